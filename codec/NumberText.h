@@ -1,0 +1,33 @@
+// Number text rules shared by the decoders and the write buttons: what a user may type into a
+// value box, and how a value is shown. Both follow the user's locale for the decimal separator.
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <optional>
+
+// An optional sign, digits, an optional decimal separator (the locale's) with more digits, blanks
+// around it. No exponent, no group separators, no hex, ASCII digits only.
+std::optional<double> ParseDecimal(const QString& text, const QLocale& locale = QLocale());
+
+// Nearest whole number, ties to even; empty when it does not fit a signed 32-bit integer.
+std::optional<qint32> RoundToInt32(double value);
+
+// Nearest whole number (ties to even) as a 16-bit register word in two's complement; empty outside
+// -32768..32767.
+std::optional<quint16> ToRegisterWord(double value);
+
+// One byte as two upper-case hex digits.
+QString HexByte(int value);
+
+// A register word as command-text tokens, high byte first: 0x0F6E gives "0F 6E".
+QString WordTokens(quint16 word);
+
+// General decimal form of a single-precision value: at most seven significant digits, no trailing
+// zeros, no digit grouping, the locale's decimal separator.
+QString FormatNumber(float value, const QLocale& locale = QLocale());
+
+// Display text of a raw temperature: "错误" for the sensor-fault value -2048, else raw / divisor.
+QString TemperatureText(int raw, int divisor, const QLocale& locale = QLocale());
+
+inline constexpr int SensorFaultRaw = -2048;

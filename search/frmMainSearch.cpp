@@ -1,0 +1,4 @@
+#include "ui/main/frmMain.h"
+#include "ui_frmMain.h"
+
+void frmMain::SetupSearch() {}

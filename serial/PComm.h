@@ -1,0 +1,31 @@
+// The serial library behind the port object: the eleven sio_ routines the port object calls.
+// Every result is a plain code: 0 means done, a negative value a failure, as the routines document.
+#pragma once
+
+class PComm {
+public:
+    virtual ~PComm() = default;
+
+    virtual int sio_open(int port) = 0;
+    virtual int sio_close(int port) = 0;
+    virtual int sio_ioctl(int port, int baud, int mode) = 0; // baud: BaudRateTable code; mode: parity|data|stop
+    virtual int sio_flowctrl(int port, int mode) = 0;        // 3 RTS/CTS, 12 XON/XOFF
+    virtual int sio_DTR(int port, int mode) = 0;
+    virtual int sio_RTS(int port, int mode) = 0;
+    virtual int sio_getbaud(int port) = 0; // bits per second
+    virtual int sio_GetWriteTimeouts(int port, int& ms) = 0;
+    virtual int sio_SetWriteTimeouts(int port, int ms) = 0;
+    virtual int sio_write(int port, const char* buf, int len) = 0;
+    virtual int sio_read(int port, char* buf, int len) = 0; // bytes read, 0 for none, negative on error
+};
+
+// Mode byte parts, as sio_ioctl takes them.
+namespace SioMode {
+inline constexpr int Bits8 = 0x03;
+inline constexpr int Stop1 = 0x00;
+inline constexpr int Stop2 = 0x04;
+inline constexpr int ParityNone = 0x00;
+inline constexpr int ParityOdd = 0x08;
+inline constexpr int ParityEven = 0x18;
+inline constexpr int ParityMask = 0x18;
+} // namespace SioMode

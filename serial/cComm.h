@@ -1,0 +1,72 @@
+// The port object: one serial port of the serial library, opened with a rate, stop bits and parity
+// (always 8 data bits), written a frame at a time and read by polling. Received bytes collect in a
+// store; OnComm is raised once a burst has been followed by more than the quiet time of silence.
+#pragma once
+
+#include "serial/PComm.h"
+#include "serial/WinTimer.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <functional>
+
+class cComm : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int ReadBufferSize = 1024;
+    static constexpr int StoreSize = 20480;
+    static constexpr int PollInterval = 50;
+    static constexpr int PortListSize = 100;
+
+    enum OpenResult { Opened = 0, LibraryRefused = 1, AlreadyOpen = 2, UnknownBaudRate = 3 };
+
+    cComm(PComm& library, std::function<quint32()> tickCount, QObject* parent = nullptr);
+    ~cComm() override;
+
+    void InitObject(WinTimer* oFrmTimer);
+    int GetComPortList(QList<qint32>& outComPortList);
+    int OpenComm(int ComPort, int Baudrate, int StopBit, int Parity);
+    void CloseComm();
+    void SendData(const QByteArray& arrData);
+    QByteArray GetData();
+    int DataLen() const { return DataLen_; }
+    bool PortOpen() const { return Settings.PortOpen; }
+
+    // One tick of the poll timer.
+    void PollTick();
+
+    struct LineSettings {
+        bool PortOpen = false;
+        qint32 Port = 1;
+        qint16 BaudCode = 12;
+        qint16 ParityCode = SioMode::ParityNone;
+        qint16 DataBitsCode = SioMode::Bits8;
+        qint16 StopBitsCode = SioMode::Stop1;
+        qint16 HardwareFlow = 0;
+        qint16 SoftwareFlow = 0;
+        qint16 DTR = 1;
+        qint16 RTS = 1;
+        int ModeByte() const { return ParityCode | DataBitsCode | StopBitsCode; }
+        int FlowMode() const { return (HardwareFlow == 1 ? 3 : 0) + (SoftwareFlow == 1 ? 12 : 0); }
+    };
+    const LineSettings& lineSettings() const { return Settings; }
+
+signals:
+    void OnComm();
+    void OnSend(const QByteArray& SendBytes);
+
+private:
+    bool ApplyLineSettings();
+
+    PComm& Library;
+    std::function<quint32()> TickCount;
+    QByteArray ReadBuffer;
+    quint32 LastRecvTick = 0;
+    bool Announced = true;
+    quint32 QuietTime = 100;
+    QByteArray Store;
+    int DataLen_ = 0;
+    LineSettings Settings;
+    WinTimer* PollTimer = nullptr;
+};

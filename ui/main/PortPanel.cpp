@@ -1,0 +1,100 @@
+// Port panel, window load and unload: the port list, the line settings, open and close, and the
+// last choice of port and rate kept in the settings store.
+#include "codec/NumberText.h"
+#include "serial/cComm.h"
+#include "ui/main/frmMain.h"
+#include "ui_frmMain.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+
+#ifndef Q_OS_WIN
+#include "serial/PortMap.h"
+#endif
+
+namespace {
+
+QSettings ConfigStore() {
+    const QString name = QCoreApplication::applicationName();
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, name, name);
+}
+
+// A stored list index; fallback when it is absent or not a decimal number.
+int StoredIndex(const QSettings& store, const QString& key, int fallback) {
+    bool ok = false;
+    const int index = store.value(QStringLiteral("Config/") + key).toString().trimmed().toInt(&ok);
+    return ok ? index : fallback;
+}
+
+} // namespace
+
+void frmMain::Form_Load() {
+    connect(ui->cmdOpenPort, &QPushButton::clicked, this, &frmMain::cmdOpenPort_Click);
+    connect(ui->cmdClosePort, &QPushButton::clicked, this, &frmMain::cmdClosePort_Click);
+    connect(ui->Command23, &QPushButton::clicked, this, &frmMain::Command23_Click);
+
+    AllowMonitor = true;
+    oComm = new cComm(*env_.serial, env_.clock ? env_.clock->tickSource() : std::function<quint32()>(SystemTickCount),
+                      this);
+    oComm->InitObject(timerPCComm);
+    connect(oComm, &cComm::OnComm, this, &frmMain::oComm_OnComm);
+    ui->StopBit->setCurrentIndex(0);
+    ui->Parity->setCurrentIndex(0);
+    SetButtonState();
+
+    QList<qint32> ports;
+    const int count = oComm->GetComPortList(ports);
+    const QSettings store = ConfigStore();
+    if (count == 0) {
+        ShowMessage(QStringLiteral("未发现串口!"), QStringLiteral("警告"));
+    } else {
+        ui->ComboPort->clear();
+#ifndef Q_OS_WIN
+        const QMap<int, QString> devices = PortMap();
+#endif
+        for (int i = 0; i < count; ++i) {
+            ui->ComboPort->addItem(QStringLiteral("COM%1").arg(ports[i]));
+#ifndef Q_OS_WIN
+            ui->ComboPort->setItemData(i, devices.value(ports[i]), Qt::ToolTipRole);
+#endif
+        }
+        const int stored = StoredIndex(store, QStringLiteral("ComPort"), 0);
+        ui->ComboPort->setCurrentIndex(stored >= 0 && stored < count ? stored : -1);
+    }
+    const int baud = StoredIndex(store, QStringLiteral("Baudrate"), 0);
+    ui->Combt->setCurrentIndex(baud >= 0 && baud < ui->Combt->count() ? baud : 0);
+}
+
+frmMain::~frmMain() {
+    oComm->CloseComm();
+    delete oComm; // stops the poll timer and closes the port once more
+    delete ui;
+}
+
+void frmMain::SetButtonState() {
+    const bool open = oComm->PortOpen();
+    ui->ComboPort->setEnabled(!open);
+    ui->cmdOpenPort->setEnabled(!open);
+    ui->cmdClosePort->setEnabled(open);
+}
+
+void frmMain::cmdOpenPort_Click() {
+    const QString entry = ui->ComboPort->currentText();
+    if (entry.isEmpty()) return;
+    const int port = entry.mid(3).toInt();
+    const int rate = ui->Combt->currentText().toInt();
+    oComm->OpenComm(port, rate, ui->StopBit->currentIndex(), ui->Parity->currentIndex());
+    SetButtonState();
+    QSettings store = ConfigStore();
+    store.setValue(QStringLiteral("Config/ComPort"), QString::number(ui->ComboPort->currentIndex()));
+    store.setValue(QStringLiteral("Config/Baudrate"), QString::number(ui->Combt->currentIndex()));
+    ui->Command1->setEnabled(false);
+}
+
+void frmMain::cmdClosePort_Click() {
+    oComm->CloseComm();
+    SetButtonState();
+    ui->Command1->setEnabled(true);
+}
+
+void frmMain::Command23_Click() { ui->txtMonitor->setPlainText(QStringLiteral(" ")); }

@@ -1,0 +1,142 @@
+#include "ui/main/frmMain.h"
+
+#include "BuildSettings.h"
+#include "codec/Codec.h"
+#include "codec/NumberText.h"
+#include "serial/QtSerialPComm.h"
+#include "serial/cComm.h"
+#include "ui_frmMain.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTextCursor>
+
+frmMain::frmMain(frmMainEnv env, QWidget* parent)
+    : QWidget(parent), ui(new Ui::frmMain), env_(std::move(env)) {
+    ui->setupUi(this);
+    setWindowTitle(QStringLiteral("KRT6080E 热敏电阻变送器 调试软件 %1 V1.0").arg(QLatin1String(BuildSettings::MakerUrl)));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(size());
+
+    if (!env_.serial) {
+        ownSerial_ = std::make_unique<QtSerialPComm>();
+        env_.serial = ownSerial_.get();
+    }
+    Timer1 = new WinTimer(env_.clock, this);
+    Timer1->setInterval(300);
+    timerPCComm = new WinTimer(env_.clock, this);
+    // The window's own tick handler is connected first, so it runs before a scanner's on a shared tick.
+    connect(Timer1, &WinTimer::Timer, this, &frmMain::Timer1_Timer);
+
+    SetupTemperatures();
+    SetupNtcResistances();
+    SetupOffsets();
+    SetupBValues();
+    SetupModuleSettings();
+    SetupSearch();
+    Form_Load();
+}
+
+void frmMain::ShowMessage(const QString& text, const QString& title, QMessageBox::Icon icon) {
+    if (env_.showMessage) {
+        env_.showMessage(text, title, icon);
+        return;
+    }
+    QMessageBox box(icon, title.isEmpty() ? QApplication::applicationDisplayName() : title, text, QMessageBox::Ok,
+                    this);
+    box.exec();
+}
+
+void frmMain::AddDecoder(int id, std::function<void()> decoder) { Decoders.insert(id, std::move(decoder)); }
+
+void frmMain::SendCommand(const QString& text) {
+    const auto frame = BuildFrame(text);
+    if (!frame) return;
+    if (!oComm->PortOpen()) {
+        ShowMessage(QStringLiteral("串口未打开!"));
+        return;
+    }
+    oComm->SendData(*frame);
+    if (AllowMonitor) AppendMonitor(QStringLiteral("发送: \r\n") + GetHEXString(*frame));
+}
+
+void frmMain::AppendMonitor(const QString& text) {
+    // Appending at the end keeps the cost of a line independent of the length of the log.
+    QString line = text + QStringLiteral("\r\n");
+    line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QTextCursor cursor(ui->txtMonitor->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(line);
+    ui->txtMonitor->moveCursor(QTextCursor::End);
+}
+
+void frmMain::oComm_OnComm() {
+    if (PendingCmd == NoReplyAwaited) return;
+    Timer1->stop();
+    Timer1->start();
+}
+
+void frmMain::Timer1_Timer() {
+    Timer1->stop();
+    if (PendingCmd != NoReplyAwaited) ProcessReply();
+}
+
+void frmMain::ProcessReply() {
+    if (PendingCmd == NoReplyAwaited) return;
+    RecvBuf = oComm->GetData();
+    if (RecvBuf.size() < 2) return;
+    if (!CheckCRC(RecvBuf, int(RecvBuf.size()))) return;
+    // A Modbus exception reply (function code with bit 7 set) carries no register data.
+    const bool exceptionReply = quint8(RecvBuf[1]) & 0x80;
+    const auto decoder = Decoders.constFind(PendingCmd);
+    if (!exceptionReply && decoder != Decoders.constEnd()) (*decoder)();
+    if (AllowMonitor) AppendMonitor(QStringLiteral("接收: \r\n") + GetHEXString(RecvBuf));
+}
+
+std::optional<quint8> frmMain::RecvByte(int index) const {
+    if (index < 0 || index >= RecvBuf.size() - 2) return std::nullopt;
+    return quint8(RecvBuf[index]);
+}
+
+std::optional<quint16> frmMain::RecvWord(int highIndex) const {
+    const auto high = RecvByte(highIndex), low = RecvByte(highIndex + 1);
+    if (!high || !low) return std::nullopt;
+    return quint16(*high * 256 + *low);
+}
+
+std::optional<qint16> frmMain::RecvInt16(int highIndex) const {
+    const auto high = RecvByte(highIndex), low = RecvByte(highIndex + 1);
+    if (!high || !low) return std::nullopt;
+    float value = 0;
+    byte_to_Integer(value, *high, *low);
+    return qint16(value);
+}
+
+namespace {
+// A typed text as a message shows it: long texts are cut.
+QString Quoted(const QString& text) { return text.size() > 40 ? text.left(40) + QStringLiteral("…") : text; }
+} // namespace
+
+std::optional<QString> frmMain::StationOrWarn() {
+    const auto prefix = StationPrefix(ui->Slaveaddr->text());
+    if (!prefix)
+        ShowMessage(QStringLiteral("“地址”框中的站地址“%1”不是有效的整数，命令未发送。").arg(Quoted(ui->Slaveaddr->text())));
+    return prefix;
+}
+
+std::optional<quint16> frmMain::RegisterWordOrWarn(const QString& text, double scale, const QString& where) {
+    const auto number = ParseDecimal(text);
+    if (!number) {
+        ShowMessage(QStringLiteral("%1的值“%2”不是数字，命令未发送。").arg(where, Quoted(text)));
+        return std::nullopt;
+    }
+    const auto word = ToRegisterWord(*number * scale);
+    if (!word) {
+        const QLocale locale;
+        ShowMessage(QStringLiteral("%1的值“%2”超出范围（%3 到 %4），命令未发送。")
+                        .arg(where, Quoted(text), FormatNumber(float(-32768 / scale), locale),
+                             FormatNumber(float(32767 / scale), locale)));
+    }
+    return word;
+}
