@@ -1,0 +1,181 @@
+// The request/response cycle of the main window: framing, logging, the reply timer, the frame check
+// and the dispatch on PendingCmd.
+#include "WindowRig.h"
+#include "serial/cComm.h"
+#include "ui_frmMain.h"
+
+#include <QtTest>
+
+namespace {
+const QString StartText = QStringLiteral("本软件不支持43000波特率\n自动查找功能只能接一个设备\n"
+                                         "传感器B值可随便设置正负温测量，\n温度精确到一位小数点\n");
+constexpr int TestId = 999; // an id no command uses
+const QByteArray Request = QByteArray::fromHex("0103002800010402");
+const QByteArray Reply = QByteArray::fromHex("01030200FA3807");
+} // namespace
+
+class tst_cycle : public QObject {
+    Q_OBJECT
+
+    struct Rig : WindowRig {
+        int decoded = 0;
+        QByteArray decodedFrom;
+        Rig() {
+            w().AddDecoder(TestId, [this] {
+                ++decoded;
+                decodedFrom = w().RecvBuf;
+            });
+        }
+    };
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+
+    void sendsFramesAndLogsTwoLines() {
+        Rig rig;
+        QVERIFY(rig.open());
+        rig.w().SendCommand(QStringLiteral("01 03 00 28 00 01"));
+        QCOMPARE(rig.takeWritten(), QList<QByteArray>{Request});
+        QCOMPARE(rig.monitor(), StartText + QStringLiteral("发送: \n01 03 00 28 00 01 04 02\n"));
+        QVERIFY(rig.messages.isEmpty());
+    }
+
+    void closedPortShowsMessageAndLogsNothing() {
+        Rig rig;
+        rig.w().PendingCmd = TestId;
+        rig.w().SendCommand(QStringLiteral("01 03 00 28 00 01"));
+        QCOMPARE(rig.messages.size(), 1);
+        QCOMPARE(rig.messages[0].text, QStringLiteral("串口未打开!"));
+        QCOMPARE(rig.messages[0].title, QString());
+        QCOMPARE(rig.messages[0].icon, QMessageBox::Information);
+        QCOMPARE(rig.monitor(), StartText);
+        QCOMPARE(rig.w().PendingCmd, TestId);
+    }
+
+    void badCommandTextSendsNothing() {
+        Rig rig;
+        QVERIFY(rig.open());
+        rig.w().SendCommand(QStringLiteral("01  03"));
+        rig.w().SendCommand(QString());
+        QVERIFY(rig.takeWritten().isEmpty());
+        QVERIFY(rig.messages.isEmpty());
+        QCOMPARE(rig.monitor(), StartText);
+    }
+
+    void validReplyIsDecodedThenLogged() {
+        Rig rig;
+        QVERIFY(rig.open());
+        rig.w().PendingCmd = TestId;
+        rig.lib.queue(1, Reply);
+        rig.clock.advance(50 + 150); // poll, then quiet: OnComm starts Timer1
+        QVERIFY(rig.w().Timer1->isActive());
+        rig.clock.advance(290);
+        QCOMPARE(rig.decoded, 0); // Timer1 runs a full 300 ms from OnComm
+        rig.clock.advance(20);
+        QCOMPARE(rig.decoded, 1);
+        QCOMPARE(rig.decodedFrom, Reply);
+        QVERIFY(!rig.w().Timer1->isActive());
+        QCOMPARE(rig.monitor(), StartText + QStringLiteral("接收: \n01 03 02 00 FA 38 07\n"));
+        QCOMPARE(rig.w().PendingCmd, TestId); // a reply does not reset the pending id
+    }
+
+    void pendingZeroOnlyLogs() {
+        Rig rig;
+        QVERIFY(rig.open());
+        rig.w().PendingCmd = frmMain::ReplyOnlyLogged;
+        rig.reply(Reply);
+        QCOMPARE(rig.decoded, 0);
+        QVERIFY(rig.monitor().endsWith(QStringLiteral("接收: \n01 03 02 00 FA 38 07\n")));
+    }
+
+    void badTakesAreDroppedSilently_data() {
+        QTest::addColumn<QByteArray>("take");
+        QTest::newRow("wrong CRC byte") << QByteArray::fromHex("01030200FA3808");
+        QTest::newRow("one stray byte") << QByteArray::fromHex("01");
+        QTest::newRow("two bytes") << QByteArray::fromHex("0103");
+        QTest::newRow("two replies in one take") << Reply + Reply;
+    }
+    void badTakesAreDroppedSilently() {
+        QFETCH(QByteArray, take);
+        Rig rig;
+        QVERIFY(rig.open());
+        rig.w().PendingCmd = TestId;
+        rig.reply(take);
+        QCOMPARE(rig.decoded, 0);
+        QCOMPARE(rig.monitor(), StartText);
+        QCOMPARE(rig.w().oComm->DataLen(), 0); // the take emptied the store
+        rig.reply(Reply); // the next valid reply is decoded as usual
+        QCOMPARE(rig.decoded, 1);
+    }
+
+    void exceptionReplyIsLoggedNotDecoded() {
+        Rig rig;
+        QVERIFY(rig.open());
+        rig.w().PendingCmd = TestId;
+        rig.reply(QByteArray::fromHex("018302C0F1"));
+        QCOMPARE(rig.decoded, 0);
+        QVERIFY(rig.monitor().endsWith(QStringLiteral("接收: \n01 83 02 C0 F1\n")));
+    }
+
+    void replyInTwoBurstsIsProcessedOnce() {
+        Rig rig;
+        QVERIFY(rig.open());
+        rig.w().PendingCmd = TestId;
+        rig.lib.queue(1, Reply.left(3));
+        rig.clock.advance(50 + 150); // OnComm for the first burst at t=200
+        rig.clock.advance(200);      // t=400: second burst read at the next poll
+        rig.lib.queue(1, Reply.mid(3));
+        rig.clock.advance(50 + 150 + 100); // second OnComm restarts Timer1
+        QCOMPARE(rig.decoded, 0);
+        rig.clock.advance(300);
+        QCOMPARE(rig.decoded, 1);
+        QCOMPARE(rig.decodedFrom, Reply);
+        rig.clock.advance(1000);
+        QCOMPARE(rig.decoded, 1);
+    }
+
+    void noReplyAwaitedIgnoresBytes() {
+        Rig rig;
+        QVERIFY(rig.open());
+        rig.w().PendingCmd = frmMain::NoReplyAwaited;
+        rig.reply(Reply);
+        QVERIFY(!rig.w().Timer1->isActive());
+        QCOMPARE(rig.w().oComm->DataLen(), int(Reply.size())); // left in the store for the next take
+        QCOMPARE(rig.monitor(), StartText);
+        rig.w().PendingCmd = TestId;
+        rig.reply(Reply); // comes behind the stale bytes: the take fails the check
+        QCOMPARE(rig.decoded, 0);
+    }
+
+    void accessorsNeverReadTheCrc() {
+        Rig rig;
+        rig.w().RecvBuf = QByteArray::fromHex("01030200FA3807");
+        QCOMPARE(rig.w().RecvByte(4).value_or(0), quint8(0xFA));
+        QVERIFY(!rig.w().RecvByte(5)); // CRC
+        QVERIFY(!rig.w().RecvByte(-1));
+        QCOMPARE(rig.w().RecvWord(3).value_or(0), quint16(250));
+        QVERIFY(!rig.w().RecvWord(4));
+        rig.w().RecvBuf = QByteArray::fromHex("0103028000C5B0");
+        QCOMPARE(rig.w().RecvInt16(3).value_or(0), qint16(-32768));
+        QCOMPARE(rig.w().RecvWord(3).value_or(0), quint16(0x8000));
+    }
+
+    void monitorAppendCostDoesNotGrow() {
+        // 1,000 appends to a box of 100,000 lines cost about what they cost on a small box.
+        Rig rig;
+        const auto timeBatch = [&] {
+            QElapsedTimer timer;
+            timer.start();
+            for (int i = 0; i < 1000; ++i) rig.w().AppendMonitor(QStringLiteral("01 03 00 28 00 01 04 02"));
+            return timer.nsecsElapsed();
+        };
+        const qint64 small = timeBatch();
+        for (int i = 0; i < 98; ++i) timeBatch();
+        const qint64 large = timeBatch();
+        QVERIFY2(large < small * 5 + 20'000'000, qPrintable(QStringLiteral("%1 vs %2 ns").arg(large).arg(small)));
+        QCOMPARE(rig.w().ui->txtMonitor->document()->blockCount(), 4 + 100000 + 1);
+    }
+};
+
+QTEST_MAIN(tst_cycle)
+#include "tst_cycle.moc"
