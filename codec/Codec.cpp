@@ -25,8 +25,10 @@ std::optional<quint8> HexToken(const QString& token) {
 
 QString TrimSpaces(const QString& text) {
     qsizetype begin = 0, end = text.size();
-    while (begin < end && text[begin] == u' ') ++begin;
-    while (end > begin && text[end - 1] == u' ') --end;
+    while (begin < end && text[begin] == u' ')
+        ++begin;
+    while (end > begin && text[end - 1] == u' ')
+        --end;
     return text.mid(begin, end - begin);
 }
 
@@ -49,7 +51,8 @@ void GetCRC(const QByteArray& Data, int Nums, quint8& crcL, quint8& crcH) {
     const int count = qBound(0, Nums, int(Data.size()));
     for (int i = 0; i < count; ++i) {
         crc ^= quint8(Data[i]);
-        for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? quint16((crc >> 1) ^ 0xA001) : quint16(crc >> 1);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? quint16((crc >> 1) ^ 0xA001) : quint16(crc >> 1);
     }
     crcL = quint8(crc & 0xFF);
     crcH = quint8(crc >> 8);

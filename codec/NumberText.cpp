@@ -9,8 +9,10 @@ std::optional<double> ParseDecimal(const QString& text, const QLocale& locale) {
     const QString decimalPoint = locale.decimalPoint();
     qsizetype i = 0, end = text.size();
     const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (i < end && blank(text[i])) ++i;
-    while (end > i && blank(text[end - 1])) --end;
+    while (i < end && blank(text[i]))
+        ++i;
+    while (end > i && blank(text[end - 1]))
+        --end;
 
     std::string plain; // the number in C form, for a locale-independent conversion
     if (i < end && (text[i] == u'+' || text[i] == u'-')) {
@@ -50,7 +52,8 @@ std::optional<double> ParseDecimal(const QString& text, const QLocale& locale) {
 std::optional<qint32> RoundToInt32(double value) {
     if (!std::isfinite(value)) return std::nullopt;
     const double whole = std::nearbyint(value); // the default rounding mode sends ties to even
-    if (whole < double(std::numeric_limits<qint32>::min()) || whole > double(std::numeric_limits<qint32>::max()))
+    if (whole < double(std::numeric_limits<qint32>::min()) ||
+        whole > double(std::numeric_limits<qint32>::max()))
         return std::nullopt;
     return qint32(whole);
 }
@@ -61,13 +64,18 @@ std::optional<quint16> ToRegisterWord(double value) {
     return quint16(qint16(*whole));
 }
 
-QString HexByte(int value) { return QString::asprintf("%02X", value & 0xFF); }
+QString HexByte(int value) {
+    return QString::asprintf("%02X", value & 0xFF);
+}
 
-QString WordTokens(quint16 word) { return HexByte(word >> 8) + u' ' + HexByte(word & 0xFF); }
+QString WordTokens(quint16 word) {
+    return HexByte(word >> 8) + u' ' + HexByte(word & 0xFF);
+}
 
 QString FormatNumber(float value, const QLocale& locale) {
     char buffer[48];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, double(value), std::chars_format::general, 7);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, double(value), std::chars_format::general, 7);
     QString text = QString::fromLatin1(buffer, result.ptr - buffer);
     text.replace(u'.', locale.decimalPoint());
     if (text.startsWith(u'-')) text.replace(0, 1, locale.negativeSign());

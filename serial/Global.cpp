@@ -5,12 +5,13 @@ bool BaudRateTableFilled = false;
 
 void FillBaudRateTable() {
     if (BaudRateTableFilled) return;
-    static const char* const rates[] = {"50",   "75",   "110",   "134",   "150",   "300",   "600",
-                                        "1200", "1800", "2400",  "4800",  "7200",  "9600",  "19200",
+    static const char* const rates[] = {"50",    "75",    "110",    "134",    "150",    "300",   "600",
+                                        "1200",  "1800",  "2400",   "4800",   "7200",   "9600",  "19200",
                                         "38400", "57600", "115200", "230400", "460800", "921600"};
     BaudRateTable.clear();
     int code = 0;
-    for (const char* rate : rates) BaudRateTable.append({QString::fromLatin1(rate), code++});
+    for (const char* rate : rates)
+        BaudRateTable.append({QString::fromLatin1(rate), code++});
     BaudRateTableFilled = true;
 }
 

@@ -3,13 +3,14 @@
 #pragma once
 
 class PComm {
-public:
+  public:
     virtual ~PComm() = default;
 
     virtual int sio_open(int port) = 0;
     virtual int sio_close(int port) = 0;
-    virtual int sio_ioctl(int port, int baud, int mode) = 0; // baud: BaudRateTable code; mode: parity|data|stop
-    virtual int sio_flowctrl(int port, int mode) = 0;        // 3 RTS/CTS, 12 XON/XOFF
+    virtual int sio_ioctl(int port, int baud,
+                          int mode) = 0;              // baud: BaudRateTable code; mode: parity|data|stop
+    virtual int sio_flowctrl(int port, int mode) = 0; // 3 RTS/CTS, 12 XON/XOFF
     virtual int sio_DTR(int port, int mode) = 0;
     virtual int sio_RTS(int port, int mode) = 0;
     virtual int sio_getbaud(int port) = 0; // bits per second

@@ -1,11 +1,11 @@
 #include "serial/PortMap.h"
 
+#include <algorithm>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
-#include <algorithm>
 
 namespace {
 
@@ -45,14 +45,16 @@ QMap<int, QString> ParsePortList(const QString& text) {
 }
 
 QMap<int, QString> PortMap(const QString& devDir) {
-    if (qEnvironmentVariableIsSet("KRT6080E_PORTS")) return ParsePortList(qEnvironmentVariable("KRT6080E_PORTS"));
+    if (qEnvironmentVariableIsSet("KRT6080E_PORTS"))
+        return ParsePortList(qEnvironmentVariable("KRT6080E_PORTS"));
 
     QMap<int, QString> map;
     QSettings settings(QSettings::NativeFormat, QSettings::UserScope, ApplicationName(), ApplicationName());
     settings.beginGroup(QStringLiteral("Ports"));
     for (const QString& key : settings.childKeys()) {
         bool ok = false;
-        const int port = key.startsWith(QStringLiteral("COM"), Qt::CaseInsensitive) ? key.mid(3).toInt(&ok) : 0;
+        const int port =
+            key.startsWith(QStringLiteral("COM"), Qt::CaseInsensitive) ? key.mid(3).toInt(&ok) : 0;
         const QString device = settings.value(key).toString().trimmed();
         if (ok && port >= 1 && port <= HighestPort && !device.isEmpty()) map.insert(port, device);
     }
@@ -61,11 +63,13 @@ QMap<int, QString> PortMap(const QString& devDir) {
     const QList<QString> taken = map.values();
     QStringList nodes;
     const QDir dev(devDir);
-    for (const char* prefix : {"ttyS", "ttyUSB", "ttyACM"}) nodes += NodesOf(dev, QString::fromLatin1(prefix));
+    for (const char* prefix : {"ttyS", "ttyUSB", "ttyACM"})
+        nodes += NodesOf(dev, QString::fromLatin1(prefix));
     int port = 1;
     for (const QString& node : nodes) {
         if (taken.contains(node)) continue;
-        while (map.contains(port)) ++port;
+        while (map.contains(port))
+            ++port;
         if (port > HighestPort) break;
         map.insert(port, node);
     }

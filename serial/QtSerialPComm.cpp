@@ -70,10 +70,17 @@ int QtSerialPComm::sio_ioctl(int port, int baud, int mode) {
     QSerialPort& serial = *p->serial;
     QSerialPort::Parity parity = QSerialPort::NoParity;
     switch (mode & SioMode::ParityMask) {
-    case SioMode::ParityNone: parity = QSerialPort::NoParity; break;
-    case SioMode::ParityOdd: parity = QSerialPort::OddParity; break;
-    case SioMode::ParityEven: parity = QSerialPort::EvenParity; break;
-    default: return BadParam;
+    case SioMode::ParityNone:
+        parity = QSerialPort::NoParity;
+        break;
+    case SioMode::ParityOdd:
+        parity = QSerialPort::OddParity;
+        break;
+    case SioMode::ParityEven:
+        parity = QSerialPort::EvenParity;
+        break;
+    default:
+        return BadParam;
     }
     const auto stopBits = (mode & SioMode::Stop2) ? QSerialPort::TwoStop : QSerialPort::OneStop;
     if (!serial.setBaudRate(rate) || !serial.setDataBits(QSerialPort::Data8) || !serial.setStopBits(stopBits))

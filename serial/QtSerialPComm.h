@@ -3,14 +3,14 @@
 
 #include "serial/PComm.h"
 
-#include <QObject>
-#include <QSerialPort>
 #include <map>
 #include <memory>
+#include <QObject>
+#include <QSerialPort>
 
 class QtSerialPComm : public QObject, public PComm {
     Q_OBJECT
-public:
+  public:
     explicit QtSerialPComm(QObject* parent = nullptr);
     ~QtSerialPComm() override;
 
@@ -28,12 +28,12 @@ public:
 
     // Result codes.
     static constexpr int Ok = 0;
-    static constexpr int BadPort = -1;    // no such port, or it is not open
-    static constexpr int BadParam = -2;   // a setting the port does not take
-    static constexpr int Failed = -4;     // the device refused or failed
+    static constexpr int BadPort = -1;  // no such port, or it is not open
+    static constexpr int BadParam = -2; // a setting the port does not take
+    static constexpr int Failed = -4;   // the device refused or failed
     static constexpr int WriteTimeout = -5;
 
-private:
+  private:
     struct Port {
         std::unique_ptr<QSerialPort> serial;
         bool pseudoTerminal = false; // no modem lines and no parity there

@@ -39,7 +39,9 @@ void WinTimer::setInterval(int ms) {
         start();
 }
 
-bool WinTimer::isActive() const { return clock_ ? active_ : timer_.isActive(); }
+bool WinTimer::isActive() const {
+    return clock_ ? active_ : timer_.isActive();
+}
 
 void VirtualClock::advance(int ms) {
     const quint64 target = now_ + quint64(qMax(ms, 0));

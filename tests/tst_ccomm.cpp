@@ -1,7 +1,7 @@
 // The port object on the scripted serial library and a driven clock.
 #include "FakePComm.h"
-#include "serial/Global.h"
 #include "serial/cComm.h"
+#include "serial/Global.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -18,7 +18,7 @@ class tst_ccomm : public QObject {
         Rig() { comm.InitObject(&poll); }
     };
 
-private slots:
+  private slots:
     void initObjectStopsTheTimerAt50ms() {
         Rig rig;
         rig.poll.setInterval(7);
@@ -156,7 +156,8 @@ private slots:
         Rig rig;
         QVERIFY(rig.comm.OpenComm(1, 9600, 0, 0) == cComm::Opened);
         QByteArray burst;
-        for (int i = 0; i < 25000; ++i) burst.append(char(i % 251));
+        for (int i = 0; i < 25000; ++i)
+            burst.append(char(i % 251));
         rig.lib.queue(1, burst);
         rig.clock.advance(2000); // 25 polls of at most 1024 bytes, then quiet
         QCOMPARE(rig.comm.DataLen(), cComm::StoreSize);

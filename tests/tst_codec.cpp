@@ -5,12 +5,14 @@
 #include <QtTest>
 
 namespace {
-QByteArray Bytes(const char* hex) { return QByteArray::fromHex(hex); }
+QByteArray Bytes(const char* hex) {
+    return QByteArray::fromHex(hex);
+}
 } // namespace
 
 class tst_codec : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
 
     void convertsCommandText_data() {
@@ -96,17 +98,28 @@ private slots:
     void stationPrefix_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("prefix");
-        QTest::newRow("0") << "0" << "00";
-        QTest::newRow("1") << "1" << "01";
-        QTest::newRow("12") << "12" << "0C";
-        QTest::newRow("16") << "16" << "10";
-        QTest::newRow("255") << "255" << "FF";
-        QTest::newRow("256") << "256" << "00";
-        QTest::newRow("2.5 ties to even") << "2.5" << "02";
-        QTest::newRow("3.5 ties to even") << "3.5" << "04";
-        QTest::newRow("-1") << "-1" << "FF";
-        QTest::newRow("blanks around") << " 7 " << "07";
-        QTest::newRow("largest int32") << "2147483647" << "FF";
+        QTest::newRow("0") << "0"
+                           << "00";
+        QTest::newRow("1") << "1"
+                           << "01";
+        QTest::newRow("12") << "12"
+                            << "0C";
+        QTest::newRow("16") << "16"
+                            << "10";
+        QTest::newRow("255") << "255"
+                             << "FF";
+        QTest::newRow("256") << "256"
+                             << "00";
+        QTest::newRow("2.5 ties to even") << "2.5"
+                                          << "02";
+        QTest::newRow("3.5 ties to even") << "3.5"
+                                          << "04";
+        QTest::newRow("-1") << "-1"
+                            << "FF";
+        QTest::newRow("blanks around") << " 7 "
+                                       << "07";
+        QTest::newRow("largest int32") << "2147483647"
+                                       << "FF";
     }
     void stationPrefix() {
         QFETCH(QString, text);
@@ -152,10 +165,13 @@ private slots:
     }
 
     void numberList() {
-        const auto rates = initArr_Long(QStringLiteral("300,600,1200,2400,4800,9600,19200,38400,56000,57600,115200"));
+        const auto rates =
+            initArr_Long(QStringLiteral("300,600,1200,2400,4800,9600,19200,38400,56000,57600,115200"));
         QVERIFY(rates);
-        QCOMPARE(*rates, (QList<qint32>{300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 56000, 57600, 115200}));
-        QCOMPARE(initArr_Long(QStringLiteral(" 1 , -2,3")).value_or(QList<qint32>()), (QList<qint32>{1, -2, 3}));
+        QCOMPARE(*rates,
+                 (QList<qint32>{300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 56000, 57600, 115200}));
+        QCOMPARE(initArr_Long(QStringLiteral(" 1 , -2,3")).value_or(QList<qint32>()),
+                 (QList<qint32>{1, -2, 3}));
         QVERIFY(!initArr_Long(QStringLiteral("1,x")));
         QVERIFY(!initArr_Long(QStringLiteral("1,,2")));
     }
@@ -192,7 +208,8 @@ private slots:
 
     void parseRefuses_data() {
         QTest::addColumn<QString>("text");
-        for (const char* text : {"", " ", "abc", "1e3", "inf", "NaN", "0x10", "1,5", "1.2.3", "--1", "+", ".", "1 2"})
+        for (const char* text :
+             {"", " ", "abc", "1e3", "inf", "NaN", "0x10", "1,5", "1.2.3", "--1", "+", ".", "1 2"})
             QTest::newRow(text) << QString::fromLatin1(text);
         QTest::newRow("full-width") << QStringLiteral("１２");
     }

@@ -1,8 +1,8 @@
 // The request/response cycle of the main window: framing, logging, the reply timer, the frame check
 // and the dispatch on PendingCmd.
-#include "WindowRig.h"
 #include "serial/cComm.h"
 #include "ui_frmMain.h"
+#include "WindowRig.h"
 
 #include <QtTest>
 
@@ -28,7 +28,7 @@ class tst_cycle : public QObject {
         }
     };
 
-private slots:
+  private slots:
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
 
     void sendsFramesAndLogsTwoLines() {
@@ -104,7 +104,7 @@ private slots:
         QCOMPARE(rig.decoded, 0);
         QCOMPARE(rig.monitor(), StartText);
         QCOMPARE(rig.w().oComm->DataLen(), 0); // the take emptied the store
-        rig.reply(Reply); // the next valid reply is decoded as usual
+        rig.reply(Reply);                      // the next valid reply is decoded as usual
         QCOMPARE(rig.decoded, 1);
     }
 
@@ -122,12 +122,15 @@ private slots:
         QVERIFY(rig.open());
         rig.w().PendingCmd = TestId;
         rig.lib.queue(1, Reply.left(3));
-        rig.clock.advance(50 + 150); // OnComm for the first burst at t=200
-        rig.clock.advance(200);      // t=400: second burst read at the next poll
+        rig.clock.advance(50);  // first burst read at t=50
+        rig.clock.advance(150); // t=200: its OnComm starts Timer1
+        QVERIFY(rig.w().Timer1->isActive());
         rig.lib.queue(1, Reply.mid(3));
-        rig.clock.advance(50 + 150 + 100); // second OnComm restarts Timer1
+        rig.clock.advance(50);  // second burst read at t=250, 200 ms after the first
+        rig.clock.advance(150); // t=400: the second OnComm restarts Timer1
+        rig.clock.advance(290);
         QCOMPARE(rig.decoded, 0);
-        rig.clock.advance(300);
+        rig.clock.advance(20);
         QCOMPARE(rig.decoded, 1);
         QCOMPARE(rig.decodedFrom, Reply);
         rig.clock.advance(1000);
@@ -166,13 +169,16 @@ private slots:
         const auto timeBatch = [&] {
             QElapsedTimer timer;
             timer.start();
-            for (int i = 0; i < 1000; ++i) rig.w().AppendMonitor(QStringLiteral("01 03 00 28 00 01 04 02"));
+            for (int i = 0; i < 1000; ++i)
+                rig.w().AppendMonitor(QStringLiteral("01 03 00 28 00 01 04 02"));
             return timer.nsecsElapsed();
         };
         const qint64 small = timeBatch();
-        for (int i = 0; i < 98; ++i) timeBatch();
+        for (int i = 0; i < 98; ++i)
+            timeBatch();
         const qint64 large = timeBatch();
-        QVERIFY2(large < small * 5 + 20'000'000, qPrintable(QStringLiteral("%1 vs %2 ns").arg(large).arg(small)));
+        QVERIFY2(large < small * 5 + 20'000'000,
+                 qPrintable(QStringLiteral("%1 vs %2 ns").arg(large).arg(small)));
         QCOMPARE(rig.w().ui->txtMonitor->document()->blockCount(), 4 + 100000 + 1);
     }
 };

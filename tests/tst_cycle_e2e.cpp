@@ -9,14 +9,15 @@
 
 class tst_cycle_e2e : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void requestGoesOutAndReplyIsDecodedAbout450msLater() {
         PtyPair pty;
         QVERIFY(pty.isValid());
         qputenv("KRT6080E_PORTS", QStringLiteral("1=%1").arg(pty.slavePath()).toLocal8Bit());
         QStringList messages;
-        frmMain w(frmMainEnv{nullptr, nullptr,
-                             [&](const QString& text, const QString&, QMessageBox::Icon) { messages << text; }});
+        frmMain w(frmMainEnv{nullptr, nullptr, [&](const QString& text, const QString&, QMessageBox::Icon) {
+                                 messages << text;
+                             }});
         QCOMPARE(w.ui->ComboPort->currentText(), QStringLiteral("COM1"));
         w.ui->Combt->setCurrentIndex(w.ui->Combt->findText(QStringLiteral("9600")));
         w.ui->cmdOpenPort->click();

@@ -1,7 +1,7 @@
 // Port panel and window load: the port list, the stored choice, open and close, the button states.
-#include "WindowRig.h"
 #include "serial/cComm.h"
 #include "ui_frmMain.h"
+#include "WindowRig.h"
 
 #include <QSettings>
 #include <QtTest>
@@ -15,7 +15,7 @@ QSettings Store() {
 
 class tst_portpanel : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init() {
         QSettings store = Store();
         store.clear();
@@ -95,10 +95,14 @@ private slots:
         QTest::addColumn<QString>("baudrate");
         QTest::addColumn<int>("portIndex");
         QTest::addColumn<int>("rateIndex");
-        QTest::newRow("letters") << "abc" << "x9" << -1 << 0;
-        QTest::newRow("outside the lists") << "2" << "12" << -1 << 0;
-        QTest::newRow("negative") << "-1" << "-3" << -1 << 0;
-        QTest::newRow("valid") << "1" << "11" << 1 << 11;
+        QTest::newRow("letters") << "abc"
+                                 << "x9" << -1 << 0;
+        QTest::newRow("outside the lists") << "2"
+                                           << "12" << -1 << 0;
+        QTest::newRow("negative") << "-1"
+                                  << "-3" << -1 << 0;
+        QTest::newRow("valid") << "1"
+                               << "11" << 1 << 11;
     }
     void storedGarbageOpensAsUsual() {
         QFETCH(QString, comPort);
@@ -166,8 +170,10 @@ private slots:
     void entriesNameTheirDevice() {
         qputenv("KRT6080E_PORTS", "1=/dev/pts/77,3=/tmp/sim-link");
         WindowRig rig({1, 3});
-        QCOMPARE(rig.w().ui->ComboPort->itemData(0, Qt::ToolTipRole).toString(), QStringLiteral("/dev/pts/77"));
-        QCOMPARE(rig.w().ui->ComboPort->itemData(1, Qt::ToolTipRole).toString(), QStringLiteral("/tmp/sim-link"));
+        QCOMPARE(rig.w().ui->ComboPort->itemData(0, Qt::ToolTipRole).toString(),
+                 QStringLiteral("/dev/pts/77"));
+        QCOMPARE(rig.w().ui->ComboPort->itemData(1, Qt::ToolTipRole).toString(),
+                 QStringLiteral("/tmp/sim-link"));
     }
 
     void unloadClosesThePort() {

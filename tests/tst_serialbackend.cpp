@@ -4,12 +4,12 @@
 #include "serial/PortMap.h"
 #include "serial/QtSerialPComm.h"
 
+#include <ctime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <ctime>
 
 namespace {
 double ProcessCpuSeconds() {
@@ -35,11 +35,12 @@ QByteArray ReadBack(QtSerialPComm& lib, int port, int n, int timeoutMs) {
 
 class tst_serialbackend : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() { FillBaudRateTable(); }
 
     void portListFromEnvironment() {
-        const auto map = ParsePortList(QStringLiteral("1=/dev/pts/3, 5=/dev/ttyUSB0,x=/dev/null,7=,0=/dev/a"));
+        const auto map =
+            ParsePortList(QStringLiteral("1=/dev/pts/3, 5=/dev/ttyUSB0,x=/dev/null,7=,0=/dev/a"));
         QCOMPARE(map.size(), 2);
         QCOMPARE(map.value(1), QStringLiteral("/dev/pts/3"));
         QCOMPARE(map.value(5), QStringLiteral("/dev/ttyUSB0"));
@@ -53,7 +54,8 @@ private slots:
 
     void settingsFirstThenWineOrder() {
         QTemporaryDir dev;
-        for (const char* name : {"ttyS0", "ttyS10", "ttyS2", "ttyUSB1", "ttyUSB0", "ttyACM0", "ttyX", "ttySx"}) {
+        for (const char* name :
+             {"ttyS0", "ttyS10", "ttyS2", "ttyUSB1", "ttyUSB0", "ttyACM0", "ttyX", "ttySx"}) {
             QFile file(dev.filePath(QString::fromLatin1(name)));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
@@ -67,7 +69,8 @@ private slots:
         settings.remove(QStringLiteral("Ports"));
         const QStringList expected{"ttyS0", "ttyUSB0", "ttyS2", "ttyS10", "ttyUSB1", "ttyACM0"};
         QCOMPARE(map.size(), expected.size());
-        for (int i = 0; i < expected.size(); ++i) QCOMPARE(map.value(i + 1), dev.filePath(expected[i]));
+        for (int i = 0; i < expected.size(); ++i)
+            QCOMPARE(map.value(i + 1), dev.filePath(expected[i]));
     }
 
     void writesAndReadsOverAPseudoTerminal() {

@@ -3,7 +3,8 @@
 #include "serial/Global.h"
 
 FakePComm::FakePComm(QList<int> existing) {
-    for (int number : existing) ports_[number] = Port{};
+    for (int number : existing)
+        ports_[number] = Port{};
 }
 
 FakePComm::Port* FakePComm::openPort(int number) {

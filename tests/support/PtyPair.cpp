@@ -1,10 +1,10 @@
 #include "PtyPair.h"
 
-#include <QElapsedTimer>
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <QElapsedTimer>
 #include <termios.h>
 #include <unistd.h>
 
@@ -56,17 +56,28 @@ int PtyPair::slaveBaudRate() const {
     termios settings{};
     if (master_ < 0 || ::tcgetattr(master_, &settings) != 0) return -1;
     switch (cfgetospeed(&settings)) {
-    case B300: return 300;
-    case B600: return 600;
-    case B1200: return 1200;
-    case B2400: return 2400;
-    case B4800: return 4800;
-    case B9600: return 9600;
-    case B19200: return 19200;
-    case B38400: return 38400;
-    case B57600: return 57600;
-    case B115200: return 115200;
-    default: return 0;
+    case B300:
+        return 300;
+    case B600:
+        return 600;
+    case B1200:
+        return 1200;
+    case B2400:
+        return 2400;
+    case B4800:
+        return 4800;
+    case B9600:
+        return 9600;
+    case B19200:
+        return 19200;
+    case B38400:
+        return 38400;
+    case B57600:
+        return 57600;
+    case B115200:
+        return 115200;
+    default:
+        return 0;
     }
 }
 

@@ -3,10 +3,10 @@
 #include "ui_frmMain.h"
 
 WindowRig::WindowRig(QList<int> ports) : lib(std::move(ports)) {
-    window = std::make_unique<frmMain>(frmMainEnv{&lib, &clock, [this](const QString& text, const QString& title,
-                                                                        QMessageBox::Icon icon) {
-                                                      messages.append({text, title, icon});
-                                                  }});
+    window = std::make_unique<frmMain>(
+        frmMainEnv{&lib, &clock, [this](const QString& text, const QString& title, QMessageBox::Icon icon) {
+                       messages.append({text, title, icon});
+                   }});
 }
 
 bool WindowRig::open(int port, const QString& rate) {
@@ -29,4 +29,6 @@ void WindowRig::reply(const QByteArray& bytes, int port) {
     clock.advance(50 + 150 + 300 + 10);
 }
 
-QString WindowRig::monitor() const { return window->ui->txtMonitor->toPlainText(); }
+QString WindowRig::monitor() const {
+    return window->ui->txtMonitor->toPlainText();
+}

@@ -19,11 +19,13 @@ QSettings ConfigStore() {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, name, name);
 }
 
-// A stored list index; fallback when it is absent or not a decimal number.
-int StoredIndex(const QSettings& store, const QString& key, int fallback) {
+// A stored list index: fallback when absent, empty when it is not a decimal number.
+std::optional<int> StoredIndex(const QSettings& store, const QString& key, int fallback) {
+    const QString path = QStringLiteral("Config/") + key;
+    if (!store.contains(path)) return fallback;
     bool ok = false;
-    const int index = store.value(QStringLiteral("Config/") + key).toString().trimmed().toInt(&ok);
-    return ok ? index : fallback;
+    const int index = store.value(path).toString().trimmed().toInt(&ok);
+    return ok ? std::optional<int>(index) : std::nullopt;
 }
 
 } // namespace
@@ -34,8 +36,9 @@ void frmMain::Form_Load() {
     connect(ui->Command23, &QPushButton::clicked, this, &frmMain::Command23_Click);
 
     AllowMonitor = true;
-    oComm = new cComm(*env_.serial, env_.clock ? env_.clock->tickSource() : std::function<quint32()>(SystemTickCount),
-                      this);
+    oComm =
+        new cComm(*env_.serial,
+                  env_.clock ? env_.clock->tickSource() : std::function<quint32()>(SystemTickCount), this);
     oComm->InitObject(timerPCComm);
     connect(oComm, &cComm::OnComm, this, &frmMain::oComm_OnComm);
     ui->StopBit->setCurrentIndex(0);
@@ -58,10 +61,10 @@ void frmMain::Form_Load() {
             ui->ComboPort->setItemData(i, devices.value(ports[i]), Qt::ToolTipRole);
 #endif
         }
-        const int stored = StoredIndex(store, QStringLiteral("ComPort"), 0);
+        const int stored = StoredIndex(store, QStringLiteral("ComPort"), 0).value_or(-1);
         ui->ComboPort->setCurrentIndex(stored >= 0 && stored < count ? stored : -1);
     }
-    const int baud = StoredIndex(store, QStringLiteral("Baudrate"), 0);
+    const int baud = StoredIndex(store, QStringLiteral("Baudrate"), 0).value_or(0);
     ui->Combt->setCurrentIndex(baud >= 0 && baud < ui->Combt->count() ? baud : 0);
 }
 
@@ -97,4 +100,6 @@ void frmMain::cmdClosePort_Click() {
     ui->Command1->setEnabled(true);
 }
 
-void frmMain::Command23_Click() { ui->txtMonitor->setPlainText(QStringLiteral(" ")); }
+void frmMain::Command23_Click() {
+    ui->txtMonitor->setPlainText(QStringLiteral(" "));
+}

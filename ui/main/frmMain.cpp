@@ -3,8 +3,8 @@
 #include "BuildSettings.h"
 #include "codec/Codec.h"
 #include "codec/NumberText.h"
-#include "serial/QtSerialPComm.h"
 #include "serial/cComm.h"
+#include "serial/QtSerialPComm.h"
 #include "ui_frmMain.h"
 
 #include <QApplication>
@@ -14,7 +14,8 @@
 frmMain::frmMain(frmMainEnv env, QWidget* parent)
     : QWidget(parent), ui(new Ui::frmMain), env_(std::move(env)) {
     ui->setupUi(this);
-    setWindowTitle(QStringLiteral("KRT6080E 热敏电阻变送器 调试软件 %1 V1.0").arg(QLatin1String(BuildSettings::MakerUrl)));
+    setWindowTitle(QStringLiteral("KRT6080E 热敏电阻变送器 调试软件 %1 V1.0")
+                       .arg(QLatin1String(BuildSettings::MakerUrl)));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size());
@@ -43,12 +44,14 @@ void frmMain::ShowMessage(const QString& text, const QString& title, QMessageBox
         env_.showMessage(text, title, icon);
         return;
     }
-    QMessageBox box(icon, title.isEmpty() ? QApplication::applicationDisplayName() : title, text, QMessageBox::Ok,
-                    this);
+    QMessageBox box(icon, title.isEmpty() ? QApplication::applicationDisplayName() : title, text,
+                    QMessageBox::Ok, this);
     box.exec();
 }
 
-void frmMain::AddDecoder(int id, std::function<void()> decoder) { Decoders.insert(id, std::move(decoder)); }
+void frmMain::AddDecoder(int id, std::function<void()> decoder) {
+    Decoders.insert(id, std::move(decoder));
+}
 
 void frmMain::SendCommand(const QString& text) {
     const auto frame = BuildFrame(text);
@@ -115,13 +118,16 @@ std::optional<qint16> frmMain::RecvInt16(int highIndex) const {
 
 namespace {
 // A typed text as a message shows it: long texts are cut.
-QString Quoted(const QString& text) { return text.size() > 40 ? text.left(40) + QStringLiteral("…") : text; }
+QString Quoted(const QString& text) {
+    return text.size() > 40 ? text.left(40) + QStringLiteral("…") : text;
+}
 } // namespace
 
 std::optional<QString> frmMain::StationOrWarn() {
     const auto prefix = StationPrefix(ui->Slaveaddr->text());
     if (!prefix)
-        ShowMessage(QStringLiteral("“地址”框中的站地址“%1”不是有效的整数，命令未发送。").arg(Quoted(ui->Slaveaddr->text())));
+        ShowMessage(QStringLiteral("“地址”框中的站地址“%1”不是有效的整数，命令未发送。")
+                        .arg(Quoted(ui->Slaveaddr->text())));
     return prefix;
 }
 

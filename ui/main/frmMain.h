@@ -6,13 +6,13 @@
 #include "serial/PComm.h"
 #include "serial/WinTimer.h"
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <QByteArray>
 #include <QHash>
 #include <QMessageBox>
 #include <QWidget>
-#include <functional>
-#include <memory>
-#include <optional>
 
 class cComm;
 class cAutoComm;
@@ -33,7 +33,7 @@ struct frmMainEnv {
 
 class frmMain : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit frmMain(frmMainEnv env = {}, QWidget* parent = nullptr);
     ~frmMain() override;
 
@@ -67,8 +67,8 @@ public:
 
     // Data bytes of RecvBuf, bounds-checked: the last two bytes are the CRC and never data.
     std::optional<quint8> RecvByte(int index) const;
-    std::optional<quint16> RecvWord(int highIndex) const;  // unsigned, high byte first
-    std::optional<qint16> RecvInt16(int highIndex) const;  // signed 16-bit, high byte first
+    std::optional<quint16> RecvWord(int highIndex) const; // unsigned, high byte first
+    std::optional<qint16> RecvInt16(int highIndex) const; // signed 16-bit, high byte first
 
     // The station token from Slaveaddr; empty (after telling the user) when it is not a whole number.
     std::optional<QString> StationOrWarn();
@@ -81,7 +81,7 @@ public:
 
     Ui::frmMain* ui;
 
-private:
+  private:
     void Form_Load();
     void SetupTemperatures();
     void SetupNtcResistances();
