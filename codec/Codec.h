@@ -2,10 +2,10 @@
 // signed 16-bit value and number list. Stateless; failures are plain results.
 #pragma once
 
-#include <optional>
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <optional>
 
 // Command text ("01 03 00 28 00 01") to one byte per token. Empty on an empty text, an empty token
 // (two delimiters in a row) or a token that is not a hex number from 0 to FF.

@@ -2,9 +2,9 @@
 // value box, and how a value is shown. Both follow the user's locale for the decimal separator.
 #pragma once
 
-#include <optional>
 #include <QLocale>
 #include <QString>
+#include <optional>
 
 // An optional sign, digits, an optional decimal separator (the locale's) with more digits, blanks
 // around it. No exponent, no group separators, no hex, ASCII digits only.

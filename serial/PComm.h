@@ -3,7 +3,7 @@
 #pragma once
 
 class PComm {
-  public:
+public:
     virtual ~PComm() = default;
 
     virtual int sio_open(int port) = 0;

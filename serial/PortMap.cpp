@@ -1,11 +1,11 @@
 #include "serial/PortMap.h"
 
-#include <algorithm>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
+#include <algorithm>
 
 namespace {
 

@@ -3,14 +3,14 @@
 
 #include "serial/PComm.h"
 
-#include <map>
-#include <memory>
 #include <QObject>
 #include <QSerialPort>
+#include <map>
+#include <memory>
 
 class QtSerialPComm : public QObject, public PComm {
     Q_OBJECT
-  public:
+public:
     explicit QtSerialPComm(QObject* parent = nullptr);
     ~QtSerialPComm() override;
 
@@ -33,7 +33,7 @@ class QtSerialPComm : public QObject, public PComm {
     static constexpr int Failed = -4;   // the device refused or failed
     static constexpr int WriteTimeout = -5;
 
-  private:
+private:
     struct Port {
         std::unique_ptr<QSerialPort> serial;
         bool pseudoTerminal = false; // no modem lines and no parity there

@@ -3,16 +3,16 @@
 // benchmarks drive time themselves.
 #pragma once
 
-#include <functional>
 #include <QObject>
-#include <QtGlobal>
 #include <QTimer>
+#include <QtGlobal>
+#include <functional>
 
 class VirtualClock;
 
 class WinTimer : public QObject {
     Q_OBJECT
-  public:
+public:
     explicit WinTimer(VirtualClock* clock = nullptr, QObject* parent = nullptr);
     ~WinTimer() override;
 
@@ -22,10 +22,10 @@ class WinTimer : public QObject {
     int interval() const { return interval_; }
     bool isActive() const;
 
-  signals:
+signals:
     void Timer();
 
-  private:
+private:
     friend class VirtualClock;
     VirtualClock* clock_;
     QTimer timer_;
@@ -37,7 +37,7 @@ class WinTimer : public QObject {
 // The tick count and the timers of a test: time moves only when advance() is called, and every
 // driven timer that falls due on the way ticks in time order.
 class VirtualClock {
-  public:
+public:
     quint32 now() const { return quint32(now_); } // the millisecond tick count, modulo 2^32
     quint64 elapsed() const { return now_ - start_; }
     void advance(int ms);
@@ -46,7 +46,7 @@ class VirtualClock {
         return [this] { return now(); };
     }
 
-  private:
+private:
     friend class WinTimer;
     quint64 now_ = 0, start_ = 0;
     QList<WinTimer*> timers_;

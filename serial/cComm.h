@@ -6,14 +6,14 @@
 #include "serial/PComm.h"
 #include "serial/WinTimer.h"
 
-#include <functional>
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <functional>
 
 class cComm : public QObject {
     Q_OBJECT
-  public:
+public:
     static constexpr int ReadBufferSize = 1024;
     static constexpr int StoreSize = 20480;
     static constexpr int PollInterval = 50;
@@ -52,11 +52,11 @@ class cComm : public QObject {
     };
     const LineSettings& lineSettings() const { return Settings; }
 
-  signals:
+signals:
     void OnComm();
     void OnSend(const QByteArray& SendBytes);
 
-  private:
+private:
     bool ApplyLineSettings();
 
     PComm& Library;

@@ -1,7 +1,7 @@
 // The port object on the scripted serial library and a driven clock.
 #include "FakePComm.h"
-#include "serial/cComm.h"
 #include "serial/Global.h"
+#include "serial/cComm.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -18,7 +18,7 @@ class tst_ccomm : public QObject {
         Rig() { comm.InitObject(&poll); }
     };
 
-  private slots:
+private slots:
     void initObjectStopsTheTimerAt50ms() {
         Rig rig;
         rig.poll.setInterval(7);

@@ -12,7 +12,7 @@ QByteArray Bytes(const char* hex) {
 
 class tst_codec : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
 
     void convertsCommandText_data() {

@@ -1,8 +1,8 @@
 // The request/response cycle of the main window: framing, logging, the reply timer, the frame check
 // and the dispatch on PendingCmd.
+#include "WindowRig.h"
 #include "serial/cComm.h"
 #include "ui_frmMain.h"
-#include "WindowRig.h"
 
 #include <QtTest>
 
@@ -28,7 +28,7 @@ class tst_cycle : public QObject {
         }
     };
 
-  private slots:
+private slots:
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
 
     void sendsFramesAndLogsTwoLines() {

@@ -9,7 +9,7 @@
 
 class tst_cycle_e2e : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void requestGoesOutAndReplyIsDecodedAbout450msLater() {
         PtyPair pty;
         QVERIFY(pty.isValid());

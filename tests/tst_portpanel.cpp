@@ -1,7 +1,7 @@
 // Port panel and window load: the port list, the stored choice, open and close, the button states.
+#include "WindowRig.h"
 #include "serial/cComm.h"
 #include "ui_frmMain.h"
-#include "WindowRig.h"
 
 #include <QSettings>
 #include <QtTest>
@@ -15,7 +15,7 @@ QSettings Store() {
 
 class tst_portpanel : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void init() {
         QSettings store = Store();
         store.clear();

@@ -4,12 +4,12 @@
 #include "serial/PortMap.h"
 #include "serial/QtSerialPComm.h"
 
-#include <ctime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <ctime>
 
 namespace {
 double ProcessCpuSeconds() {
@@ -35,7 +35,7 @@ QByteArray ReadBack(QtSerialPComm& lib, int port, int n, int timeoutMs) {
 
 class tst_serialbackend : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void initTestCase() { FillBaudRateTable(); }
 
     void portListFromEnvironment() {

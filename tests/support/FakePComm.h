@@ -5,14 +5,14 @@
 
 #include "serial/PComm.h"
 
-#include <functional>
 #include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QStringList>
+#include <functional>
 
 class FakePComm : public PComm {
-  public:
+public:
     struct Port {
         bool exists = true;
         bool open = false;
@@ -53,7 +53,7 @@ class FakePComm : public PComm {
     int sio_write(int port, const char* buf, int len) override;
     int sio_read(int port, char* buf, int len) override;
 
-  private:
+private:
     Port* openPort(int number);
     QMap<int, Port> ports_;
 };

@@ -1,10 +1,10 @@
 #include "PtyPair.h"
 
+#include <QElapsedTimer>
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <QElapsedTimer>
 #include <termios.h>
 #include <unistd.h>
 

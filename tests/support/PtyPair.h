@@ -6,7 +6,7 @@
 #include <QString>
 
 class PtyPair {
-  public:
+public:
     PtyPair(); // raw mode on both sides; QVERIFY(pty.isValid()) before use
     ~PtyPair();
     PtyPair(const PtyPair&) = delete;
@@ -25,7 +25,7 @@ class PtyPair {
     void closeMaster();      // the other end hangs up
     void closeSlaveKeeper(); // stop holding the slave open ourselves
 
-  private:
+private:
     int master_ = -1;
     int slaveKeeper_ = -1; // keeps the slave open so that a close on the tool's side is not a hang-up
     QString slavePath_;

@@ -5,9 +5,9 @@
 #include "serial/WinTimer.h"
 #include "ui/main/frmMain.h"
 
-#include <memory>
 #include <QMessageBox>
 #include <QStringList>
+#include <memory>
 
 struct CapturedMessage {
     QString text;
@@ -16,7 +16,7 @@ struct CapturedMessage {
 };
 
 class WindowRig {
-  public:
+public:
     explicit WindowRig(QList<int> ports = {1});
 
     FakePComm lib;

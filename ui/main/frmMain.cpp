@@ -3,8 +3,8 @@
 #include "BuildSettings.h"
 #include "codec/Codec.h"
 #include "codec/NumberText.h"
-#include "serial/cComm.h"
 #include "serial/QtSerialPComm.h"
+#include "serial/cComm.h"
 #include "ui_frmMain.h"
 
 #include <QApplication>

@@ -6,13 +6,13 @@
 #include "serial/PComm.h"
 #include "serial/WinTimer.h"
 
-#include <functional>
-#include <memory>
-#include <optional>
 #include <QByteArray>
 #include <QHash>
 #include <QMessageBox>
 #include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
 
 class cComm;
 class cAutoComm;
@@ -33,7 +33,7 @@ struct frmMainEnv {
 
 class frmMain : public QWidget {
     Q_OBJECT
-  public:
+public:
     explicit frmMain(frmMainEnv env = {}, QWidget* parent = nullptr);
     ~frmMain() override;
 
@@ -81,7 +81,7 @@ class frmMain : public QWidget {
 
     Ui::frmMain* ui;
 
-  private:
+private:
     void Form_Load();
     void SetupTemperatures();
     void SetupNtcResistances();
