@@ -1,6 +1,7 @@
 // Port panel, window load and unload: the port list, the line settings, open and close, and the
 // last choice of port and rate kept in the settings store.
 #include "codec/NumberText.h"
+#include "search/cAutoComm.h"
 #include "serial/cComm.h"
 #include "ui/main/frmMain.h"
 #include "ui_frmMain.h"
@@ -36,6 +37,7 @@ void frmMain::Form_Load() {
     connect(ui->Command23, &QPushButton::clicked, this, &frmMain::Command23_Click);
 
     AllowMonitor = true;
+    oAC = new cAutoComm(this);
     oComm =
         new cComm(*env_.serial,
                   env_.clock ? env_.clock->tickSource() : std::function<quint32()>(SystemTickCount), this);

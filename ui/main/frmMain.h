@@ -50,6 +50,13 @@ public:
     void cmdClosePort_Click();
     void Command23_Click();
 
+    // Device search.
+    void Command1_Click();
+    void oAC_StartDetect(qint32 CurCommPort, qint32 CurBaudrate);
+    void oAC_EndDetect(qint32 CurCommPort, qint32 CurBaudrate, bool isOK);
+    void oAC_RecvData(QByteArray& outData, bool& isContinue);
+    void oAC_AllOK();
+
     // Ids of PendingCmd that no table of a command unit owns.
     static constexpr int NoReplyAwaited = -1;
     static constexpr int ReplyOnlyLogged = 0;
