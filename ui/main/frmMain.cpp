@@ -5,6 +5,7 @@
 #include "codec/NumberText.h"
 #include "serial/QtSerialPComm.h"
 #include "serial/cComm.h"
+#include "ui/splash/AppSetup.h"
 #include "ui_frmMain.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 frmMain::frmMain(frmMainEnv env, QWidget* parent)
     : QWidget(parent), ui(new Ui::frmMain), env_(std::move(env)) {
     ui->setupUi(this);
+    ApplyPointSizes(this);
     setWindowTitle(QStringLiteral("KRT6080E 热敏电阻变送器 调试软件 %1 V1.0")
                        .arg(QLatin1String(BuildSettings::MakerUrl)));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |

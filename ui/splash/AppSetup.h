@@ -1,0 +1,18 @@
+// What every window of the program relies on before it is built: the font it names, Chinese
+// standard buttons, the title-bar icon; and the exact font sizes of a built form.
+#pragma once
+
+#include <QIcon>
+
+class QApplication;
+class QWidget;
+
+// Font substitutions for "宋体", the Chinese Qt translation, the application's window icon.
+void PrepareApplication(QApplication& app);
+
+// The program's own icon: a transmitter housing with a thermometer, drawn at start-up.
+QIcon ProgramIcon();
+
+// A .ui font holds whole points only; a widget whose size has a fraction carries it in the dynamic
+// property "pointSizeF". Sets those sizes on root and on every widget below it.
+void ApplyPointSizes(QWidget* root);
