@@ -1,0 +1,81 @@
+#include "sim/SimOptions.h"
+
+namespace {
+
+std::optional<qint64> Number(const QString& text, qint64 low, qint64 high) {
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok, 10);
+    if (!ok || value < low || value > high) return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+QString SimUsage() {
+    return QStringLiteral(
+        "usage: krt6080e-sim [--link PATH] [--station N] [--baud RATE] [--fault CH]... [--seed N] "
+        "[--verbose]\n"
+        "  Simulates a KRT6080E on a pseudo-terminal and prints the device to open on the first line.\n"
+        "  --link PATH   also make PATH a symbolic link to the device (removed on exit)\n"
+        "  --station N   station address at power-up, 1 to 247 (default 1)\n"
+        "  --baud RATE   speed at power-up: 1200 2400 4800 9600 19200 38400 43000 56000 57600 115200\n"
+        "                (default 9600)\n"
+        "  --fault CH    channel CH (1 to 8) has an open sensor; may be given more than once\n"
+        "  --seed N      seed of the drift and of the hardware random number (default: new each run)\n"
+        "  --verbose     log every frame on standard error\n"
+        "Serves until SIGINT or SIGTERM.\n");
+}
+
+std::optional<SimOptions> ParseSimOptions(const QStringList& args, QString* error) {
+    SimOptions options;
+    const auto fail = [&](const QString& why) {
+        if (error) *error = why;
+        return std::optional<SimOptions>();
+    };
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        QString name = args[i], value;
+        if (name == QLatin1String("--verbose") || name == QLatin1String("-v")) {
+            options.verbose = true;
+            continue;
+        }
+        if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
+            options.help = true;
+            continue;
+        }
+        const qsizetype equals = name.startsWith(QLatin1String("--")) ? name.indexOf(QLatin1Char('=')) : -1;
+        if (equals > 0) {
+            value = name.mid(equals + 1);
+            name.truncate(equals);
+        }
+        static const QStringList valued = {QStringLiteral("--link"), QStringLiteral("--station"),
+                                           QStringLiteral("--baud"), QStringLiteral("--fault"),
+                                           QStringLiteral("--seed")};
+        if (!valued.contains(name)) return fail(QStringLiteral("unknown option %1").arg(name));
+        if (equals < 0) {
+            if (i + 1 >= args.size()) return fail(QStringLiteral("%1 needs a value").arg(name));
+            value = args[++i];
+        }
+        const auto bad = [&] { return fail(QStringLiteral("bad value for %1: \"%2\"").arg(name, value)); };
+        if (name == QLatin1String("--link")) {
+            if (value.isEmpty()) return bad();
+            options.link = value;
+        } else if (name == QLatin1String("--station")) {
+            const auto station = Number(value, 1, 247);
+            if (!station) return bad();
+            options.settings.station = int(*station);
+        } else if (name == QLatin1String("--baud")) {
+            const auto rate = Number(value, 1, 1000000);
+            if (!rate || SimBaudCode(int(*rate)) < 0) return bad();
+            options.settings.baudCode = SimBaudCode(int(*rate));
+        } else if (name == QLatin1String("--fault")) {
+            const auto channel = Number(value, 1, SimChannels);
+            if (!channel) return bad();
+            options.faults.append(int(*channel));
+        } else if (name == QLatin1String("--seed")) {
+            const auto seed = Number(value, 0, 0xFFFFFFFFLL);
+            if (!seed) return bad();
+            options.seed = quint32(*seed);
+        }
+    }
+    return options;
+}

@@ -1,0 +1,22 @@
+// The command line of krt6080e-sim.
+#pragma once
+
+#include "sim/SimModule.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+struct SimOptions {
+    QString link;                // a symbolic link to make to the device, when not empty
+    SimSettings settings;        // station and speed at power-up
+    QList<int> faults;           // channels with an open sensor
+    std::optional<quint32> seed; // none: a new one every run
+    bool verbose = false;        // log every frame on standard error
+    bool help = false;
+};
+
+// The arguments after the program name. Empty, with the reason in error, when one is not understood.
+std::optional<SimOptions> ParseSimOptions(const QStringList& args, QString* error);
+QString SimUsage();

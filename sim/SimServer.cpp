@@ -1,0 +1,75 @@
+#include "sim/SimServer.h"
+
+#include "sim/LineSpeed.h"
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+qint64 SimSteadyMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+SimPty::SimPty() {
+    int master = -1, slave = -1;
+    char name[256] = {};
+    termios raw{};
+    cfmakeraw(&raw);
+    if (::openpty(&master, &slave, name, &raw, nullptr) != 0) return;
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    ::fcntl(master, F_SETFD, FD_CLOEXEC);
+    ::fcntl(slave, F_SETFD, FD_CLOEXEC);
+    master_ = master;
+    slave_ = slave;
+    devicePath_ = QString::fromLocal8Bit(name);
+}
+
+SimPty::~SimPty() {
+    if (slave_ >= 0) ::close(slave_);
+    if (master_ >= 0) ::close(master_);
+}
+
+bool ServeModule(SimModule& module, int masterFd, int stopFd, const SimClock& clock,
+                 const SimTrafficLog& log) {
+    RtuSlave slave(module);
+    QByteArray request; // only for the log
+    for (;;) {
+        const auto wait = slave.MsUntilFrame(clock());
+        pollfd fds[2] = {{masterFd, POLLIN, 0}, {stopFd, POLLIN, 0}};
+        const int ready = ::poll(fds, 2, wait ? int(std::min<qint64>(*wait, INT_MAX)) : -1);
+        if (ready < 0 && errno != EINTR) return false;
+        if (fds[1].revents) return true;
+        if (fds[0].revents & POLLIN) {
+            char buffer[512];
+            const ssize_t n = ::read(masterFd, buffer, sizeof buffer);
+            if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
+            if (n > 0) {
+                slave.Received(QByteArray(buffer, n), clock());
+                request.append(buffer, n);
+            }
+            continue;
+        }
+        if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) return false;
+        const auto left = slave.MsUntilFrame(clock());
+        if (!left || *left > 0) continue;
+        // The speed is read when the frame is complete: the tool may have changed it in between.
+        const QByteArray reply = slave.TakeReply(clock(), ReadLineSpeed(masterFd));
+        if (log) log("<-", request);
+        request.clear();
+        if (reply.isEmpty()) continue;
+        if (log) log("->", reply);
+        qsizetype done = 0;
+        while (done < reply.size()) {
+            const ssize_t n = ::write(masterFd, reply.constData() + done, size_t(reply.size() - done));
+            if (n <= 0 && errno != EINTR)
+                break; // nobody reads the other side: the reply is lost, as on a wire
+            if (n > 0) done += n;
+        }
+    }
+}

@@ -1,0 +1,38 @@
+// The simulator on a pseudo-terminal: the pair, and the loop that feeds the master's bytes to the
+// slave logic and writes its replies back.
+#pragma once
+
+#include "sim/RtuSlave.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+// A pseudo-terminal pair in raw mode. The simulator serves the master and keeps the slave open
+// itself, so that the tool closing its end is not a hang-up.
+class SimPty {
+public:
+    SimPty();
+    ~SimPty();
+    SimPty(const SimPty&) = delete;
+    SimPty& operator=(const SimPty&) = delete;
+
+    bool isValid() const { return master_ >= 0; }
+    int masterFd() const { return master_; }
+    QString devicePath() const { return devicePath_; }
+
+private:
+    int master_ = -1, slave_ = -1;
+    QString devicePath_;
+};
+
+// Called with "<-" for every request frame taken and "->" for every reply written.
+using SimTrafficLog = std::function<void(const char* direction, const QByteArray& frame)>;
+
+// Serves module on the master fd until stopFd is readable (or fails). The clock must be the
+// module's. Returns false when reading the master failed.
+bool ServeModule(SimModule& module, int masterFd, int stopFd, const SimClock& clock,
+                 const SimTrafficLog& log = {});
+
+// Milliseconds of the steady clock.
+qint64 SimSteadyMs();

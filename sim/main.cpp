@@ -1,0 +1,69 @@
+// krt6080e-sim: a KRT6080E on a pseudo-terminal, for the tool's demo and end-to-end tests.
+#include "codec/Codec.h"
+#include "sim/SimOptions.h"
+#include "sim/SimServer.h"
+
+#include <QStringList>
+#include <csignal>
+#include <cstdio>
+#include <random>
+#include <sys/signalfd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+int main(int argc, char* argv[]) {
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+    QString error;
+    const auto options = ParseSimOptions(args, &error);
+    if (!options) {
+        std::fprintf(stderr, "krt6080e-sim: %s\n%s", qPrintable(error), qPrintable(SimUsage()));
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(qPrintable(SimUsage()), stdout);
+        return 0;
+    }
+
+    // Signals arrive as readable bytes, so the serving loop sees them between two frames.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGHUP);
+    sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
+    const int stopFd = signalfd(-1, &stopSignals, SFD_CLOEXEC);
+
+    SimPty pty;
+    if (stopFd < 0 || !pty.isValid()) {
+        std::perror("krt6080e-sim: cannot open a pseudo-terminal");
+        return 1;
+    }
+    const QByteArray link = options->link.toLocal8Bit();
+    if (!link.isEmpty()) {
+        struct stat existing {};
+        if (::lstat(link.constData(), &existing) == 0 && S_ISLNK(existing.st_mode))
+            ::unlink(link.constData()); // left by an earlier run that was killed; never a file of the user's
+        if (::symlink(pty.devicePath().toLocal8Bit().constData(), link.constData()) != 0) {
+            std::perror("krt6080e-sim: cannot make the link");
+            return 1;
+        }
+    }
+    std::printf("%s\n", qPrintable(pty.devicePath()));
+    std::fflush(stdout);
+
+    const quint32 seed = options->seed ? *options->seed : std::random_device{}();
+    SimModule module(options->settings, options->faults, seed, SimSteadyMs);
+    std::fprintf(stderr, "krt6080e-sim: station %d, %d baud, seed %u\n", module.Active().station,
+                 module.BaudRate(), seed);
+    SimTrafficLog log;
+    if (options->verbose)
+        log = [](const char* direction, const QByteArray& frame) {
+            std::fprintf(stderr, "%s %s\n", direction, qPrintable(GetHEXString(frame)));
+        };
+    const bool served = ServeModule(module, pty.masterFd(), stopFd, SimSteadyMs, log);
+    if (!link.isEmpty()) ::unlink(link.constData());
+    if (!served) std::perror("krt6080e-sim: serving failed");
+    return served ? 0 : 1;
+}
