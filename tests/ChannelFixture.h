@@ -1,0 +1,80 @@
+// A main window of the channel frames on the scripted serial library and a driven clock, COM1 open,
+// message boxes captured. Expected frames get their CRC from the CRC-16/MODBUS written out below,
+// apart from the codec under test.
+#pragma once
+
+#include "FakePComm.h"
+#include "serial/WinTimer.h"
+#include "ui/main/frmMain.h"
+#include "ui_frmMain.h" // made by AutoUic for the test that includes this file
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtTest>
+
+inline quint16 ModbusCrc(const QByteArray& bytes) {
+    quint16 crc = 0xFFFF;
+    for (char c : bytes) {
+        crc ^= quint8(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? quint16((crc >> 1) ^ 0xA001) : quint16(crc >> 1);
+    }
+    return crc;
+}
+
+// "01 03 02 00 FA" plus its CRC, low byte first.
+inline QByteArray Framed(const QByteArray& hexText) {
+    QByteArray bytes = QByteArray::fromHex(hexText);
+    const quint16 crc = ModbusCrc(bytes);
+    bytes.append(char(crc & 0xFF));
+    bytes.append(char(crc >> 8));
+    return bytes;
+}
+
+// Register words as hex text: {0x0F6E, 0x8000} gives "0F6E8000".
+inline QByteArray Words(std::initializer_list<quint16> words) {
+    QByteArray text;
+    for (quint16 w : words)
+        text += QByteArray::number(w, 16).rightJustified(4, '0');
+    return text;
+}
+
+struct Captured {
+    QString text;
+    QMessageBox::Icon icon;
+};
+
+class ChannelWindow {
+public:
+    ChannelWindow() {
+        w.ui->Slaveaddr->setText(QStringLiteral("1"));
+        w.cmdOpenPort_Click();
+    }
+
+    FakePComm fake{{1}};
+    VirtualClock clock;
+    QList<Captured> messages;
+    frmMain w{frmMainEnv{&fake, &clock, [this](const QString& text, const QString&, QMessageBox::Icon icon) {
+                             messages.append({text, icon});
+                         }}};
+
+    QPushButton* button(const char* name) { return w.findChild<QPushButton*>(QLatin1String(name)); }
+    QLineEdit* box(const char* name) { return w.findChild<QLineEdit*>(QLatin1String(name)); }
+    void click(const char* name) { button(name)->click(); }
+
+    // Frames written since the last call.
+    QList<QByteArray> sent() { return std::exchange(fake.port(1).written, {}); }
+    // Queues reply bytes and lets the poll, the quiet time and Timer1 pass.
+    void reply(const QByteArray& bytes) {
+        fake.queue(1, bytes);
+        settle();
+    }
+    void settle() { clock.advance(600); }
+    QStringList texts(const QStringList& boxes) {
+        QStringList result;
+        for (const QString& name : boxes)
+            result << box(name.toLatin1().constData())->text();
+        return result;
+    }
+};
