@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
+#include <utility>
 
 inline quint16 ModbusCrc(const QByteArray& bytes) {
     quint16 crc = 0xFFFF;
