@@ -29,8 +29,8 @@ private:
 // Called with "<-" for every request frame taken and "->" for every reply written.
 using SimTrafficLog = std::function<void(const char* direction, const QByteArray& frame)>;
 
-// Serves module on the master fd until stopFd is readable (or fails). The clock must be the
-// module's. Returns false when reading the master failed.
+// Serves module on the master fd until stopFd is readable. clock times the quiet gaps that end a
+// frame (a real one: the loop waits on it). Returns false when reading the master failed.
 bool ServeModule(SimModule& module, int masterFd, int stopFd, const SimClock& clock,
                  const SimTrafficLog& log = {});
 
