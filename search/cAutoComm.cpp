@@ -123,7 +123,7 @@ void cAutoComm::TryNext() {
         if (StepState_ == Answered) return;
         StepState_ = Waiting;
         oTimer->stop();
-        oTimer->setInterval(AnswerWait(SendBuff.size(), rate));
+        oTimer->setInterval(AnswerWait(SendBuff.size(), rate) + AnnounceDelay);
         oTimer->start();
         return;
     }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "serial/WinTimer.h"
+#include "serial/cComm.h"
 
 #include <QByteArray>
 #include <QList>
@@ -15,8 +16,6 @@
 #include <functional>
 #include <optional>
 
-class cComm;
-
 class cAutoComm : public QObject {
     Q_OBJECT
 public:
@@ -24,6 +23,11 @@ public:
     static constexpr int SettleInterval = 300; // from an answer's OnComm to taking it
     static constexpr int StepInterval = 10;    // from the end of a try to the next one
     static constexpr int MinAnswerWait = 100;
+    // The port object announces a burst at the first poll that finds more than its 100 ms quiet time
+    // since the poll that read the last byte: up to 200 ms after that byte with its 50 ms poll. A try
+    // waits that much longer than the answer time, and one poll more, so that an answer is reported
+    // with the try that asked for it instead of the next one.
+    static constexpr int AnnounceDelay = 100 + 3 * cComm::PollInterval;
 
     enum State { Idle = 0, TryDue = 1, Waiting = 2, Answered = 3 };
 
@@ -37,7 +41,8 @@ public:
     qint32 Baudrate() const;
     int StepState() const { return StepState_; }
 
-    // The answer wait of a try: 4.5 transmit times of the probe (10 bits a byte), at least 100 ms.
+    // The time a module takes to answer: 4.5 transmit times of the probe (10 bits a byte), at least
+    // 100 ms. A try waits this plus AnnounceDelay.
     static int AnswerWait(qsizetype probeBytes, qint32 rate);
 
     // The codec, offered by the scanner as well.

@@ -148,13 +148,15 @@ private slots:
             atProcessEvents.append({rig.comm.PortOpen(), int(rig.fake.port(1).written.size())});
         };
         rig.start();
-        rig.clock.advance(2695);
+        rig.clock.advance(3945);
 
+        // Each try waits the answer time (1200, 600, 300, 150, 100 ms) plus the port object's
+        // announce delay of 250 ms; the next try follows 10 ms after.
         const QList<QPair<quint64, QString>> expected = {
-            {300, "start 1 300"},         {1500, "end 1 300 timeout"},  {1510, "start 1 600"},
-            {2110, "end 1 600 timeout"},  {2120, "start 1 1200"},       {2420, "end 1 1200 timeout"},
-            {2430, "start 1 2400"},       {2580, "end 1 2400 timeout"}, {2590, "start 1 4800"},
-            {2690, "end 1 4800 timeout"},
+            {300, "start 1 300"},         {1750, "end 1 300 timeout"},  {1760, "start 1 600"},
+            {2610, "end 1 600 timeout"},  {2620, "start 1 1200"},       {3170, "end 1 1200 timeout"},
+            {3180, "start 1 2400"},       {3580, "end 1 2400 timeout"}, {3590, "start 1 4800"},
+            {3940, "end 1 4800 timeout"},
         };
         QList<QPair<quint64, QString>> got;
         for (const Event& e : rig.events)
@@ -196,16 +198,38 @@ private slots:
         QVERIFY(!rig.timer.isActive());
     }
 
-    void lateAnswerIsReportedWithTheCurrentTry() {
-        // At 2400 the wait (150 ms) ends before the port object announces the answer; a garbled
-        // answer counts all the same.
+    void answerIsReportedWithTheTryCurrentWhenAnnounced_data() {
+        QTest::addColumn<int>("delay"); // from the 2400 baud probe to the answer
+        QTest::addColumn<QStringList>("tail");
+        // Announced up to 250 ms after the answer time: still the try that asked.
+        QTest::newRow("at once") << 0
+                                 << QStringList{"start 1 2400", "recv 1 2400 FF", "end 1 2400 ok", "all ok"};
+        QTest::newRow("at the end of the answer time")
+            << 150 << QStringList{"start 1 2400", "recv 1 2400 FF", "end 1 2400 ok", "all ok"};
+        // Announced after the try has ended: reported with the next one.
+        QTest::newRow("late") << 300 << QStringList{"start 1 2400",   "end 1 2400 timeout", "start 1 4800",
+                                                    "recv 1 4800 FF", "end 1 4800 ok",      "all ok"};
+    }
+    void answerIsReportedWithTheTryCurrentWhenAnnounced() {
+        // A garbled answer (a single byte) counts all the same.
+        QFETCH(int, delay);
+        QFETCH(QStringList, tail);
         ScanRig rig({1});
-        rig.fake.responder = AnswerOn(1, {2400}, QByteArray::fromHex("FF"));
+        std::optional<quint64> askedAt;
+        rig.fake.responder = [&](int, int rate, const QByteArray&) {
+            if (rate == 2400) askedAt = rig.clock.elapsed();
+            return QByteArray();
+        };
         rig.start();
-        rig.runToEnd();
-        const QStringList texts = rig.texts();
-        QCOMPARE(texts.mid(6), (QStringList{"start 1 2400", "end 1 2400 timeout", "start 1 4800",
-                                            "recv 1 4800 FF", "end 1 4800 ok", "all ok"}));
+        bool answered = false;
+        for (int t = 0; t < 20000 && !rig.texts().contains(QStringLiteral("all ok")); t += 10) {
+            rig.clock.advance(10);
+            if (askedAt && !answered && rig.clock.elapsed() >= *askedAt + delay) {
+                rig.fake.queue(1, QByteArray::fromHex("FF"));
+                answered = true;
+            }
+        }
+        QCOMPARE(rig.texts().mid(6), tail);
     }
 
     void continueGoesOnWithTheNextRate() {
