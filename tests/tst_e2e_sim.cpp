@@ -177,8 +177,7 @@ void tst_e2e_sim::channelFrames() {
 }
 
 void tst_e2e_sim::searchFindsTheModuleAtItsSpeed() {
-    // At 1200 baud the answer is reported within its try's wait (300 ms), so the search names the
-    // module's own rate.
+    // A slow module: silent at 300 and 600, found at its own 1200.
     Session s({QStringLiteral("--baud"), QStringLiteral("1200")});
     QVERIFY2(s.start(), s.sim.standardError().constData());
     Ui::frmMain& ui = s.ui();
