@@ -3,10 +3,16 @@
 #include "BuildSettings.h"
 #include "WindowRig.h"
 #include "serial/WinTimer.h"
+#include "ui/splash/AppSetup.h"
 #include "ui/splash/Module1.h"
 #include "ui/splash/frmSplash.h"
 #include "ui_frmSplash.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QtTest>
 #include <memory>
@@ -54,6 +60,8 @@ QPoint CentreOfFreeArea(const QWidget* window) {
 class tst_splash : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
+    void applicationSetup();
     void window();
     void ticksShowMainThenClose();
     void clicks_data();
@@ -62,6 +70,36 @@ private slots:
     void reactivationAfterMainWindowStopsTimer();
     void linkColourFollowsMouse();
 };
+
+// The splash is drawn as the program draws it.
+void tst_splash::initTestCase() {
+    PrepareApplication(*qApp);
+}
+
+void tst_splash::applicationSetup() {
+    // 宋体 is drawn with the first installed face of the list; here the Song face that has ℃.
+    if (QFontDatabase::families().contains(QStringLiteral("AR PL SungtiL GB")) &&
+        !QFontDatabase::families().contains(QStringLiteral("SimSun")))
+        QCOMPARE(QFontInfo(QFont(QStringLiteral("宋体"))).family(), QStringLiteral("AR PL SungtiL GB"));
+
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Ok);
+    QCOMPARE(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
+
+    const QImage icon = QApplication::windowIcon().pixmap(32).toImage();
+    QVERIFY(!icon.isNull());
+    QVERIFY(icon.pixelColor(16, 20).alpha() > 0); // the thermometer in the middle
+
+    // A frame's line runs through its caption's height, not below it.
+    QGroupBox frame(QStringLiteral("通迅口"));
+    frame.resize(200, 60);
+    const QImage drawn = frame.grab().toImage();
+    const QColor background = drawn.pixelColor(150, 0); // above the frame
+    int line = 0;
+    while (line < drawn.height() && drawn.pixelColor(150, line) == background)
+        ++line;
+    QVERIFY2(line < frame.fontMetrics().height(), qPrintable(QString::number(line)));
+}
 
 void tst_splash::window() {
     SplashRig rig;

@@ -4,10 +4,58 @@
 #include <QFont>
 #include <QLibraryInfo>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QTranslator>
 #include <QWidget>
+
+namespace {
+
+// Fusion draws a frame's caption above its line; the window layouts expect it on the line, as other
+// desktop styles draw it, and place controls just below it. This puts the line through the caption.
+class CaptionOnLineStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget) const override {
+        QRect rect = QProxyStyle::subControlRect(control, option, part, widget);
+        if (control == CC_GroupBox && (part == SC_GroupBoxLabel || part == SC_GroupBoxCheckBox))
+            rect.translate(CaptionIndent, 0);
+        return rect;
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override {
+        const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+        if (control != CC_GroupBox || !box || box->text.isEmpty() ||
+            (box->features & QStyleOptionFrame::Flat)) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        const QRect label = subControlRect(control, option, SC_GroupBoxLabel, widget);
+        if (box->subControls & SC_GroupBoxFrame) {
+            painter->save();
+            painter->setClipRegion(QRegion(box->rect) - label.adjusted(-2, 0, 2, 0), Qt::IntersectClip);
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(box->palette.color(QPalette::Mid));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRoundedRect(QRectF(box->rect).adjusted(0.5, label.center().y() + 0.5, -0.5, -0.5), 2,
+                                     2);
+            painter->restore();
+        }
+        QStyleOptionGroupBox rest = *box;
+        rest.subControls &= ~SC_GroupBoxFrame;
+        QProxyStyle::drawComplexControl(control, &rest, painter, widget);
+    }
+
+private:
+    static constexpr int CaptionIndent = 6;
+};
+
+} // namespace
 
 void PrepareApplication(QApplication& app) {
     // Windows has 宋体; elsewhere a Song face that also draws ℃ comes first.
@@ -20,6 +68,8 @@ void PrepareApplication(QApplication& app) {
     else
         delete translator;
     QApplication::setWindowIcon(ProgramIcon());
+    if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0)
+        QApplication::setStyle(new CaptionOnLineStyle(QStyleFactory::create(QStringLiteral("fusion"))));
 }
 
 namespace {

@@ -7,7 +7,8 @@
 class QApplication;
 class QWidget;
 
-// Font substitutions for "宋体", the Chinese Qt translation, the application's window icon.
+// Font substitutions for "宋体", the Chinese Qt translation, the application's window icon, and frame
+// captions on the frame line where the style would put them above it.
 void PrepareApplication(QApplication& app);
 
 // The program's own icon: a transmitter housing with a thermometer, drawn at start-up.

@@ -215,6 +215,21 @@ void DrawModule(QPainter& p, const QRectF& box) {
         p.drawEllipse(centre, 6.5, 6.5);
     }
 
+    // One channel light under each terminal pair.
+    for (int ch = 0; ch < 8; ++ch) {
+        const QPointF centre(strip.left() + (ch + 0.5) * pitch, plate.bottom() + 30);
+        QRadialGradient glow(centre, 7);
+        glow.setColorAt(0, QColor(170, 255, 170));
+        glow.setColorAt(1, QColor(40, 160, 60));
+        p.setBrush(glow);
+        p.setPen(QPen(QColor(60, 90, 70), 1));
+        p.drawEllipse(centre, 5, 5);
+    }
+    p.setFont(small);
+    p.setPen(QColor(80, 92, 108));
+    p.drawText(QRectF(strip.left(), plate.bottom() + 44, strip.width(), 18), Qt::AlignCenter,
+               QStringLiteral("8 × NTC"));
+
     // Bus terminals at the bottom.
     const QRectF bus(box.left() + 18, box.bottom() - 58, 120, 40);
     p.setBrush(QColor(40, 90, 160));
