@@ -166,8 +166,7 @@ void tst_sim::workedExamplesGetTheModulesReplies() {
     const QByteArray all = bench.slave.Respond(Hex("00 03 01 F4 00 08 05 D3"), 9600);
     QCOMPARE(all.size(), 21);
     QVERIFY(CheckCRC(all, 21));
-    QCOMPARE(Text(all.left(19)),
-             QStringLiteral("01 03 10 00 64 00 00 00 00 00 00 00 00 00 00 00 00 FF 9C"));
+    QCOMPARE(Text(all.left(19)), QStringLiteral("01 03 10 00 64 00 00 00 00 00 00 00 00 00 00 00 00 FF 9C"));
 }
 
 void tst_sim::temperaturesFollowTheSensorFormula() {
