@@ -1,7 +1,7 @@
 // The frame "传感器B值设置": each channel's sensor B value, read and written one channel or all
 // eight at once. Written as a signed word, read back unsigned. The read-all goes to the broadcast
 // station 00.
-#include "ui/main/ChannelWords.h"
+#include "ui/main/CalibrationFrame.h"
 #include "ui/main/frmMain.h"
 #include "ui_frmMain.h"
 
@@ -26,52 +26,30 @@ constexpr WordRow BValueRows[] = {
      " 06 02 5f "},
 };
 
-constexpr int ReadAllId = 28;
-constexpr const char* ReadAllText = "00 03 02 58 00 08";
-constexpr const char* SetAllTail = " 10 02 58 00 08 10 ";
-constexpr double Scale = 1; // B values are whole numbers without scaling
-constexpr const char* ResetText = "3950";
+// Written as a signed word, read back unsigned.
+std::optional<QString> BValueText(const frmMain& window, int highIndex) {
+    const auto value = window.RecvWord(highIndex);
+    if (!value) return std::nullopt;
+    return QString::number(*value);
+}
+
+constexpr CalibrationFrame Frame{
+    "传感器B值设置",
+    BValueRows,
+    &Ui::frmMain::Command54,
+    28,
+    "00 03 02 58 00 08",
+    &Ui::frmMain::Command55,
+    " 10 02 58 00 08 10 ",
+    &Ui::frmMain::Command56,
+    "3950",
+    "",
+    1,
+    BValueText,
+};
 
 } // namespace
 
 void frmMain::SetupBValues() {
-    const QString title = QStringLiteral("传感器B值设置");
-    QList<WordBox> all;
-    for (int n = 1; n <= 8; ++n) {
-        const WordRow& row = BValueRows[n - 1];
-        QLineEdit* box = ui->*row.box;
-        all.append({n, box});
-        connect(ui->*row.readButton, &QPushButton::clicked, this, [this, &row, box] {
-            PendingCmd = row.readId;
-            box->setText(QString());
-            if (const auto station = StationOrWarn()) SendCommand(*station + QLatin1String(row.readTail));
-        });
-        connect(ui->*row.setButton, &QPushButton::clicked, this, [this, &row, box, n, title] {
-            PendingCmd = ReplyOnlyLogged;
-            SendWordWrite(*this, row.writeTail, {{n, box}}, Scale, title);
-        });
-        AddDecoder(row.readId, [this, box] {
-            if (const auto value = RecvWord(3)) box->setText(QString::number(*value));
-        });
-    }
-
-    connect(ui->Command54, &QPushButton::clicked, this, [this, all] {
-        PendingCmd = ReadAllId;
-        for (const WordBox& entry : all)
-            entry.box->setText(QString());
-        SendCommand(QLatin1String(ReadAllText));
-    });
-    connect(ui->Command55, &QPushButton::clicked, this, [this, all, title] {
-        PendingCmd = ReplyOnlyLogged;
-        SendWordWrite(*this, SetAllTail, all, Scale, title);
-    });
-    connect(ui->Command56, &QPushButton::clicked, this, [all] {
-        for (const WordBox& entry : all)
-            entry.box->setText(QLatin1String(ResetText));
-    });
-    AddDecoder(ReadAllId, [this, all] {
-        for (const WordBox& entry : all)
-            if (const auto value = RecvWord(2 * entry.channel + 1))
-                entry.box->setText(QString::number(*value));
-    });
+    SetupCalibrationFrame(*this, Frame);
 }

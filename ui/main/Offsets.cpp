@@ -1,7 +1,7 @@
 // The frame "偏移值设置": each channel's offset in hundredths of a degree, read and written one
 // channel or all eight at once. The read-all goes to the broadcast station 00.
 #include "codec/NumberText.h"
-#include "ui/main/ChannelWords.h"
+#include "ui/main/CalibrationFrame.h"
 #include "ui/main/frmMain.h"
 #include "ui_frmMain.h"
 
@@ -26,55 +26,30 @@ constexpr WordRow OffsetRows[] = {
      " 06 01 Fb "},
 };
 
-constexpr int ReadAllId = 39;
-constexpr const char* ReadAllText = "00 03 01 F4 00 08";
-constexpr const char* SetAllTail = " 10 01 F4 00 08 10 ";
-constexpr double Scale = 100; // the registers hold hundredths
-constexpr const char* ResetText = "0";
-
-QString OffsetText(qint16 value) {
-    return FormatNumber(float(value) / 100.0f);
+// The registers hold hundredths of a degree, signed.
+std::optional<QString> OffsetText(const frmMain& window, int highIndex) {
+    const auto value = window.RecvInt16(highIndex);
+    if (!value) return std::nullopt;
+    return FormatNumber(float(*value) / 100.0f);
 }
+
+constexpr CalibrationFrame Frame{
+    "偏移值设置",
+    OffsetRows,
+    &Ui::frmMain::Command22,
+    39,
+    "00 03 01 F4 00 08",
+    &Ui::frmMain::Command19,
+    " 10 01 F4 00 08 10 ",
+    &Ui::frmMain::Command24,
+    "0",
+    " ",
+    100,
+    OffsetText,
+};
 
 } // namespace
 
 void frmMain::SetupOffsets() {
-    const QString title = QStringLiteral("偏移值设置");
-    QList<WordBox> all;
-    for (int n = 1; n <= 8; ++n) {
-        const WordRow& row = OffsetRows[n - 1];
-        QLineEdit* box = ui->*row.box;
-        all.append({n, box});
-        connect(ui->*row.readButton, &QPushButton::clicked, this, [this, &row, box] {
-            box->setText(QStringLiteral(" "));
-            PendingCmd = row.readId;
-            if (const auto station = StationOrWarn()) SendCommand(*station + QLatin1String(row.readTail));
-        });
-        connect(ui->*row.setButton, &QPushButton::clicked, this, [this, &row, box, n, title] {
-            PendingCmd = ReplyOnlyLogged;
-            SendWordWrite(*this, row.writeTail, {{n, box}}, Scale, title);
-        });
-        AddDecoder(row.readId, [this, box] {
-            if (const auto value = RecvInt16(3)) box->setText(OffsetText(*value));
-        });
-    }
-
-    connect(ui->Command22, &QPushButton::clicked, this, [this, all] {
-        for (const WordBox& entry : all)
-            entry.box->setText(QStringLiteral(" "));
-        PendingCmd = ReadAllId;
-        SendCommand(QLatin1String(ReadAllText));
-    });
-    connect(ui->Command19, &QPushButton::clicked, this, [this, all, title] {
-        PendingCmd = ReplyOnlyLogged;
-        SendWordWrite(*this, SetAllTail, all, Scale, title);
-    });
-    connect(ui->Command24, &QPushButton::clicked, this, [all] {
-        for (const WordBox& entry : all)
-            entry.box->setText(QLatin1String(ResetText));
-    });
-    AddDecoder(ReadAllId, [this, all] {
-        for (const WordBox& entry : all)
-            if (const auto value = RecvInt16(2 * entry.channel + 1)) entry.box->setText(OffsetText(*value));
-    });
+    SetupCalibrationFrame(*this, Frame);
 }

@@ -1,0 +1,41 @@
+// The two calibration frames (offsets, B values) work alike: per channel a box with a read and a set
+// button, and frame-wide read-all (to the broadcast station 00), set-all and Reset buttons. One table
+// describes a frame; one set of handlers serves both.
+#pragma once
+
+#include "ui/main/frmMain.h"
+#include "ui_frmMain.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <optional>
+
+// One channel: its box, its read button with the id and request tail of the read, its set button with
+// the request tail of the write.
+struct WordRow {
+    QLineEdit* Ui::frmMain::*box;
+    QPushButton* Ui::frmMain::*readButton;
+    int readId;
+    const char* readTail;
+    QPushButton* Ui::frmMain::*setButton;
+    const char* writeTail;
+};
+
+struct CalibrationFrame {
+    const char* title; // names the frame in messages
+    const WordRow (&rows)[8];
+    QPushButton* Ui::frmMain::*readAllButton;
+    int readAllId;
+    const char* readAllText;
+    QPushButton* Ui::frmMain::*setAllButton;
+    const char* setAllTail;
+    QPushButton* Ui::frmMain::*resetButton;
+    const char* resetText;
+    const char* clearedText; // what a read puts into its boxes until the reply comes
+    double scale;            // box number times scale is the register word
+    // The text of the register whose high byte is at highIndex of the reply; empty when the reply
+    // does not hold it.
+    std::optional<QString> (*valueText)(const frmMain& window, int highIndex);
+};
+
+void SetupCalibrationFrame(frmMain& window, const CalibrationFrame& frame);
