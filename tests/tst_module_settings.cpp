@@ -3,6 +3,7 @@
 // of bt, and the messages of the list writes and of the reset.
 #include "BuildSettings.h"
 #include "FakePComm.h"
+#include "ReferenceCrc.h"
 #include "serial/WinTimer.h"
 #include "ui/main/frmMain.h"
 #include "ui_frmMain.h"
@@ -13,19 +14,6 @@
 #include <QtTest>
 
 namespace {
-
-// CRC-16/MODBUS written out here, bit by bit, so the expected frames do not come from the codec.
-QByteArray WithCrc(QByteArray bytes) {
-    quint16 crc = 0xFFFF;
-    for (char byte : bytes) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
-    }
-    bytes.append(char(crc & 0xFF));
-    bytes.append(char(crc >> 8));
-    return bytes;
-}
 
 QByteArray Bytes(std::initializer_list<int> values) {
     QByteArray bytes;

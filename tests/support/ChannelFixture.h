@@ -1,9 +1,10 @@
 // A main window of the channel frames on the scripted serial library and a driven clock, COM1 open,
-// message boxes captured. Expected frames get their CRC from the CRC-16/MODBUS written out below,
-// apart from the codec under test.
+// message boxes captured. Expected frames get their CRC from ReferenceCrc.h, apart from the codec
+// under test.
 #pragma once
 
 #include "FakePComm.h"
+#include "ReferenceCrc.h"
 #include "serial/WinTimer.h"
 #include "ui/main/frmMain.h"
 #include "ui_frmMain.h" // made by AutoUic for the test that includes this file
@@ -13,25 +14,6 @@
 #include <QPushButton>
 #include <QtTest>
 #include <utility>
-
-inline quint16 ModbusCrc(const QByteArray& bytes) {
-    quint16 crc = 0xFFFF;
-    for (char c : bytes) {
-        crc ^= quint8(c);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) ? quint16((crc >> 1) ^ 0xA001) : quint16(crc >> 1);
-    }
-    return crc;
-}
-
-// "01 03 02 00 FA" plus its CRC, low byte first.
-inline QByteArray Framed(const QByteArray& hexText) {
-    QByteArray bytes = QByteArray::fromHex(hexText);
-    const quint16 crc = ModbusCrc(bytes);
-    bytes.append(char(crc & 0xFF));
-    bytes.append(char(crc >> 8));
-    return bytes;
-}
 
 // Register words as hex text: {0x0F6E, 0x8000} gives "0F6E8000".
 inline QByteArray Words(std::initializer_list<quint16> words) {

@@ -1,0 +1,28 @@
+// CRC-16/MODBUS written out bit by bit for the tests, apart from the codec under test, so expected
+// frames never come from the code they check.
+#pragma once
+
+#include <QByteArray>
+
+inline quint16 ModbusCrc(const QByteArray& bytes) {
+    quint16 crc = 0xFFFF;
+    for (char c : bytes) {
+        crc ^= quint8(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? quint16((crc >> 1) ^ 0xA001) : quint16(crc >> 1);
+    }
+    return crc;
+}
+
+// The bytes followed by their CRC, low byte first.
+inline QByteArray WithCrc(QByteArray bytes) {
+    const quint16 crc = ModbusCrc(bytes);
+    bytes.append(char(crc & 0xFF));
+    bytes.append(char(crc >> 8));
+    return bytes;
+}
+
+// "010302 00FA" plus its CRC.
+inline QByteArray Framed(const QByteArray& hexText) {
+    return WithCrc(QByteArray::fromHex(hexText));
+}
