@@ -1,0 +1,45 @@
+// What every benchmark prints: one line per figure with its unit, and for a figure with a goal the goal
+// and whether this run met it.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace bench {
+
+// The p-th percentile (0..100) by linear interpolation between the closest ranks.
+inline double Percentile(QList<double> values, double p) {
+    if (values.isEmpty()) return std::nan("");
+    std::sort(values.begin(), values.end());
+    const double rank = p / 100.0 * double(values.size() - 1);
+    const auto low = qsizetype(std::floor(rank)), high = qsizetype(std::ceil(rank));
+    return values[low] + (values[high] - values[low]) * (rank - double(low));
+}
+
+inline double Median(const QList<double>& values) {
+    return Percentile(values, 50);
+}
+
+inline void Figure(const QString& name, double value, const char* unit, int decimals = 1) {
+    std::printf("%s: %.*f %s\n", qPrintable(name), decimals, value, unit);
+    std::fflush(stdout);
+}
+
+// A figure that must stay at or below its goal; returns whether it did.
+inline bool Goal(const QString& name, double value, double atMost, const char* unit, int decimals = 1) {
+    const bool met = value <= atMost;
+    std::printf("%s: %.*f %s (goal <= %.*f %s: %s)\n", qPrintable(name), decimals, value, unit, decimals,
+                atMost, unit, met ? "met" : "MISSED");
+    std::fflush(stdout);
+    return met;
+}
+
+inline void Note(const QString& text) {
+    std::printf("# %s\n", qPrintable(text));
+    std::fflush(stdout);
+}
+
+} // namespace bench
