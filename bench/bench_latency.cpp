@@ -1,0 +1,150 @@
+// Reply latency: the main window offscreen against the simulator over a pseudo-terminal, at 9600 baud.
+// For each exchange, the time from the click to the decoded box, and the floor that the design fixes
+// for it: the wait until the poll that first reads the reply, then the quiet time (OnComm at the
+// third poll after it, 150 ms) and Timer1's 300 ms. The overhead is what the exchange took above that
+// floor. Clicks come at a random point of the poll period, as a person's do.
+#include "BenchReport.h"
+#include "SimProcess.h"
+#include "serial/cComm.h"
+#include "ui/main/frmMain.h"
+#include "ui_frmMain.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+constexpr double QuietToOnComm = 150; // the third 50 ms poll after the one that read the reply
+constexpr double Timer1Ms = 300;
+
+struct Kind {
+    const char* name;
+    QPushButton* Ui::frmMain::*button;
+    QLineEdit* Ui::frmMain::*box; // the last box the decoder writes
+    int exchanges;
+};
+
+const Kind Kinds[] = {
+    {"ch1", &Ui::frmMain::Command8, &Ui::frmMain::CH1, 50},
+    {"temperatures_all", &Ui::frmMain::Command12, &Ui::frmMain::CH8, 20},
+    {"offsets_all", &Ui::frmMain::Command22, &Ui::frmMain::just8, 20},
+    {"bvalues_all", &Ui::frmMain::Command54, &Ui::frmMain::Array_type_CH8, 20},
+    {"ntc_all", &Ui::frmMain::Command66, &Ui::frmMain::RES7, 20},
+};
+
+// Times of one exchange, in ms since the click; negative until seen.
+struct Exchange {
+    double read = -1, onComm = -1, decoded = -1;
+};
+
+// Runs the event loop for ms, or until the loop left in *quitter is quit.
+void RunEventLoop(int ms, QEventLoop** quitter = nullptr) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    if (quitter) *quitter = &loop;
+    loop.exec();
+    if (quitter) *quitter = nullptr;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QApplication app(argc, argv);
+
+    SimProcess sim({QStringLiteral("--seed"), QStringLiteral("1")});
+    if (!sim.start()) {
+        bench::Note(
+            QStringLiteral("the simulator did not start (KRT6080E_SIM=%1)").arg(SimProcess::program()));
+        return 1;
+    }
+    qputenv("KRT6080E_PORTS", QStringLiteral("1=%1").arg(sim.devicePath()).toLocal8Bit());
+    QStringList messages;
+    frmMain w(frmMainEnv{nullptr, nullptr,
+                         [&](const QString& text, const QString&, QMessageBox::Icon) { messages << text; }});
+    w.show();
+    w.ui->Combt->setCurrentIndex(w.ui->Combt->findText(QStringLiteral("9600")));
+    w.ui->cmdOpenPort->click();
+    if (!w.oComm->PortOpen()) {
+        bench::Note(QStringLiteral("COM1 did not open"));
+        return 1;
+    }
+
+    QElapsedTimer sinceClick;
+    Exchange now;
+    bool measuring = false;
+    QEventLoop* waiting = nullptr; // quit once the box is decoded
+    // Connected after the port object's own poll handler, so the bytes of this tick are in the store.
+    QObject::connect(w.timerPCComm, &WinTimer::Timer, [&] {
+        if (measuring && now.read < 0 && w.oComm->DataLen() > 0)
+            now.read = double(sinceClick.nsecsElapsed()) / 1e6;
+    });
+    QObject::connect(w.oComm, &cComm::OnComm, [&] {
+        if (measuring && now.onComm < 0) now.onComm = double(sinceClick.nsecsElapsed()) / 1e6;
+    });
+
+    QRandomGenerator random(20240601);
+    QList<double> allTotal, allOverhead;
+    bool complete = true;
+    for (const Kind& kind : Kinds) {
+        QLineEdit* box = w.ui->*kind.box;
+        const auto connection = QObject::connect(box, &QLineEdit::textChanged, [&](const QString& text) {
+            if (!measuring || now.decoded >= 0 || text.trimmed().isEmpty()) return;
+            now.decoded = double(sinceClick.nsecsElapsed()) / 1e6;
+            if (waiting) waiting->quit();
+        });
+        QList<double> total, floor, overhead, readToOnComm, onCommToDecode;
+        for (int i = 0; i < kind.exchanges; ++i) {
+            // A pause of 100 to 200 ms puts the click anywhere in the poll period.
+            RunEventLoop(100 + int(random.bounded(100)));
+
+            now = {};
+            measuring = true;
+            sinceClick.start();
+            (w.ui->*kind.button)->click();
+            RunEventLoop(3000, &waiting);
+            measuring = false;
+            if (now.decoded < 0 || now.read < 0) {
+                complete = false;
+                continue;
+            }
+            const double floorMs = now.read + QuietToOnComm + Timer1Ms;
+            total << now.decoded;
+            floor << floorMs;
+            overhead << now.decoded - floorMs;
+            readToOnComm << now.onComm - now.read;
+            onCommToDecode << now.decoded - now.onComm;
+        }
+        QObject::disconnect(connection);
+        allTotal << total;
+        allOverhead << overhead;
+
+        const QString prefix = QStringLiteral("latency.%1.").arg(QLatin1String(kind.name));
+        bench::Note(QStringLiteral("%1: %2 of %3 exchanges decoded")
+                        .arg(QLatin1String(kind.name))
+                        .arg(total.size())
+                        .arg(kind.exchanges));
+        bench::Figure(prefix + QStringLiteral("click_to_decode.median"), bench::Median(total), "ms");
+        bench::Figure(prefix + QStringLiteral("click_to_decode.p95"), bench::Percentile(total, 95), "ms");
+        bench::Figure(prefix + QStringLiteral("floor.median"), bench::Median(floor), "ms");
+        bench::Figure(prefix + QStringLiteral("read_to_oncomm.median"), bench::Median(readToOnComm), "ms");
+        bench::Figure(prefix + QStringLiteral("oncomm_to_decode.median"), bench::Median(onCommToDecode),
+                      "ms");
+        bench::Goal(prefix + QStringLiteral("overhead.median"), bench::Median(overhead), 15, "ms");
+        bench::Goal(prefix + QStringLiteral("overhead.p95"), bench::Percentile(overhead, 95), 40, "ms");
+    }
+    // The least the design allows is 450 ms (a reply read just at a poll); above that the wait for the
+    // next poll, 0 to 50 ms, comes first.
+    bench::Figure(QStringLiteral("latency.all.click_to_decode.median"), bench::Median(allTotal), "ms");
+    bench::Figure(QStringLiteral("latency.all.click_to_decode.p95"), bench::Percentile(allTotal, 95), "ms");
+    bench::Goal(QStringLiteral("latency.all.overhead.median"), bench::Median(allOverhead), 15, "ms");
+    bench::Goal(QStringLiteral("latency.all.overhead.p95"), bench::Percentile(allOverhead, 95), 40, "ms");
+    if (!messages.isEmpty()) bench::Note(QStringLiteral("message boxes: %1").arg(messages.join(u'|')));
+    if (!complete) bench::Note(QStringLiteral("some exchanges were not decoded within 3 s"));
+    w.ui->cmdClosePort->click();
+    return complete && messages.isEmpty() ? 0 : 1;
+}
