@@ -104,7 +104,7 @@ std::optional<QList<qint32>> initArr_Long(const QString& sArr) {
     for (const QString& piece : sArr.split(u',', Qt::KeepEmptyParts)) {
         bool ok = false;
         const qint32 value = piece.trimmed().toInt(&ok, 10);
-        if (!ok) return std::nullopt;
+        if (!ok || piece.contains(QChar(0))) return std::nullopt; // toInt stops at a NUL: "9\0x" would pass
         numbers.append(value);
     }
     return numbers;
