@@ -1,0 +1,214 @@
+#include "FuzzReply.h"
+
+#include "BuildSettings.h"
+#include "ReferenceCrc.h"
+#include "serial/cComm.h"
+#include "ui_frmMain.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace {
+
+// What a box may show once a decoder has written it.
+enum class Text {
+    Temperature,  // "错误" or raw / divisor, raw a signed 16-bit value other than -2048
+    ModuleTemp,   // the same at divisor 10
+    Hundredths,   // a signed 16-bit value / 100
+    Word,         // 0 to 65535
+    HighResistor, // 0 to 2^31 - 1
+};
+
+struct Box {
+    QLineEdit* Ui::frmMain::*box;
+    Text text;
+};
+
+// A number in its general form: optional minus, no leading zeros, no trailing fraction zeros.
+const QRegularExpression Canonical(
+    QRegularExpression::anchoredPattern(QStringLiteral("(-?)(0|[1-9][0-9]*)(?:\\.([0-9]*[1-9]))?")));
+
+// The whole number text / divisor stands for, when it stands for one.
+std::optional<qint64> Scaled(const QString& text, int divisor) {
+    const auto match = Canonical.match(text);
+    if (!match.hasMatch() || text == QLatin1String("-0")) return std::nullopt;
+    const int places = divisor == 100 ? 2 : divisor == 10 ? 1 : 0;
+    const QString fraction = match.captured(3);
+    if (fraction.size() > places || match.captured(2).size() > 12) return std::nullopt;
+    qint64 value = match.captured(2).toLongLong();
+    for (int i = 0; i < places; ++i)
+        value = value * 10 + (i < fraction.size() ? fraction[i].digitValue() : 0);
+    return match.captured(1).isEmpty() ? value : -value;
+}
+
+bool Int16Scaled(const QString& text, int divisor, bool faultValueShown) {
+    const auto raw = Scaled(text, divisor);
+    return raw && *raw >= -32768 && *raw <= 32767 && (faultValueShown || *raw != -2048);
+}
+
+bool Produces(Text kind, const QString& text, int divisor) {
+    switch (kind) {
+    case Text::Temperature:
+        return text == QStringLiteral("错误") || Int16Scaled(text, divisor, false);
+    case Text::ModuleTemp:
+        return text == QStringLiteral("错误") || Int16Scaled(text, 10, false);
+    case Text::Hundredths:
+        return Int16Scaled(text, 100, true);
+    case Text::Word: {
+        const auto value = Scaled(text, 1);
+        return value && *value >= 0 && *value <= 65535;
+    }
+    case Text::HighResistor: {
+        const auto value = Scaled(text, 1);
+        return value && *value >= 0 && *value <= 2147483647;
+    }
+    }
+    return false;
+}
+
+using F = Ui::frmMain;
+const Box Temperatures[] = {{&F::CH1, Text::Temperature}, {&F::CH2, Text::Temperature},
+                            {&F::CH3, Text::Temperature}, {&F::CH4, Text::Temperature},
+                            {&F::CH5, Text::Temperature}, {&F::CH6, Text::Temperature},
+                            {&F::CH7, Text::Temperature}, {&F::CH8, Text::Temperature}};
+const Box Offsets[] = {{&F::just1, Text::Hundredths}, {&F::just2, Text::Hundredths},
+                       {&F::just3, Text::Hundredths}, {&F::just4, Text::Hundredths},
+                       {&F::just5, Text::Hundredths}, {&F::just6, Text::Hundredths},
+                       {&F::just7, Text::Hundredths}, {&F::just8, Text::Hundredths}};
+const Box BValues[] = {{&F::Array_type_CH1, Text::Word}, {&F::Array_type_CH2, Text::Word},
+                       {&F::Array_type_CH3, Text::Word}, {&F::Array_type_CH4, Text::Word},
+                       {&F::Array_type_CH5, Text::Word}, {&F::Array_type_CH6, Text::Word},
+                       {&F::Array_type_CH7, Text::Word}, {&F::Array_type_CH8, Text::Word}};
+QLineEdit* F::*const Resistors[] = {&F::RES0, &F::RES1, &F::RES2, &F::RES3,
+                                    &F::RES4, &F::RES5, &F::RES6, &F::RES7};
+QComboBox* F::*const Lists[] = {&F::bt, &F::usart_stop, &F::usart_PS};
+
+// The boxes a reply under id may write, and what they may then hold.
+QList<Box> BoxesOf(int id, int hardwareIdReadId) {
+    if (id >= 2 && id <= 5) return {Temperatures[id - 2]};
+    if (id >= 11 && id <= 14) return {Temperatures[id - 7]};
+    if (id == 6) return QList<Box>(std::begin(Temperatures), std::end(Temperatures));
+    if (id == 8) return {{&F::NtcTemp, Text::ModuleTemp}};
+    if (id == 9) return {{&F::fhGPRSaddr, Text::Word}};
+    if (id >= 20 && id <= 27) return {BValues[id - 20]};
+    if (id == 28) return QList<Box>(std::begin(BValues), std::end(BValues));
+    if (id >= 31 && id <= 38) return {Offsets[id - 31]};
+    if (id == 39) return QList<Box>(std::begin(Offsets), std::end(Offsets));
+    if (id == hardwareIdReadId) return {{&F::random_ID, Text::Word}};
+    QList<Box> boxes;
+    for (int channel = 0; channel < 8; ++channel) {
+        if (id == 50 + channel || id == 58) boxes.append({Resistors[channel], Text::Word});
+        if (id == 60 + channel || id == 68) boxes.append({Resistors[channel], Text::HighResistor});
+    }
+    return boxes;
+}
+
+QList<QLineEdit * F::*> AllBoxes() {
+    QList<QLineEdit * F::*> all;
+    for (const auto* set : {&Temperatures, &Offsets, &BValues})
+        for (const Box& box : *set)
+            all.append(box.box);
+    for (auto box : Resistors)
+        all.append(box);
+    all << &F::NtcTemp << &F::fhGPRSaddr << &F::random_ID;
+    return all;
+}
+
+QString Hex(const QByteArray& bytes) {
+    return QString::fromLatin1(bytes.toHex(' ').toUpper());
+}
+
+} // namespace
+
+ReplyFuzzer::ReplyFuzzer() {
+    QLocale::setDefault(QLocale::c());
+    rig_.open(1, QStringLiteral("9600"));
+    // The hardware ID read's id is the window's own choice: take it from its button.
+    rig_.w().ui->Command58->click();
+    hardwareIdReadId_ = rig_.w().PendingCmd;
+    rig_.takeWritten();
+    ids_ = {-1, 0, 1, 15, 19, 29, 30, 42, 59, 69, 70, 255, 999, hardwareIdReadId_};
+    for (int id : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 40, 41})
+        ids_.append(id);
+    for (int id = 20; id <= 28; ++id)
+        ids_ << id << id + 11 << id + 30 << id + 40; // 20-28, 31-39, 50-58, 60-68
+}
+
+QString ReplyFuzzer::run(const QByteArray& input) {
+    if (input.size() < 2) return {};
+    frmMain& w = rig_.w();
+    Ui::frmMain& ui = *w.ui;
+    const int id = ids_[quint8(input[0]) % ids_.size()];
+    const quint8 flags = quint8(input[1]);
+    QByteArray reply = input.mid(2, MaxReply - 2);
+    if (flags & WithCrcFlag) reply = WithCrc(reply);
+    const bool hundredths = flags & HundredthsFlag;
+    ui.temp_High->setChecked(hundredths);
+
+    w.Command23_Click(); // "CLR": the log holds only what this input adds
+    const QList<QLineEdit* F::*> all = AllBoxes();
+    QStringList before;
+    for (auto box : all)
+        before << (ui.*box)->text();
+    QList<int> listsBefore;
+    for (auto list : Lists)
+        listsBefore << (ui.*list)->currentIndex();
+    const QString logBefore = rig_.monitor();
+    rig_.messages.clear();
+
+    w.PendingCmd = id;
+    rig_.lib.queue(1, reply);
+    rig_.clock.advance(1000); // one poll reads it all, OnComm 150 ms later, Timer1 300 ms after that
+    w.oComm->GetData();       // what the window left (nothing awaited under -1) does not reach the next input
+
+    // The frame check of the cycle: at least 3 bytes, the last two the CRC of the rest.
+    const bool valid = id != -1 && reply.size() >= 3 && WithCrc(reply.left(reply.size() - 2)) == reply;
+    const bool decodable = valid && !(quint8(reply[1]) & 0x80);
+    const QList<Box> allowed = decodable ? BoxesOf(id, hardwareIdReadId_) : QList<Box>{};
+    const int divisor = hundredths ? 100 : 10;
+    QStringList faults;
+    int changed = 0;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const QString text = (ui.*all[i])->text();
+        if (text == before[i]) continue;
+        ++changed;
+        const auto box =
+            std::find_if(allowed.begin(), allowed.end(), [&](const Box& b) { return b.box == all[i]; });
+        if (box == allowed.end())
+            faults << QStringLiteral("%1 changed to \"%2\"").arg((ui.*all[i])->objectName(), text.left(40));
+        else if (!Produces(box->text, text, divisor))
+            faults << QStringLiteral("%1 holds \"%2\"").arg((ui.*all[i])->objectName(), text.left(40));
+    }
+    for (qsizetype i = 0; i < qsizetype(std::size(Lists)); ++i) {
+        QComboBox* list = ui.*Lists[i];
+        const bool mayChange =
+            decodable && ((id == 10 && i == 0) || (id == 40 && i == 1) || (id == 41 && i == 2));
+        if (list->currentIndex() != listsBefore[i] && !mayChange)
+            faults
+                << QStringLiteral("%1 changed to item %2").arg(list->objectName()).arg(list->currentIndex());
+    }
+    if (ui.bt->currentIndex() == 8) faults << QStringLiteral("bt shows 43000");
+
+    // The reset's success check: the module echoes the reset guard value in bytes 4 and 5.
+    const bool resetEcho = decodable && id == 7 && reply.size() >= 8 &&
+                           quint8(reply[4]) == (BuildSettings::ResetGuard >> 8) &&
+                           quint8(reply[5]) == (BuildSettings::ResetGuard & 0xFF);
+    const int expectedMessages = resetEcho ? 1 : 0;
+    if (rig_.messages.size() != expectedMessages ||
+        (resetEcho && rig_.messages[0].text != QStringLiteral("复位成功")))
+        faults << QStringLiteral("%1 message boxes").arg(rig_.messages.size());
+
+    // A valid frame is logged whole; anything else is not logged at all.
+    const QString log = rig_.monitor();
+    const QString expectedLog =
+        logBefore + (valid ? QStringLiteral("接收: \n") + Hex(reply) + u'\n' : QString());
+    if (log != expectedLog) faults << QStringLiteral("logged \"%1\"").arg(log.left(80));
+
+    if (changed > 0) ++changedRuns_;
+    if (faults.isEmpty()) return {};
+    return QStringLiteral("id %1, reply %2: %3")
+        .arg(id)
+        .arg(Hex(reply.left(48)), faults.join(QStringLiteral("; ")));
+}

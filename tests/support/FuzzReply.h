@@ -1,0 +1,37 @@
+// One fuzz input as a reply to the main window: which id is pending, whether the reply gets a correct
+// CRC (so that it reaches the decoders), the resolution selector, and the reply bytes. After the reply
+// has been processed, every box that changed must belong to the pending id and hold a text its
+// decoder can produce; a reply that fails the frame check or is an exception reply changes nothing.
+// Shared by the libFuzzer target and the deterministic short form in ./test.
+#pragma once
+
+#include "WindowRig.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class ReplyFuzzer {
+public:
+    ReplyFuzzer(); // needs a QApplication; opens COM1 of a scripted serial library
+
+    // Input: byte 0 picks the id, byte 1 holds the flags (bit 0: append a correct CRC, bit 1:
+    // 0.01 °C selector ticked), the rest is the reply. Empty when all is well, else what went wrong.
+    QString run(const QByteArray& input);
+
+    frmMain& window() { return rig_.w(); }
+
+    // Runs in which a decoder changed a box: the inputs reach the decoders.
+    int changedRuns() const { return changedRuns_; }
+
+    // Every id the window knows, and a few it does not.
+    const QList<int>& ids() const { return ids_; }
+    static constexpr quint8 WithCrcFlag = 0x01, HundredthsFlag = 0x02;
+    static constexpr int MaxReply = 1024; // one poll's read
+
+private:
+    WindowRig rig_;
+    QList<int> ids_;
+    int hardwareIdReadId_ = 0;
+    int changedRuns_ = 0;
+};
