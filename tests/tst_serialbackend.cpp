@@ -40,10 +40,10 @@ private slots:
 
     void portListFromEnvironment() {
         const auto map =
-            ParsePortList(QStringLiteral("1=/dev/pts/3, 5=/dev/ttyUSB0,x=/dev/null,7=,0=/dev/a"));
+            ParsePortList(QStringLiteral("1=/dev/pts/3, 5=/tmp/usb-adapter,x=/dev/null,7=,0=/dev/a"));
         QCOMPARE(map.size(), 2);
         QCOMPARE(map.value(1), QStringLiteral("/dev/pts/3"));
-        QCOMPARE(map.value(5), QStringLiteral("/dev/ttyUSB0"));
+        QCOMPARE(map.value(5), QStringLiteral("/tmp/usb-adapter"));
 
         qputenv("KRT6080E_PORTS", "2=/tmp/a");
         QCOMPARE(DeviceForPort(2), QStringLiteral("/tmp/a"));
