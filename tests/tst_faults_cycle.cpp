@@ -1,0 +1,99 @@
+// Faults on the line as the cycle sees them, on the scripted serial library with a driven clock: a
+// flood of garbage, and takes that are not one valid reply. None may be decoded or logged, and none
+// may cost anything of the valid reply that follows.
+#include "ReferenceCrc.h"
+#include "WindowRig.h"
+#include "serial/cComm.h"
+#include "ui_frmMain.h"
+
+#include <QtTest>
+
+namespace {
+// The worked example: channel 1 reads 250, shown as 25.
+const QByteArray Reply = QByteArray::fromHex("01030200FA3807");
+const QString ReplyLog = QStringLiteral("接收: \n01 03 02 00 FA 38 07\n");
+
+bool IsFrame(const QByteArray& bytes) {
+    return bytes.size() >= 3 && WithCrc(bytes.left(bytes.size() - 2)) == bytes;
+}
+} // namespace
+
+class tst_faults_cycle : public QObject {
+    Q_OBJECT
+
+    struct Rig : WindowRig {
+        Rig() {
+            QLocale::setDefault(QLocale::c());
+            open(1, QStringLiteral("9600"));
+            w().ui->Command8->click(); // 读取CH1: PendingCmd 2, CH1 " "
+            takeWritten();
+        }
+        QString ch1() const { return window->ui->CH1->text(); }
+    };
+
+    // The valid reply after a fault decodes and is logged whole, and only it.
+    static void validReplyFollows(Rig& rig) {
+        const QString logBefore = rig.monitor();
+        rig.reply(Reply);
+        QCOMPARE(rig.ch1(), QStringLiteral("25"));
+        QCOMPARE(rig.w().RecvBuf, Reply);
+        QCOMPARE(rig.monitor(), logBefore + ReplyLog);
+    }
+
+private slots:
+    void mebibyteOfGarbageKeepsTheStoreFull() {
+        Rig rig;
+        QByteArray garbage(1 << 20, '\0');
+        for (qsizetype i = 0; i < garbage.size(); ++i)
+            garbage[i] = char((i * 7 + 3) % 251);
+        QVERIFY(!IsFrame(garbage.left(cComm::StoreSize)));
+        rig.lib.queue(1, garbage);
+        // One poll reads at most 1024 bytes, so the burst lasts 1024 polls; no quiet time within it.
+        int polls = 0;
+        while (!rig.lib.port(1).incoming.isEmpty() && polls < 2000) {
+            rig.clock.advance(cComm::PollInterval);
+            ++polls;
+        }
+        QCOMPARE(polls, 1024);
+        QCOMPARE(rig.w().oComm->DataLen(), cComm::StoreSize);
+        QCOMPARE(rig.ch1(), QStringLiteral(" "));
+
+        const QString logBefore = rig.monitor();
+        rig.clock.advance(150 + 300 + 10); // OnComm, then Timer1 takes the store
+        QCOMPARE(rig.w().RecvBuf, garbage.left(cComm::StoreSize));
+        QCOMPARE(rig.w().oComm->DataLen(), 0);
+        QCOMPARE(rig.ch1(), QStringLiteral(" "));
+        QCOMPARE(rig.monitor(), logBefore);
+        validReplyFollows(rig);
+        QVERIFY(rig.messages.isEmpty());
+    }
+
+    void takeThatIsNotOneReply_data() {
+        QTest::addColumn<QByteArray>("take");
+        QByteArray badCrc = Reply;
+        badCrc[6] = char(badCrc[6] ^ 0x01);
+        QTest::newRow("noise") << QByteArray::fromHex("5AA5FF0013370042C0FFEE");
+        QTest::newRow("one byte") << QByteArray::fromHex("01");
+        QTest::newRow("half a frame") << Reply.left(4);
+        QTest::newRow("wrong CRC byte") << badCrc;
+        QTest::newRow("two replies") << Reply + Reply;
+        QTest::newRow("reply and a stray byte") << Reply + QByteArray::fromHex("55");
+        QTest::newRow("stray byte and reply") << QByteArray::fromHex("00") + Reply;
+        QTest::newRow("reply cut by its CRC") << Reply.left(5);
+    }
+    void takeThatIsNotOneReply() {
+        QFETCH(QByteArray, take);
+        QVERIFY(!IsFrame(take));
+        Rig rig;
+        const QString logBefore = rig.monitor();
+        rig.reply(take);
+        QCOMPARE(rig.w().RecvBuf, take); // taken whole and dropped
+        QCOMPARE(rig.ch1(), QStringLiteral(" "));
+        QCOMPARE(rig.monitor(), logBefore);
+        validReplyFollows(rig);
+        QVERIFY(rig.messages.isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_faults_cycle)
+#include "tst_faults_cycle.moc"
