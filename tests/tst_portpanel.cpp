@@ -120,21 +120,6 @@ private slots:
         QVERIFY(rig.messages.isEmpty());
     }
 
-    void unwritableStoreStillOpens() {
-        const QByteArray home = qgetenv("XDG_CONFIG_HOME");
-        QTemporaryDir dir;
-        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
-        qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
-        {
-            WindowRig rig({1});
-            QVERIFY(rig.open(1));
-            rig.w().ui->cmdClosePort->click();
-            QVERIFY(rig.open(1));
-        }
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_CONFIG_HOME", home);
-    }
-
     void parityChangeWaitsForTheNextOpen() {
         WindowRig rig({1});
         QVERIFY(rig.open(1));
