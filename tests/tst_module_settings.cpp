@@ -2,10 +2,8 @@
 // driven clock: whole request frames at station 1, replies decoded into the controls, the 43000 guard
 // of bt, and the messages of the list writes and of the reset.
 #include "BuildSettings.h"
-#include "FakePComm.h"
 #include "ReferenceCrc.h"
-#include "serial/WinTimer.h"
-#include "ui/main/frmMain.h"
+#include "WindowRig.h"
 #include "ui_frmMain.h"
 
 #include <QComboBox>
@@ -22,25 +20,12 @@ QByteArray Bytes(std::initializer_list<int> values) {
     return bytes;
 }
 
-struct Message {
-    QString text, title;
-    QMessageBox::Icon icon;
-};
-
-// The window on COM1 at station 1, with message boxes captured.
-struct Rig {
-    FakePComm lib{{1}};
-    VirtualClock clock;
-    QList<Message> messages;
-    frmMain w{
-        frmMainEnv{&lib, &clock, [this](const QString& text, const QString& title, QMessageBox::Icon icon) {
-                       messages.append({text, title, icon});
-                   }}};
+// The window on COM1 at 9600, station 1, with message boxes captured.
+struct Rig : WindowRig {
+    frmMain& w = *window;
 
     Rig() {
-        w.ui->ComboPort->setCurrentIndex(w.ui->ComboPort->findText(QStringLiteral("COM1")));
-        w.ui->Combt->setCurrentIndex(w.ui->Combt->findText(QStringLiteral("9600")));
-        w.cmdOpenPort_Click();
+        open(1, QStringLiteral("9600"));
         w.ui->Slaveaddr->setText(QStringLiteral("1"));
     }
 
@@ -51,12 +36,6 @@ struct Rig {
         lib.port(1).written.clear();
         control<QPushButton>(button)->click();
         return lib.port(1).written;
-    }
-
-    // Lets the poll (50 ms), the quiet time (100 ms) and Timer1 (300 ms) pass after the reply.
-    void reply(const QByteArray& frame) {
-        lib.queue(1, frame);
-        clock.advance(50 + 150 + 300 + 50);
     }
 
     QString shown(const QString& name) {

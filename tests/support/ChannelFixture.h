@@ -3,17 +3,13 @@
 // under test.
 #pragma once
 
-#include "FakePComm.h"
 #include "ReferenceCrc.h"
-#include "serial/WinTimer.h"
-#include "ui/main/frmMain.h"
+#include "WindowRig.h"
 #include "ui_frmMain.h" // made by AutoUic for the test that includes this file
 
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
-#include <utility>
 
 // Register words as hex text: {0x0F6E, 0x8000} gives "0F6E8000".
 inline QByteArray Words(std::initializer_list<quint16> words) {
@@ -23,31 +19,21 @@ inline QByteArray Words(std::initializer_list<quint16> words) {
     return text;
 }
 
-struct Captured {
-    QString text;
-    QMessageBox::Icon icon;
-};
-
-class ChannelWindow {
+class ChannelWindow : public WindowRig {
 public:
     ChannelWindow() {
         w.ui->Slaveaddr->setText(QStringLiteral("1"));
         w.cmdOpenPort_Click();
     }
 
-    FakePComm fake{{1}};
-    VirtualClock clock;
-    QList<Captured> messages;
-    frmMain w{frmMainEnv{&fake, &clock, [this](const QString& text, const QString&, QMessageBox::Icon icon) {
-                             messages.append({text, icon});
-                         }}};
+    FakePComm& fake = lib;
+    frmMain& w = *window;
 
     QPushButton* button(const char* name) { return w.findChild<QPushButton*>(QLatin1String(name)); }
     QLineEdit* box(const char* name) { return w.findChild<QLineEdit*>(QLatin1String(name)); }
     void click(const char* name) { button(name)->click(); }
 
-    // Frames written since the last call.
-    QList<QByteArray> sent() { return std::exchange(fake.port(1).written, {}); }
+    QList<QByteArray> sent() { return takeWritten(); }
     // Queues reply bytes and lets the poll, the quiet time and Timer1 pass.
     void reply(const QByteArray& bytes) {
         fake.queue(1, bytes);
