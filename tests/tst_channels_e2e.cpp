@@ -1,10 +1,9 @@
 // The channel frames in real time: the window on the Qt Serial Port backend at one end of a
 // pseudo-terminal pair, the test answering as the module at the other end.
 #include "ChannelFixture.h"
+#include "LiveWindow.h"
 #include "PtyPair.h"
 #include "ui_frmMain.h" // the test names the generated header, so that AutoUic makes it
-
-#include <QScopeGuard>
 
 class TestChannelsE2e : public QObject {
     Q_OBJECT
@@ -12,18 +11,11 @@ private slots:
     void readAllsAndOneSet() {
         PtyPair pty;
         QVERIFY(pty.isValid());
-        qputenv("KRT6080E_PORTS", QStringLiteral("1=%1").arg(pty.slavePath()).toLocal8Bit());
-        const auto noPorts = qScopeGuard([] { qputenv("KRT6080E_PORTS", ""); });
-        QStringList messages;
-        frmMain w(frmMainEnv{nullptr, nullptr, [&](const QString& text, const QString&, QMessageBox::Icon) {
-                                 messages << text;
-                             }});
+        LiveWindow live(QStringLiteral("1=%1").arg(pty.slavePath()));
+        frmMain& w = live.w;
         QCOMPARE(w.ui->ComboPort->currentText(), QStringLiteral("COM1"));
-        w.ui->Combt->setCurrentIndex(w.ui->Combt->findText(QStringLiteral("9600")));
-        w.ui->cmdOpenPort->click();
-        QVERIFY(w.ui->cmdClosePort->isEnabled());
+        QVERIFY(live.open());
         QCOMPARE(pty.slaveBaudRate(), 9600);
-        w.ui->Slaveaddr->setText(QStringLiteral("1"));
 
         // Temperatures from station 1.
         w.ui->Command12->click();
@@ -79,7 +71,7 @@ private slots:
             QStringLiteral("接收: \n") + QString::fromLatin1(write.toHex(' ').toUpper()) + u'\n';
         QTRY_VERIFY_WITH_TIMEOUT(w.ui->txtMonitor->toPlainText().endsWith(logged), 3000);
         QCOMPARE(w.ui->Array_type_CH1->text(), QStringLiteral("3950"));
-        QVERIFY(messages.isEmpty());
+        QVERIFY(live.messages.isEmpty());
         w.ui->cmdClosePort->click();
     }
 };

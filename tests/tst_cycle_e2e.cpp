@@ -1,5 +1,6 @@
 // The cycle in real time: the window with the Qt Serial Port backend on one end of a pseudo-terminal
 // pair, the test answering on the other.
+#include "LiveWindow.h"
 #include "PtyPair.h"
 #include "ui/main/frmMain.h"
 #include "ui_frmMain.h"
@@ -13,15 +14,10 @@ private slots:
     void requestGoesOutAndReplyIsDecodedAbout450msLater() {
         PtyPair pty;
         QVERIFY(pty.isValid());
-        qputenv("KRT6080E_PORTS", QStringLiteral("1=%1").arg(pty.slavePath()).toLocal8Bit());
-        QStringList messages;
-        frmMain w(frmMainEnv{nullptr, nullptr, [&](const QString& text, const QString&, QMessageBox::Icon) {
-                                 messages << text;
-                             }});
+        LiveWindow live(QStringLiteral("1=%1").arg(pty.slavePath()));
+        frmMain& w = live.w;
         QCOMPARE(w.ui->ComboPort->currentText(), QStringLiteral("COM1"));
-        w.ui->Combt->setCurrentIndex(w.ui->Combt->findText(QStringLiteral("9600")));
-        w.ui->cmdOpenPort->click();
-        QVERIFY(w.ui->cmdClosePort->isEnabled());
+        QVERIFY(live.open());
         QCOMPARE(pty.slaveBaudRate(), 9600);
 
         QElapsedTimer sinceReply;
@@ -39,11 +35,10 @@ private slots:
         QVERIFY2(decodedAt >= 400 && decodedAt < 700, qPrintable(QString::number(decodedAt)));
         QVERIFY(w.ui->txtMonitor->toPlainText().endsWith(QStringLiteral("接收: \n01 03 02 00 FA 38 07\n")));
         QCOMPARE(w.RecvBuf, QByteArray::fromHex("01030200FA3807"));
-        QVERIFY(messages.isEmpty());
+        QVERIFY(live.messages.isEmpty());
 
         w.ui->cmdClosePort->click();
         QVERIFY(w.ui->cmdOpenPort->isEnabled());
-        qputenv("KRT6080E_PORTS", "");
     }
 };
 

@@ -2,12 +2,14 @@
 // window on the Qt Serial Port backend at the other end, clicked as a user would. The module's
 // values drift, so readings are checked against the sensor formula applied to the resistances the
 // module reports, within what the drift can move in a few seconds.
+#include "LiveWindow.h"
 #include "SimProcess.h"
 #include "ui/main/frmMain.h"
 #include "ui_frmMain.h"
 
 #include <QtTest>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -23,28 +25,15 @@ constexpr double Tolerance = 0.15;
 class Session {
 public:
     explicit Session(const QStringList& simArguments) : sim(simArguments) {}
-    ~Session() {
-        window.reset();
-        qputenv("KRT6080E_PORTS", "");
-    }
 
     bool start() {
         if (!sim.start()) return false;
-        // The port map is read whenever a port opens: the variable stays set while the window lives.
-        qputenv("KRT6080E_PORTS", QStringLiteral("1=%1").arg(sim.devicePath()).toLocal8Bit());
-        window = std::make_unique<frmMain>(
-            frmMainEnv{nullptr, nullptr,
-                       [this](const QString& text, const QString&, QMessageBox::Icon) { messages << text; }});
-        return window->ui->ComboPort->currentText() == QStringLiteral("COM1");
+        live.emplace(QStringLiteral("1=%1").arg(sim.devicePath()));
+        return ui().ComboPort->currentText() == QStringLiteral("COM1");
     }
-    Ui::frmMain& ui() { return *window->ui; }
-
-    bool open(const QString& rate) {
-        ui().Combt->setCurrentIndex(ui().Combt->findText(rate));
-        ui().cmdOpenPort->click();
-        ui().Slaveaddr->setText(QStringLiteral("1"));
-        return ui().cmdClosePort->isEnabled();
-    }
+    Ui::frmMain& ui() { return *live->w.ui; }
+    bool open(const QString& rate) { return live->open(rate); }
+    const QStringList& messages() const { return live->messages; }
 
     int replies() { return int(ui().txtMonitor->toPlainText().count(QStringLiteral("接收: "))); }
     QString lastReply() {
@@ -64,8 +53,7 @@ public:
     }
 
     SimProcess sim;
-    std::unique_ptr<frmMain> window;
-    QStringList messages;
+    std::optional<LiveWindow> live; // declared after the simulator, so it closes the port first
 };
 
 QString Near(double shown, double expected) {
@@ -171,7 +159,7 @@ void tst_e2e_sim::channelFrames() {
     for (QLineEdit* box : bValues)
         QCOMPARE(box->text(), QStringLiteral("3950"));
 
-    QCOMPARE(s.messages, QStringList());
+    QCOMPARE(s.messages(), QStringList());
     ui.cmdClosePort->click();
     QCOMPARE(s.sim.stop(), 0);
 }

@@ -1,6 +1,7 @@
 // The other end of the pseudo-terminal hangs up in the middle of a reply, in real time with the Qt
 // Serial Port backend: no crash, no busy loop, nothing decoded, and once a new end is there the
 // panel's close and open bring the port back.
+#include "LiveWindow.h"
 #include "PtyPair.h"
 #include "serial/cComm.h"
 #include "ui/main/frmMain.h"
@@ -20,8 +21,8 @@ double CpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-void UsePort(const PtyPair& pty) {
-    qputenv("KRT6080E_PORTS", QStringLiteral("1=%1").arg(pty.slavePath()).toLocal8Bit());
+QString Com1(const PtyPair& pty) {
+    return QStringLiteral("1=%1").arg(pty.slavePath());
 }
 } // namespace
 
@@ -29,7 +30,6 @@ class tst_faults_serial : public QObject {
     Q_OBJECT
 private slots:
     void init() { QLocale::setDefault(QLocale::c()); }
-    void cleanup() { qputenv("KRT6080E_PORTS", ""); }
 
     void hangUpInTheMiddleOfAReply_data() {
         QTest::addColumn<bool>("halfRead"); // the window has read the first half before the hang-up
@@ -40,16 +40,10 @@ private slots:
         QFETCH(bool, halfRead);
         auto pty = std::make_unique<PtyPair>();
         QVERIFY(pty->isValid());
-        UsePort(*pty);
-        QStringList messages;
-        frmMain w(frmMainEnv{nullptr, nullptr, [&](const QString& text, const QString&, QMessageBox::Icon) {
-                                 messages << text;
-                             }});
+        LiveWindow live(Com1(*pty));
+        frmMain& w = live.w;
         auto& ui = *w.ui;
-        ui.Slaveaddr->setText(QStringLiteral("1"));
-        ui.Combt->setCurrentIndex(ui.Combt->findText(QStringLiteral("9600")));
-        ui.cmdOpenPort->click();
-        QVERIFY(ui.cmdClosePort->isEnabled());
+        QVERIFY(live.open());
 
         ui.Command8->click();
         QCOMPARE(pty->read(Request.size(), 2000), Request);
@@ -68,7 +62,7 @@ private slots:
 
         auto next = std::make_unique<PtyPair>();
         QVERIFY(next->isValid());
-        UsePort(*next);
+        MapPorts(Com1(*next));
         ui.cmdClosePort->click();
         QVERIFY(ui.cmdOpenPort->isEnabled());
         ui.cmdOpenPort->click();
@@ -79,7 +73,7 @@ private slots:
         QVERIFY(next->write(Reply));
         QTRY_COMPARE_WITH_TIMEOUT(ui.CH1->text(), QStringLiteral("25"), 3000);
         QVERIFY(ui.txtMonitor->toPlainText().endsWith(QStringLiteral("接收: \n01 03 02 00 FA 38 07\n")));
-        QVERIFY(messages.isEmpty());
+        QVERIFY(live.messages.isEmpty());
     }
 };
 

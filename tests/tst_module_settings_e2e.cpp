@@ -1,11 +1,11 @@
 // The module settings in real time: the window on the Qt Serial Port backend, the simulator on the
 // other end of its pseudo-terminal. Reads, a write that the module stores, the guarded restart that
 // applies it, and the guarded reset inside the module's power-up window.
+#include "LiveWindow.h"
 #include "SimProcess.h"
 #include "ui/main/frmMain.h"
 #include "ui_frmMain.h"
 
-#include <QScopeGuard>
 #include <QtTest>
 
 class tst_module_settings_e2e : public QObject {
@@ -17,19 +17,10 @@ private slots:
         QLocale::setDefault(QLocale::c());
         SimProcess sim;
         QVERIFY(sim.start());
-        qputenv("KRT6080E_PORTS", QStringLiteral("1=%1").arg(sim.devicePath()).toLocal8Bit());
-        const auto noPorts = qScopeGuard([] { qputenv("KRT6080E_PORTS", ""); });
-
-        QStringList messages;
-        frmMain w(frmMainEnv{nullptr, nullptr, [&](const QString& text, const QString&, QMessageBox::Icon) {
-                                 messages << text;
-                             }});
-        Ui::frmMain& ui = *w.ui;
-        ui.ComboPort->setCurrentIndex(ui.ComboPort->findText(QStringLiteral("COM1")));
-        ui.Combt->setCurrentIndex(ui.Combt->findText(QStringLiteral("9600")));
-        w.cmdOpenPort_Click();
-        QVERIFY(ui.cmdClosePort->isEnabled());
-        ui.Slaveaddr->setText(QStringLiteral("1"));
+        LiveWindow live(QStringLiteral("1=%1").arg(sim.devicePath()));
+        const QStringList& messages = live.messages;
+        Ui::frmMain& ui = *live.w.ui;
+        QVERIFY(live.open());
 
         // Every write is echoed; the echo is only logged.
         int echoes = 0;

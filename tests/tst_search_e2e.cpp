@@ -1,11 +1,11 @@
 // The device search in real time: the window on the Qt Serial Port backend, COM1 and COM2 pseudo-
 // terminals with nothing behind them, the simulator at 19200 baud on COM3.
+#include "LiveWindow.h"
 #include "PtyPair.h"
 #include "SimProcess.h"
 #include "ui/main/frmMain.h"
 #include "ui_frmMain.h"
 
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -21,14 +21,8 @@ private slots:
         QVERIFY2(sim.start(), sim.standardError().constData());
         PtyPair com1, com2;
         QVERIFY(com1.isValid() && com2.isValid());
-        qputenv("KRT6080E_PORTS",
-                QStringLiteral("1=%1,2=%2,3=%3").arg(com1.slavePath(), com2.slavePath(), link).toLocal8Bit());
-        const auto noPorts = qScopeGuard([] { qputenv("KRT6080E_PORTS", ""); });
-
-        QStringList messages;
-        frmMain w(frmMainEnv{nullptr, nullptr, [&](const QString& text, const QString&, QMessageBox::Icon) {
-                                 messages << text;
-                             }});
+        LiveWindow live(QStringLiteral("1=%1,2=%2,3=%3").arg(com1.slavePath(), com2.slavePath(), link));
+        frmMain& w = live.w;
         QCOMPARE(w.ui->ComboPort->count(), 3);
         w.ui->ComboPort->setCurrentIndex(0);
         w.ui->Combt->setCurrentIndex(0);
@@ -45,7 +39,7 @@ private slots:
         QVERIFY(log.endsWith(QStringLiteral("完成检测: COM-3, 波特率 = 19200, 通讯正常\n") + done));
         QCOMPARE(w.ui->ComboPort->currentText(), QStringLiteral("COM3"));
         QCOMPARE(w.ui->Combt->currentText(), QStringLiteral("19200"));
-        QVERIFY(messages.isEmpty());
+        QVERIFY(live.messages.isEmpty());
 
         // COM1 heard the probe once at each rate from 300 to 38400; 56000 never opens.
         const QByteArray probe = QByteArray::fromHex("0003000000058418");
