@@ -1,20 +1,17 @@
 // A pseudo-terminal pair made by the test: the tool opens the slave device, the test speaks on the
-// master side.
+// master side. Destroying it closes both sides: a hang-up for the tool.
 #pragma once
+
+#include "sim/SimServer.h"
 
 #include <QByteArray>
 #include <QString>
 
 class PtyPair {
 public:
-    PtyPair(); // raw mode on both sides; QVERIFY(pty.isValid()) before use
-    ~PtyPair();
-    PtyPair(const PtyPair&) = delete;
-    PtyPair& operator=(const PtyPair&) = delete;
-
-    bool isValid() const { return master_ >= 0; }
-    QString slavePath() const { return slavePath_; }
-    int masterFd() const { return master_; }
+    bool isValid() const { return pty_.isValid(); } // QVERIFY(pty.isValid()) before use
+    QString slavePath() const { return pty_.devicePath(); }
+    int masterFd() const { return pty_.masterFd(); }
 
     bool write(const QByteArray& bytes);
     // Whatever arrives on the master side within timeoutMs, reading until expected bytes are in
@@ -22,11 +19,7 @@ public:
     QByteArray read(int expected, int timeoutMs);
     // The rate the slave side was last set to (a pseudo-terminal keeps it, though it does not pace).
     int slaveBaudRate() const;
-    void closeMaster();      // the other end hangs up
-    void closeSlaveKeeper(); // stop holding the slave open ourselves
 
 private:
-    int master_ = -1;
-    int slaveKeeper_ = -1; // keeps the slave open so that a close on the tool's side is not a hang-up
-    QString slavePath_;
+    SimPty pty_; // raw mode; keeps the slave open too, so a close on the tool's side is not a hang-up
 };
