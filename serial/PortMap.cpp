@@ -2,26 +2,40 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
 constexpr int HighestPort = 255;
 
-QStringList NodesOf(const QDir& dev, const QString& prefix) {
-    QStringList nodes;
-    const QRegularExpression pattern(QStringLiteral("^%1(\\d+)$").arg(prefix));
+// The serial nodes of a folder in the order Wine numbers them: ttyS*, then ttyUSB*, then ttyACM*, each
+// family by number. One listing of the folder serves all three.
+QStringList SerialNodes(const QDir& dev) {
+    static const QStringList families{QStringLiteral("ttyS"), QStringLiteral("ttyUSB"),
+                                      QStringLiteral("ttyACM")};
+    static const QRegularExpression pattern(QStringLiteral("^(ttyS|ttyUSB|ttyACM)(\\d+)$"));
+    struct Node {
+        qsizetype family;
+        int number;
+        QString path;
+    };
+    QList<Node> nodes;
     for (const QString& name : dev.entryList(QDir::System | QDir::Files)) {
-        if (pattern.match(name).hasMatch()) nodes.append(dev.filePath(name));
+        const QRegularExpressionMatch match = pattern.match(name);
+        if (match.hasMatch())
+            nodes.append(
+                {families.indexOf(match.captured(1)), match.captured(2).toInt(), dev.filePath(name)});
     }
-    std::sort(nodes.begin(), nodes.end(), [&](const QString& a, const QString& b) {
-        return pattern.match(QFileInfo(a).fileName()).captured(1).toInt() <
-               pattern.match(QFileInfo(b).fileName()).captured(1).toInt();
+    std::sort(nodes.begin(), nodes.end(), [](const Node& a, const Node& b) {
+        return std::tie(a.family, a.number) < std::tie(b.family, b.number);
     });
-    return nodes;
+    QStringList paths;
+    for (const Node& node : nodes)
+        paths.append(node.path);
+    return paths;
 }
 
 QString ApplicationName() {
@@ -61,12 +75,8 @@ QMap<int, QString> PortMap(const QString& devDir) {
     settings.endGroup();
 
     const QList<QString> taken = map.values();
-    QStringList nodes;
-    const QDir dev(devDir);
-    for (const char* prefix : {"ttyS", "ttyUSB", "ttyACM"})
-        nodes += NodesOf(dev, QString::fromLatin1(prefix));
     int port = 1;
-    for (const QString& node : nodes) {
+    for (const QString& node : SerialNodes(QDir(devDir))) {
         if (taken.contains(node)) continue;
         while (map.contains(port))
             ++port;
