@@ -4,6 +4,7 @@
 // third poll after it, 150 ms) and Timer1's 300 ms. The overhead is what the exchange took above that
 // floor. Clicks come at a random point of the poll period, as a person's do.
 #include "BenchReport.h"
+#include "LiveWindow.h"
 #include "SimProcess.h"
 #include "serial/cComm.h"
 #include "ui/main/frmMain.h"
@@ -62,14 +63,11 @@ int main(int argc, char* argv[]) {
             QStringLiteral("the simulator did not start (KRT6080E_SIM=%1)").arg(SimProcess::program()));
         return 1;
     }
-    qputenv("KRT6080E_PORTS", QStringLiteral("1=%1").arg(sim.devicePath()).toLocal8Bit());
-    QStringList messages;
-    frmMain w(frmMainEnv{nullptr, nullptr,
-                         [&](const QString& text, const QString&, QMessageBox::Icon) { messages << text; }});
+    LiveWindow live(QStringLiteral("1=%1").arg(sim.devicePath()));
+    frmMain& w = live.w;
+    const QStringList& messages = live.messages;
     w.show();
-    w.ui->Combt->setCurrentIndex(w.ui->Combt->findText(QStringLiteral("9600")));
-    w.ui->cmdOpenPort->click();
-    if (!w.oComm->PortOpen()) {
+    if (!live.open()) {
         bench::Note(QStringLiteral("COM1 did not open"));
         return 1;
     }

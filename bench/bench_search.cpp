@@ -4,6 +4,7 @@
 // plus the scanner's announce delay, then 10 ms to the next try; the try at 56000, which cannot open,
 // and its 10 ms.
 #include "BenchReport.h"
+#include "LiveWindow.h"
 #include "PtyPair.h"
 #include "search/cAutoComm.h"
 #include "ui/main/frmMain.h"
@@ -41,11 +42,9 @@ int main(int argc, char* argv[]) {
         }
         map << QStringLiteral("%1=%2").arg(port).arg(ptys.back()->slavePath());
     }
-    qputenv("KRT6080E_PORTS", map.join(u',').toLocal8Bit());
-
-    QStringList messages;
-    frmMain w(frmMainEnv{nullptr, nullptr,
-                         [&](const QString& text, const QString&, QMessageBox::Icon) { messages << text; }});
+    LiveWindow live(map.join(u','));
+    frmMain& w = live.w;
+    const QStringList& messages = live.messages;
     w.show();
     int tries = 0, answered = 0;
     QEventLoop loop;
