@@ -28,9 +28,7 @@ bool Within(quint16 reg, quint16 first, int count) {
 } // namespace
 
 int SimBaudCode(int rate) {
-    for (size_t code = 0; code < SimBaudRates.size(); ++code)
-        if (rate > 0 && SimBaudRates[code] == rate) return int(code);
-    return -1;
+    return ModuleBaudCode(rate);
 }
 
 SimModule::SimModule(SimSettings settings, QList<int> faultChannels, quint32 seed, SimClock clock)

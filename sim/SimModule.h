@@ -5,6 +5,8 @@
 // choice from the seed, so a run can be replayed exactly.
 #pragma once
 
+#include "codec/ModuleMap.h"
+
 #include <QList>
 #include <QtGlobal>
 #include <array>
@@ -21,31 +23,12 @@ struct SimSettings {
     int parityCode = 0;
 };
 
-// The module's baud-rate codes: index = code, 0 where the code names no rate.
-inline constexpr std::array<int, 12> SimBaudRates = {0,     0,     1200,  2400,  4800,  9600,
-                                                     19200, 38400, 43000, 56000, 57600, 115200};
+// The register map and the baud-rate codes are the module's own (codec/ModuleMap.h).
+namespace SimReg = ModuleReg;
+inline constexpr const auto& SimBaudRates = ModuleBaudRates;
+inline constexpr int SimChannels = ModuleChannels;
+inline constexpr qint16 SimFaultRaw = SensorFaultRaw;
 int SimBaudCode(int rate); // -1 when the module has no such rate
-
-namespace SimReg {
-inline constexpr quint16 Identity = 0x0000; // five words: model, variant, channels, hardware, firmware
-inline constexpr quint16 Station = 0x001E;
-inline constexpr quint16 BaudCode = 0x001F;
-inline constexpr quint16 ModuleTemperature = 0x0020;
-inline constexpr quint16 RandomNumber = 0x0021;
-inline constexpr quint16 StopCode = 0x0022;
-inline constexpr quint16 ParityCode = 0x0023;
-inline constexpr quint16 Restart = 0x0025;
-inline constexpr quint16 Temperature = 0x0028;     // 0.1 degC, eight channels
-inline constexpr quint16 FineTemperature = 0x003C; // 0.01 degC
-inline constexpr quint16 Resistance = 0x0050;      // ohms, 16-bit
-inline constexpr quint16 Reset = 0x0109;
-inline constexpr quint16 Offset = 0x01F4; // hundredths of a degree
-inline constexpr quint16 BValue = 0x0258;
-inline constexpr quint16 WideResistance = 0x0320; // ohms, 32-bit, high word first
-} // namespace SimReg
-
-inline constexpr int SimChannels = 8;
-inline constexpr qint16 SimFaultRaw = -2048;
 inline constexpr int SimResetWindowMs = 2000;
 
 class SimModule {

@@ -13,11 +13,13 @@ std::optional<qint64> Number(const QString& text, qint64 low, qint64 high) {
 
 QString SimUsage() {
     return QStringLiteral(
-        "usage: krt6080e-sim [--link PATH] [--station N] [--baud RATE] [--fault CH]... [--seed N] "
+        "usage: krt6080e-sim [--link PATH] [--station N[,N...]]... [--baud RATE] [--fault CH]... [--seed N] "
         "[--verbose]\n"
         "  Simulates a KRT6080E on a pseudo-terminal and prints the device to open on the first line.\n"
         "  --link PATH   also make PATH a symbolic link to the device (removed on exit)\n"
-        "  --station N   station address at power-up, 1 to 247 (default 1)\n"
+        "  --station N   station address at power-up, 1 to 247 (default 1); a list (1,5,9) or the\n"
+        "                option repeated puts one module per station on the line, each with its own\n"
+        "                settings and values\n"
         "  --baud RATE   speed at power-up: 1200 2400 4800 9600 19200 38400 43000 56000 57600 115200\n"
         "                (default 9600)\n"
         "  --fault CH    channel CH (1 to 8) has an open sensor; may be given more than once\n"
@@ -60,9 +62,11 @@ std::optional<SimOptions> ParseSimOptions(const QStringList& args, QString* erro
             if (value.isEmpty()) return bad();
             options.link = value;
         } else if (name == QLatin1String("--station")) {
-            const auto station = Number(value, 1, 247);
-            if (!station) return bad();
-            options.settings.station = int(*station);
+            for (const QString& piece : value.split(u',')) {
+                const auto station = Number(piece.trimmed(), 1, 247);
+                if (!station || options.stations.contains(int(*station))) return bad();
+                options.stations.append(int(*station));
+            }
         } else if (name == QLatin1String("--baud")) {
             const auto rate = Number(value, 1, 1000000);
             if (!rate || SimBaudCode(int(*rate)) < 0) return bad();
@@ -77,5 +81,7 @@ std::optional<SimOptions> ParseSimOptions(const QStringList& args, QString* erro
             options.seed = quint32(*seed);
         }
     }
+    if (options.stations.isEmpty()) options.stations.append(options.settings.station);
+    options.settings.station = options.stations.front();
     return options;
 }

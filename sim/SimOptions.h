@@ -10,7 +10,8 @@
 
 struct SimOptions {
     QString link;                // a symbolic link to make to the device, when not empty
-    SimSettings settings;        // station and speed at power-up
+    SimSettings settings;        // speed at power-up, and the station of a single module
+    QList<int> stations;         // every module's station, in the order given (at least one)
     QList<int> faults;           // channels with an open sensor
     std::optional<quint32> seed; // none: a new one every run
     bool verbose = false;        // log every frame on standard error

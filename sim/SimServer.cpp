@@ -10,6 +10,7 @@
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
+#include <vector>
 
 qint64 SimSteadyMs() {
     using namespace std::chrono;
@@ -35,12 +36,20 @@ SimPty::~SimPty() {
     if (master_ >= 0) ::close(master_);
 }
 
-bool ServeModule(SimModule& module, int masterFd, int stopFd, const SimClock& clock,
-                 const SimTrafficLog& log) {
-    RtuSlave slave(module);
+bool ServeModules(const QList<SimModule*>& modules, int masterFd, int stopFd, const SimClock& clock,
+                  const SimTrafficLog& log) {
+    std::vector<RtuSlave> slaves;
+    for (SimModule* module : modules)
+        slaves.emplace_back(*module);
+    const auto nextFrame = [&](qint64 now) {
+        std::optional<qint64> soonest;
+        for (const RtuSlave& slave : slaves)
+            if (const auto wait = slave.MsUntilFrame(now)) soonest = std::min(soonest.value_or(*wait), *wait);
+        return soonest;
+    };
     QByteArray request; // only for the log
     for (;;) {
-        const auto wait = slave.MsUntilFrame(clock());
+        const auto wait = nextFrame(clock());
         pollfd fds[2] = {{masterFd, POLLIN, 0}, {stopFd, POLLIN, 0}};
         const int ready = ::poll(fds, 2, wait ? int(std::min<qint64>(*wait, INT_MAX)) : -1);
         if (ready < 0 && errno != EINTR) return false;
@@ -50,19 +59,28 @@ bool ServeModule(SimModule& module, int masterFd, int stopFd, const SimClock& cl
             const ssize_t n = ::read(masterFd, buffer, sizeof buffer);
             if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
             if (n > 0) {
-                slave.Received(QByteArray(buffer, n), clock());
+                for (RtuSlave& slave : slaves)
+                    slave.Received(QByteArray(buffer, n), clock());
                 request.append(buffer, n);
             }
             continue;
         }
         if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) return false;
-        const auto left = slave.MsUntilFrame(clock());
+        const auto left = nextFrame(clock());
         if (!left || *left > 0) continue;
         // The speed is read when the frame is complete: the tool may have changed it in between.
-        const QByteArray reply = slave.TakeReply(clock(), ReadLineSpeed(masterFd));
-        if (log) log("<-", request);
+        const int lineRate = ReadLineSpeed(masterFd);
+        QList<QByteArray> replies;
+        for (RtuSlave& slave : slaves)
+            if (const QByteArray reply = slave.TakeReply(clock(), lineRate); !reply.isEmpty())
+                replies.append(reply);
+        if (log && !request.isEmpty()) log("<-", request);
         request.clear();
-        if (reply.isEmpty()) continue;
+        if (replies.size() != 1) {
+            if (log && replies.size() > 1) log("x", replies.join());
+            continue;
+        }
+        const QByteArray& reply = replies.front();
         if (log) log("->", reply);
         qsizetype done = 0;
         while (done < reply.size()) {

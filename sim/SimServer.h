@@ -5,6 +5,7 @@
 #include "sim/RtuSlave.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -29,10 +30,16 @@ private:
 // Called with "<-" for every request frame taken and "->" for every reply written.
 using SimTrafficLog = std::function<void(const char* direction, const QByteArray& frame)>;
 
-// Serves module on the master fd until stopFd is readable. clock times the quiet gaps that end a
-// frame (a real one: the loop waits on it). Returns false when reading the master failed.
-bool ServeModule(SimModule& module, int masterFd, int stopFd, const SimClock& clock,
-                 const SimTrafficLog& log = {});
+// Serves the modules of one line on the master fd until stopFd is readable: each hears every byte and
+// answers what is addressed to it; when more than one answers (station 0) the replies collide and
+// none is written. clock times the quiet gaps that end a frame (a real one: the loop waits on it).
+// Returns false when reading the master failed.
+bool ServeModules(const QList<SimModule*>& modules, int masterFd, int stopFd, const SimClock& clock,
+                  const SimTrafficLog& log = {});
+inline bool ServeModule(SimModule& module, int masterFd, int stopFd, const SimClock& clock,
+                        const SimTrafficLog& log = {}) {
+    return ServeModules({&module}, masterFd, stopFd, clock, log);
+}
 
 // Milliseconds of the steady clock.
 qint64 SimSteadyMs();

@@ -6,10 +6,12 @@
 #include <QStringList>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 int main(int argc, char* argv[]) {
     QStringList args;
@@ -54,15 +56,24 @@ int main(int argc, char* argv[]) {
     std::fflush(stdout);
 
     const quint32 seed = options->seed ? *options->seed : std::random_device{}();
-    SimModule module(options->settings, options->faults, seed, SimSteadyMs);
-    std::fprintf(stderr, "krt6080e-sim: station %d, %d baud, seed %u\n", module.Active().station,
-                 module.BaudRate(), seed);
+    // One module per station, each with values of its own.
+    std::vector<std::unique_ptr<SimModule>> modules;
+    QList<SimModule*> line;
+    for (int station : options->stations) {
+        SimSettings settings = options->settings;
+        settings.station = station;
+        modules.push_back(std::make_unique<SimModule>(settings, options->faults,
+                                                      seed + quint32(modules.size()), SimSteadyMs));
+        line.append(modules.back().get());
+        std::fprintf(stderr, "krt6080e-sim: station %d, %d baud, seed %u\n", station, line.back()->BaudRate(),
+                     seed + quint32(modules.size() - 1));
+    }
     SimTrafficLog log;
     if (options->verbose)
         log = [](const char* direction, const QByteArray& frame) {
             std::fprintf(stderr, "%s %s\n", direction, qPrintable(GetHEXString(frame)));
         };
-    const bool served = ServeModule(module, pty.masterFd(), stopFd, SimSteadyMs, log);
+    const bool served = ServeModules(line, pty.masterFd(), stopFd, SimSteadyMs, log);
     if (!link.isEmpty()) ::unlink(link.constData());
     if (!served) std::perror("krt6080e-sim: serving failed");
     return served ? 0 : 1;

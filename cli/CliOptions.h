@@ -1,0 +1,61 @@
+// The command line of krt6080e-cli: global options, the command words and the command's own
+// options, checked before anything is sent.
+#pragma once
+
+#include "cli/RtuLink.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Exit codes, as --help and the README list them.
+enum ExitCode {
+    ExitDone = 0,
+    ExitUsage = 2,
+    ExitPort = 3,
+    ExitNoAnswer = 4,
+    ExitException = 5,
+    ExitVerify = 6,
+    ExitBadFile = 7,
+    ExitRefused = 8,
+};
+
+// A failure that ends the program with its code; the message is in Chinese.
+struct CliFailure {
+    int code;
+    QString message;
+};
+
+struct CliOptions {
+    QString port; // COMn or a device path
+    LineSettings line;
+    int station = 1;
+    bool stationGiven = false;
+    std::optional<int> timeoutMs, retries;
+    bool json = false, quiet = false, verbose = false, help = false;
+
+    QStringList words; // the command and its arguments
+
+    // Command options.
+    bool hundredths = false, high = false, raw = false, noVerify = false;
+    std::optional<QList<int>> ports, bauds, stations, channels;
+    std::optional<double> reference, tolerance, interval;
+    std::optional<int> samples, count;
+    QString csv;
+    QStringList given; // every option named, for the check of what a command takes
+};
+
+// The arguments after the program name; throws CliFailure(ExitUsage) for what it does not understand.
+CliOptions ParseCliOptions(const QStringList& args);
+
+// Help of the program, or of one command.
+QString CliUsage();
+QString CommandUsage(const QString& command); // empty for an unknown command
+
+// Rates the line may be opened at: the port panel's list without the rates the serial library has not.
+const QList<int>& LineRates();
+
+// "1-3,7" to {1, 2, 3, 7} within low..high; empty on anything else.
+std::optional<QList<int>> ParseNumberRange(const QString& text, int low, int high);

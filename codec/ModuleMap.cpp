@@ -1,0 +1,47 @@
+#include "codec/ModuleMap.h"
+
+int ModuleBaudCode(int rate) {
+    for (size_t code = 0; code < ModuleBaudRates.size(); ++code)
+        if (rate > 0 && ModuleBaudRates[code] == rate) return int(code);
+    return -1;
+}
+
+QString ModuleBaudText(int code) {
+    if (code < 0 || code >= int(ModuleBaudRates.size())) return {};
+    const int rate = ModuleBaudRates[size_t(code)];
+    return rate ? QString::number(rate) : QStringLiteral("不支持");
+}
+
+QString OffsetText(qint16 raw, const QLocale& locale) {
+    return FormatNumber(float(raw) / 100.0f, locale);
+}
+
+QString BValueText(quint16 word) {
+    return QString::number(word);
+}
+
+std::optional<qint32> WideOhms(quint16 high, quint16 low) {
+    if (high >= 0x8000) return std::nullopt; // beyond a signed 32-bit value
+    return qint32(quint32(high) << 16 | low);
+}
+
+std::optional<quint16> OffsetWord(const QString& text, const QLocale& locale) {
+    const auto value = ParseDecimal(text, locale);
+    return value ? ToRegisterWord(*value * 100) : std::nullopt;
+}
+
+std::optional<quint16> BValueWord(const QString& text, const QLocale& locale) {
+    const auto value = ParseDecimal(text, locale);
+    return value ? ToRegisterWord(*value) : std::nullopt;
+}
+
+QString ExceptionText(int code) {
+    static const char* const names[] = {nullptr,          "非法功能", "非法数据地址",   "非法数据值",
+                                        "从站设备故障",   "确认",     "从站设备忙",     "否定确认",
+                                        "存储奇偶性差错", nullptr,    "网关路径不可用", "网关目标设备无响应"};
+    const char* name = code > 0 && code < int(std::size(names)) ? names[code] : nullptr;
+    return QStringLiteral("异常 %1: %2")
+        .arg(code & 0xFF, 2, 16, QLatin1Char('0'))
+        .toUpper()
+        .arg(name ? QString::fromUtf8(name) : QStringLiteral("未知异常"));
+}
