@@ -90,7 +90,7 @@ ModuleBackup ParseBackup(const QByteArray& bytes) {
         if (!word) Bad(QStringLiteral("CH%1 的偏移值超出寄存器范围（-327.68 到 327.67）").arg(ch + 1));
         b.offsets[size_t(ch)] = qint16(*word);
         b.bValues[size_t(ch)] =
-            quint16(WholeNumber(bValues[ch], QStringLiteral("CH%1 的 B 值").arg(ch + 1), 0, 0xFFFF));
+            quint16(WholeNumber(bValues[ch], QStringLiteral("CH%1 的 B值").arg(ch + 1), 0, 0xFFFF));
     }
     return b;
 }

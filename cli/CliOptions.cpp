@@ -230,16 +230,16 @@ QString CliUsage() {
         "  ports                          列出 COM 端口映射，以及每个端口能否打开\n"
         "  read temps [--hundredths]      读八个通道的温度（0.1 ℃，或 0.01 ℃）\n"
         "  read ntc [--high]              读八个通道的 NTC 阻值（16 位，或 32 位）\n"
-        "  read offsets | bvalues         读偏移值 / 传感器 B 值\n"
+        "  read offsets | bvalues         读偏移值 / 传感器 B值\n"
         "  read settings | id | module-temp  读通信参数 / 硬件随机数 / 模块温度\n"
         "  write offset CH=VALUE...       写偏移值（℃，两位小数）\n"
-        "  write bvalue CH=VALUE...       写传感器 B 值\n"
+        "  write bvalue CH=VALUE...       写传感器 B值\n"
         "  set station N | baud RATE | parity none|odd|even | stop 1|1.5|2\n"
         "                                 写模块的站地址和通信参数\n"
         "  restart | reset                重启模块 / 复位通信参数（上电后 2 秒内有效）\n"
         "  scan                           按端口、波特率和站地址查找模块\n"
         "  calibrate --reference T        按参考温度校准各通道的偏移值\n"
-        "  backup FILE | restore FILE     备份 / 恢复模块的参数、偏移值和 B 值（JSON 文件）\n"
+        "  backup FILE | restore FILE     备份 / 恢复模块的参数、偏移值和 B值（JSON 文件）\n"
         "  watch                          连续读温度，每次一行（或 CSV 一行）\n"
         "  krt6080e-cli 命令 --help       显示命令的帮助\n"
         "\n"
@@ -273,14 +273,14 @@ QString CommandUsage(const QString& command) {
          "                        传感器故障显示 \"错误\"（JSON 中为 null，fault 为 true）\n"
          "  ntc [--high]          NTC 阻值（Ω），16 位（0x0050 起），--high 为 32 位（0x0320 起）\n"
          "  offsets               偏移值（℃），--station 0 时发往站 00（模块的读所有）\n"
-         "  bvalues               传感器 B 值，--station 0 同上\n"
+         "  bvalues               传感器 B值，--station 0 同上\n"
          "  settings              站地址、波特率、校验、停止位\n"
          "  id                    硬件随机数\n"
          "  module-temp           模块温度（℃）\n"
          "  --raw                 输出寄存器原始值\n"},
         {"write", "用法: krt6080e-cli --port P write offset|bvalue CH=VALUE...\n"
                   "  offset  偏移值，℃，乘 100 后须在 -32768 到 32767 之间（如 1=-0.5 3=0.25）\n"
-                  "  bvalue  传感器 B 值，-32768 到 32767（读回为 0 到 65535）\n"
+                  "  bvalue  传感器 B值，-32768 到 32767（读回为 0 到 65535）\n"
                   "八个通道都给出时用一个请求（功能码 16）写入，否则逐个写入（功能码 06）。\n"
                   "写入后读回比较，除非 --no-verify。\n"},
         {"set",
@@ -309,7 +309,7 @@ QString CommandUsage(const QString& command) {
                       "℃）时拒绝，不写任何值（退出码 8）。\n"
                       "校准后误差超过容差时退出码为 6。\n"},
         {"backup", "用法: krt6080e-cli --port P backup FILE\n"
-                   "把模块的通信参数、偏移值、B 值、硬件随机数和时间写入 JSON 文件（version 1）。\n"},
+                   "把模块的通信参数、偏移值、B值、硬件随机数和时间写入 JSON 文件（version 1）。\n"},
         {"restore",
          "用法: krt6080e-cli --port P restore FILE\n"
          "先检查文件（格式、版本、取值范围），有误时不发送任何请求（退出码 7）；然后只写与模块不同的值，\n"

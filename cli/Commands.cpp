@@ -341,9 +341,9 @@ void Write(Session& s, Output& out) {
     if (what != "offset" && what != "bvalue") Fail(ExitUsage, QStringLiteral("write 需要 offset 或 bvalue"));
     const bool offsets = what == "offset";
     const QMap<int, quint16> values =
-        ChannelValues(o.words.mid(2), offsets ? "偏移值" : "B 值", offsets ? &OffsetWord : &BValueWord);
+        ChannelValues(o.words.mid(2), offsets ? "偏移值" : "B值", offsets ? &OffsetWord : &BValueWord);
     s.connect();
-    s.writeChannels(offsets ? ModuleReg::Offset : ModuleReg::BValue, values, offsets ? "偏移值" : "B 值",
+    s.writeChannels(offsets ? ModuleReg::Offset : ModuleReg::BValue, values, offsets ? "偏移值" : "B值",
                     offsets);
     QJsonArray written;
     for (auto it = values.begin(); it != values.end(); ++it) {
@@ -664,7 +664,7 @@ void Restore(Session& s, Output& out) {
         }
         if (!values.isEmpty())
             s.writeChannels(offsets ? ModuleReg::Offset : ModuleReg::BValue, values,
-                            offsets ? "偏移值" : "B 值", offsets);
+                            offsets ? "偏移值" : "B值", offsets);
         written += int(values.size());
     }
     // The line settings last: the module may answer by them once it restarts.

@@ -1,6 +1,7 @@
 // The module simulator: its register model and Modbus RTU slave on a clock the test holds, and the
 // program itself over its pseudo-terminal in real time.
 #include "BuildSettings.h"
+#include "ServedLine.h"
 #include "SimProcess.h"
 #include "codec/Codec.h"
 #include "codec/NumberText.h"
@@ -142,6 +143,9 @@ private slots:
     void identityRandomNumberAndModuleTemperature();
     void options_data();
     void options();
+    void stationLists_data();
+    void stationLists();
+    void modulesShareOneLine();
 
     void programServesOnItsDevice();
     void programRejectsBadOptions_data();
@@ -523,6 +527,41 @@ void tst_sim::options() {
     QCOMPARE(options->settings.baudCode, baudCode);
     QCOMPARE(options->faults, faults);
     QCOMPARE(options->link, link);
+}
+
+void tst_sim::stationLists_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QList<int>>("stations"); // empty: refused
+    QTest::newRow("one") << QStringList{"--station", "7"} << QList<int>{7};
+    QTest::newRow("list") << QStringList{"--station", "1,5,9"} << QList<int>{1, 5, 9};
+    QTest::newRow("repeated") << QStringList{"--station=9", "--station", "1,5"} << QList<int>{9, 1, 5};
+    QTest::newRow("twice the same") << QStringList{"--station", "1,5", "--station", "5"} << QList<int>{};
+    QTest::newRow("empty piece") << QStringList{"--station", "1,,5"} << QList<int>{};
+    QTest::newRow("248 in the list") << QStringList{"--station", "5,248"} << QList<int>{};
+}
+
+void tst_sim::stationLists() {
+    QFETCH(QStringList, args);
+    QFETCH(QList<int>, stations);
+    const auto options = ParseSimOptions(args, nullptr);
+    QCOMPARE(options.has_value(), !stations.isEmpty());
+    if (options) QCOMPARE(options->stations, stations);
+}
+
+// Each module answers its own station with its own values; station 0 makes them all answer at
+// once, and colliding replies are no reply.
+void tst_sim::modulesShareOneLine() {
+    ServedLine bus({SimSettings{.station = 1}, SimSettings{.station = 5}});
+    QVERIFY(bus.isValid());
+    bus.module(1).Write(0x1F4, 77);
+    Line line(bus.device(), B9600);
+    QVERIFY(line.isOpen());
+    QCOMPARE(Text(line.ask(Frame(QStringLiteral("01 03 01 F4 00 01")))),
+             Text(Frame(QStringLiteral("01 03 02 00 00"))));
+    QCOMPARE(Text(line.ask(Frame(QStringLiteral("05 03 01 F4 00 01")))),
+             Text(Frame(QStringLiteral("05 03 02 00 4D"))));
+    QCOMPARE(Text(line.ask(Frame(QStringLiteral("00 03 01 F4 00 01")))), QString());
+    QCOMPARE(Text(line.ask(Frame(QStringLiteral("03 03 01 F4 00 01")))), QString());
 }
 
 void tst_sim::programServesOnItsDevice() {

@@ -1,0 +1,645 @@
+// krt6080e-cli as a whole process against simulated modules over a pseudo-terminal: every command,
+// the frames it sends (expected bytes from the reference CRC) and the values it shows (expected
+// from the model's registers, not from the tool's own decoding).
+#include "BuildSettings.h"
+#include "CliRun.h"
+#include "PtyPair.h"
+#include "ReferenceCrc.h"
+#include "ServedLine.h"
+#include "SimProcess.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+QByteArray Hex(const QList<QByteArray>& frames) {
+    QByteArray text;
+    for (const QByteArray& frame : frames)
+        text += frame.toHex(' ').toUpper() + '\n';
+    return text;
+}
+
+QJsonObject Json(const CliRun& run) {
+    return QJsonDocument::fromJson(run.out.toUtf8()).object();
+}
+
+QStringList Com1(const QStringList& args) {
+    return QStringList{"--port", "COM1"} + args;
+}
+
+// A responder on the master side of a pair, for replies no module would give: answers each
+// request with what script returns for it (nothing for an empty reply).
+class Responder {
+public:
+    Responder(PtyPair& pty, std::function<QByteArray(const QByteArray&, int)> script)
+        : pty_(pty), script_(std::move(script)) {
+        if (::pipe(stop_) != 0) return;
+        thread_ = std::thread([this] { run(); });
+    }
+    ~Responder() {
+        (void)!::write(stop_[1], "x", 1);
+        thread_.join();
+        ::close(stop_[0]);
+        ::close(stop_[1]);
+    }
+    int requests() const { return count_; }
+
+private:
+    void run() {
+        QByteArray pending;
+        for (;;) {
+            pollfd fds[2] = {{pty_.masterFd(), POLLIN, 0}, {stop_[0], POLLIN, 0}};
+            // A request is whole once the line has been quiet for 5 ms.
+            const int ready = ::poll(fds, 2, pending.isEmpty() ? -1 : 5);
+            if (ready > 0 && fds[1].revents) return;
+            if (ready > 0 && (fds[0].revents & POLLIN)) {
+                char buffer[256];
+                const ssize_t n = ::read(pty_.masterFd(), buffer, sizeof buffer);
+                if (n > 0) pending.append(buffer, n);
+                continue;
+            }
+            if (ready == 0 && !pending.isEmpty()) {
+                const QByteArray reply = script_(pending, count_++);
+                pending.clear();
+                if (!reply.isEmpty()) pty_.write(reply);
+            }
+        }
+    }
+    PtyPair& pty_;
+    std::function<QByteArray(const QByteArray&, int)> script_;
+    std::atomic<int> count_{0};
+    int stop_[2] = {-1, -1};
+    std::thread thread_;
+};
+
+} // namespace
+
+class tst_cli_e2e : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        if (CliRun::program().isEmpty()) QSKIP("KRT6080E_CLI is not set: run through ctest");
+    }
+
+    void reads_data();
+    void reads();
+    void faultShowsError();
+    void verboseTracesFrames();
+    void writes_data();
+    void writes();
+    void settings_data();
+    void settings();
+    void restartAndReset();
+    void noAnswerIsRetried();
+    void brokenRepliesAreRetried_data();
+    void brokenRepliesAreRetried();
+    void readBackMismatchFails();
+    void scanFindsEveryStation();
+    void calibrateRefusesFaultyChannel();
+    void calibrateWritesOffsets();
+    void backupRestoresOnSecondModule();
+    void watchWritesCsv();
+    void portsTellWhatOpens();
+    void badInput_data();
+    void badInput();
+    void help();
+};
+
+// Every read: the request it sends and the values it shows, from the model's registers.
+void tst_cli_e2e::reads_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("request"); // without the CRC
+    QTest::addColumn<int>("first");          // register of channel 1
+    QTest::addColumn<QString>("kind");
+
+    QTest::newRow("temps") << QStringList{"read", "temps"} << QByteArray("010300280008") << 0x28 << "tenths";
+    QTest::newRow("temps hundredths")
+        << QStringList{"read", "temps", "--hundredths"} << QByteArray("0103003C0008") << 0x3C << "hundredths";
+    QTest::newRow("ntc") << QStringList{"read", "ntc"} << QByteArray("010300500008") << 0x50 << "ohms";
+    QTest::newRow("ntc high") << QStringList{"read", "ntc", "--high"} << QByteArray("010303200010") << 0x320
+                              << "wide";
+    QTest::newRow("offsets") << QStringList{"read", "offsets"} << QByteArray("010301F40008") << 0x1F4
+                             << "offset";
+    QTest::newRow("offsets to station 0") << QStringList{"--station", "0", "read", "offsets"}
+                                          << QByteArray("000301F40008") << 0x1F4 << "offset";
+    QTest::newRow("bvalues") << QStringList{"read", "bvalues"} << QByteArray("010302580008") << 0x258
+                             << "bvalue";
+    QTest::newRow("id") << QStringList{"read", "id"} << QByteArray("010300210001") << 0x21 << "id";
+    QTest::newRow("module temperature")
+        << QStringList{"read", "module-temp"} << QByteArray("010300200001") << 0x20 << "module";
+}
+
+void tst_cli_e2e::reads() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, request);
+    QFETCH(int, first);
+    QFETCH(QString, kind);
+    ServedLine line({SimSettings{}});
+    QVERIFY(line.isValid());
+    // Offsets and B values away from their defaults, one of them negative.
+    line.module().Write(0x1F4 + 1, quint16(-150));
+    line.module().Write(0x1F4 + 7, 1000);
+    line.module().Write(0x258 + 2, 3380);
+
+    const CliRun run = CliRun::run(Com1(args + QStringList{"--json"}), line.ports());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(Hex(line.takeRequests()), Hex({Framed(request)}));
+    const QJsonObject json = Json(run);
+    const auto reg = [&](int i) { return line.word(quint16(first + i)); };
+    if (kind == "id") {
+        QCOMPARE(json["id"].toInt(), int(reg(0)));
+        return;
+    }
+    if (kind == "module") {
+        QCOMPARE(json["value"].toDouble(), qint16(reg(0)) / 10.0);
+        return;
+    }
+    const QJsonArray channels = json["channels"].toArray();
+    QCOMPARE(channels.size(), 8);
+    for (int ch = 0; ch < 8; ++ch) {
+        const QJsonObject c = channels[ch].toObject();
+        QCOMPARE(c["channel"].toInt(), ch + 1);
+        if (kind == "tenths") QCOMPARE(c["value"].toDouble(), qint16(reg(ch)) / 10.0);
+        if (kind == "hundredths") QCOMPARE(c["value"].toDouble(), qint16(reg(ch)) / 100.0);
+        if (kind == "ohms") QCOMPARE(c["ohms"].toDouble(), double(reg(ch)));
+        if (kind == "wide") QCOMPARE(c["ohms"].toDouble(), double(reg(2 * ch)) * 65536 + reg(2 * ch + 1));
+        if (kind == "offset") QCOMPARE(c["offset"].toDouble(), qint16(reg(ch)) / 100.0);
+        if (kind == "bvalue") QCOMPARE(c["bvalue"].toDouble(), double(reg(ch)));
+    }
+}
+
+// An open sensor is "错误" in the text and null with a fault flag in JSON; the others read as usual.
+void tst_cli_e2e::faultShowsError() {
+    ServedLine line({SimSettings{}}, {3});
+    const CliRun text = CliRun::run(Com1({"read", "temps"}), line.ports());
+    QCOMPARE(text.exitCode, 0);
+    const QStringList lines = text.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 8);
+    QCOMPARE(lines[2], QStringLiteral("CH3\t错误"));
+    QCOMPARE(lines[0], QStringLiteral("CH1\t%1").arg(qint16(line.word(0x28)) / 10.0));
+
+    const QJsonObject ch3 =
+        Json(CliRun::run(Com1({"read", "temps", "--json"}), line.ports()))["channels"][2].toObject();
+    QVERIFY(ch3["value"].isNull());
+    QCOMPARE(ch3["fault"].toBool(), true);
+    QCOMPARE(ch3["raw"].toInt(), -2048);
+}
+
+void tst_cli_e2e::verboseTracesFrames() {
+    ServedLine line({SimSettings{}});
+    const CliRun run = CliRun::run(Com1({"read", "temps", "--verbose", "--quiet"}), line.ports());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QString());
+    const QString sent = QString::fromLatin1(Framed("010300280008").toHex(' ').toUpper());
+    QVERIFY2(QRegularExpression(QStringLiteral(R"(^\s*\d+\.\d{3} 发送: %1$)").arg(sent),
+                                QRegularExpression::MultilineOption)
+                 .match(run.err)
+                 .hasMatch(),
+             qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("接收: 01 03 10 ")), qPrintable(run.err));
+}
+
+// Writes: single channels one request each, all eight in one; each read back.
+void tst_cli_e2e::writes_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QList<QByteArray>>("requests");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<QList<int>>("words"); // what the eight registers hold afterwards
+
+    QTest::newRow("one offset") << QStringList{"write", "offset", "1=-1.5"}
+                                << QList<QByteArray>{"010601F4FF6A", "010301F40008"} << 0x1F4
+                                << QList<int>{-150, 0, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("two offsets") << QStringList{"write", "offset", "8=10", "3=0.125"}
+                                 << QList<QByteArray>{"010601F6000C", "010601FB03E8", "010301F40008"} << 0x1F4
+                                 << QList<int>{0, 0, 12, 0, 0, 0, 0, 1000};
+    QTest::newRow("all offsets")
+        << QStringList{"write", "offset", "1=1", "2=0", "3=0", "4=0", "5=0", "6=0", "7=0", "8=-1"}
+        << QList<QByteArray>{"011001F400081000 64" + QByteArray("0000").repeated(6) + "FF9C", "010301F40008"}
+        << 0x1F4 << QList<int>{100, 0, 0, 0, 0, 0, 0, -100};
+    QTest::newRow("one bvalue") << QStringList{"write", "bvalue", "1=3950"}
+                                << QList<QByteArray>{"010602580F6E", "010302580008"} << 0x258
+                                << QList<int>{3950, 3950, 3950, 3950, 3950, 3950, 3950, 3950};
+    QTest::newRow("all bvalues") << QStringList{"write",  "bvalue", "1=3380", "2=3380", "3=3380",
+                                                "4=3380", "5=3380", "6=3380", "7=3380", "8=3435"}
+                                 << QList<QByteArray>{"01100258000810" + QByteArray("0D34").repeated(7) +
+                                                          "0D6B",
+                                                      "010302580008"}
+                                 << 0x258 << QList<int>{3380, 3380, 3380, 3380, 3380, 3380, 3380, 3435};
+    QTest::newRow("no verify") << QStringList{"write", "offset", "2=0.5", "--no-verify"}
+                               << QList<QByteArray>{"010601F50032"} << 0x1F4
+                               << QList<int>{0, 50, 0, 0, 0, 0, 0, 0};
+}
+
+void tst_cli_e2e::writes() {
+    QFETCH(QStringList, args);
+    QFETCH(QList<QByteArray>, requests);
+    QFETCH(int, first);
+    QFETCH(QList<int>, words);
+    ServedLine line({SimSettings{}});
+    const CliRun run = CliRun::run(Com1(args), line.ports());
+    QCOMPARE(run.exitCode, 0);
+    QList<QByteArray> expected;
+    for (const QByteArray& request : requests)
+        expected.append(Framed(request));
+    QCOMPARE(Hex(line.takeRequests()), Hex(expected));
+    for (int ch = 0; ch < 8; ++ch)
+        QCOMPARE(int(qint16(line.word(quint16(first + ch)))),
+                 words[ch] > 32767 ? words[ch] - 65536 : words[ch]);
+}
+
+// The module's own settings: the write, its read-back, and what the module then holds.
+void tst_cli_e2e::settings_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("write");
+    QTest::addColumn<int>("reg");
+    QTest::addColumn<int>("value");
+
+    QTest::newRow("station") << QStringList{"set", "station", "247"} << QByteArray("0106001E00F7") << 0x1E
+                             << 247;
+    QTest::newRow("baud 9600") << QStringList{"set", "baud", "9600"} << QByteArray("0106001F0005") << 0x1F
+                               << 5;
+    QTest::newRow("baud 115200") << QStringList{"set", "baud", "115200"} << QByteArray("0106001F000B") << 0x1F
+                                 << 11;
+    QTest::newRow("parity even") << QStringList{"set", "parity", "even"} << QByteArray("010600230002") << 0x23
+                                 << 2;
+    QTest::newRow("stop 1.5") << QStringList{"set", "stop", "1.5"} << QByteArray("010600220001") << 0x22 << 1;
+    QTest::newRow("stop 2") << QStringList{"set", "stop", "2"} << QByteArray("010600220002") << 0x22 << 2;
+}
+
+void tst_cli_e2e::settings() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, write);
+    QFETCH(int, reg);
+    QFETCH(int, value);
+    ServedLine line({SimSettings{}});
+    const CliRun run = CliRun::run(Com1(args), line.ports());
+    QCOMPARE(run.exitCode, 0);
+    const QByteArray readBack =
+        "010300" + QByteArray::number(reg, 16).toUpper().rightJustified(2, '0') + "0001";
+    QCOMPARE(Hex(line.takeRequests()), Hex({Framed(write), Framed(readBack)}));
+    QCOMPARE(int(line.word(quint16(reg))), value);
+
+    // And read settings shows what the module now holds.
+    const QJsonObject json = Json(CliRun::run(Com1({"read", "settings", "--json"}), line.ports()));
+    const char* key = reg == 0x1E   ? "station"
+                      : reg == 0x1F ? "baud_code"
+                      : reg == 0x23 ? "parity_code"
+                                    : "stop_code";
+    QCOMPARE(json[key].toInt(), value);
+}
+
+// The guard values of the build; the restart applies the stored settings, the reset is refused
+// by the module more than 2 s after its start (an exception reply, named).
+void tst_cli_e2e::restartAndReset() {
+    ServedLine line({SimSettings{}});
+    const QByteArray guard =
+        QByteArray::number(BuildSettings::RestartGuard, 16).toUpper().rightJustified(4, '0');
+    line.module().Write(0x1F, 6); // 19200 once restarted
+    const CliRun restart = CliRun::run(Com1({"restart"}), line.ports());
+    QCOMPARE(restart.exitCode, 0);
+    QCOMPARE(Hex(line.takeRequests()), Hex({Framed("01060025" + guard)}));
+    QCOMPARE(line.module().BaudRate(), 19200);
+
+    const QByteArray resetGuard =
+        QByteArray::number(BuildSettings::ResetGuard, 16).toUpper().rightJustified(4, '0');
+    const CliRun reset = CliRun::run(Com1({"--baud", "19200", "reset"}), line.ports());
+    QCOMPARE(reset.exitCode, 0);
+    QCOMPARE(reset.out, QStringLiteral("复位成功\n"));
+    QCOMPARE(Hex(line.takeRequests()), Hex({Framed("01060109" + resetGuard)}));
+    QCOMPARE(line.module().BaudRate(), 9600);
+
+    line.nowMs += 2500;
+    const CliRun late = CliRun::run(Com1({"reset"}), line.ports());
+    QCOMPARE(late.exitCode, 5);
+    QVERIFY2(late.err.contains(QStringLiteral("异常 03: 非法数据值")), qPrintable(late.err));
+    QCOMPARE(line.takeRequests().size(), 1); // an exception is an answer: not retried
+}
+
+void tst_cli_e2e::noAnswerIsRetried() {
+    ServedLine line({SimSettings{}});
+    const CliRun run = CliRun::run(
+        Com1({"--station", "7", "--retries", "2", "--timeout", "50", "read", "id"}), line.ports());
+    QCOMPARE(run.exitCode, 4);
+    QVERIFY2(run.err.contains(QStringLiteral("站 7 无应答（共试 3 次）")), qPrintable(run.err));
+    const QByteArray frame = Framed("070300210001");
+    QCOMPARE(Hex(line.takeRequests()), Hex({frame, frame, frame}));
+}
+
+// A reply from another station, with a bad CRC or of the wrong length is not taken: the request is
+// sent again, and the good reply that follows is.
+void tst_cli_e2e::brokenRepliesAreRetried_data() {
+    QTest::addColumn<QByteArray>("broken");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("bad CRC") << QByteArray::fromHex("0103020102FFFF") << "校验错误";
+    QTest::newRow("other station") << Framed("02030201 02") << "另一站地址 2";
+    QTest::newRow("too short") << Framed("01030201") << "长度错误";
+    QTest::newRow("wrong count") << Framed("0103040102 0304") << "寄存器数不符";
+}
+
+void tst_cli_e2e::brokenRepliesAreRetried() {
+    QFETCH(QByteArray, broken);
+    QFETCH(QString, problem);
+    PtyPair pty;
+    QVERIFY(pty.isValid());
+    const QString ports = QStringLiteral("1=") + pty.slavePath();
+    {
+        Responder responder(pty,
+                            [&](const QByteArray&, int n) { return n == 0 ? broken : Framed("0103020102"); });
+        const CliRun run = CliRun::run(Com1({"read", "id", "--verbose"}), ports);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QStringLiteral("ID: 258\n"));
+        QCOMPARE(responder.requests(), 2);
+    }
+    {
+        Responder responder(pty, [&](const QByteArray&, int) { return broken; });
+        const CliRun run = CliRun::run(Com1({"read", "id", "--retries", "1"}), ports);
+        QCOMPARE(run.exitCode, 4);
+        QVERIFY2(run.err.contains(problem), qPrintable(run.err));
+        QCOMPARE(responder.requests(), 2);
+    }
+}
+
+// A module that echoes the write but holds something else: the read-back fails the command.
+void tst_cli_e2e::readBackMismatchFails() {
+    PtyPair pty;
+    QVERIFY(pty.isValid());
+    Responder responder(pty, [](const QByteArray& request, int) {
+        if (quint8(request[1]) == 0x06) return request; // the echo is the request itself
+        return Framed("01031000640000000000000000000000000000");
+    });
+    const CliRun run =
+        CliRun::run(Com1({"write", "offset", "1=0.5"}), QStringLiteral("1=") + pty.slavePath());
+    QCOMPARE(run.exitCode, 6);
+    QVERIFY2(run.err.contains(QStringLiteral("CH1 的偏移值读回为 1，写入的是 0.5")), qPrintable(run.err));
+}
+
+// The simulator program with three modules; the scan names each as it finds it, and only those.
+void tst_cli_e2e::scanFindsEveryStation() {
+    SimProcess sim({"--station", "1,5", "--station", "9", "--baud", "19200", "--seed", "4"});
+    if (SimProcess::program().isEmpty()) QSKIP("KRT6080E_SIM is not set: run through ctest");
+    QVERIFY(sim.start());
+    const CliRun run = CliRun::run({"scan", "--bauds", "9600,19200", "--stations", "1-12", "--json"},
+                                   QStringLiteral("1=") + sim.devicePath());
+    QCOMPARE(run.exitCode, 0);
+    QStringList found;
+    for (const QJsonValue& entry : Json(run)["found"].toArray())
+        found.append(QStringLiteral("%1 %2 %3")
+                         .arg(entry["port"].toString())
+                         .arg(entry["baud"].toInt())
+                         .arg(entry["station"].toInt()));
+    QCOMPARE(found, (QStringList{"COM1 19200 1", "COM1 19200 5", "COM1 19200 9"}));
+
+    const CliRun text = CliRun::run({"scan", "--bauds", "19200", "--stations", "4-6"},
+                                    QStringLiteral("1=") + sim.devicePath());
+    QCOMPARE(text.out, QStringLiteral("COM1\t%1\t19200\t站 5\n找到 1 个模块\n").arg(sim.devicePath()));
+    const CliRun none = CliRun::run({"scan", "--bauds", "9600", "--stations", "1-3"},
+                                    QStringLiteral("1=") + sim.devicePath());
+    QCOMPARE(none.exitCode, 4);
+}
+
+namespace {
+
+// Offsets that make the model's channels read the given hundredths (frozen clock: they stay).
+void ReadAs(ServedLine& line, const QMap<int, int>& hundredths) {
+    for (auto it = hundredths.begin(); it != hundredths.end(); ++it) {
+        const quint16 fine = quint16(0x3C + it.key() - 1), offset = quint16(0x1F4 + it.key() - 1);
+        const int bare = qint16(line.word(fine)) - qint16(line.word(offset));
+        line.module().Write(offset, quint16(it.value() - bare));
+        QCOMPARE(int(qint16(line.word(fine))), it.value());
+    }
+}
+
+} // namespace
+
+void tst_cli_e2e::calibrateRefusesFaultyChannel() {
+    ServedLine line({SimSettings{}}, {3});
+    ReadAs(line, {{1, 2470}, {2, 2520}});
+    QList<quint16> before;
+    for (int ch = 0; ch < 8; ++ch)
+        before.append(line.word(quint16(0x1F4 + ch)));
+    const CliRun run = CliRun::run(
+        Com1({"calibrate", "--reference", "25", "--channels", "1-3", "--samples", "3", "--interval", "0"}),
+        line.ports());
+    QCOMPARE(run.exitCode, 8);
+    QVERIFY2(run.err.contains(QStringLiteral("CH3 传感器故障")), qPrintable(run.err));
+    for (const QByteArray& request : line.takeRequests())
+        QCOMPARE(quint8(request[1]), quint8(0x03)); // reads only
+    for (int ch = 0; ch < 8; ++ch)
+        QCOMPARE(line.word(quint16(0x1F4 + ch)), before[ch]);
+}
+
+void tst_cli_e2e::calibrateWritesOffsets() {
+    ServedLine line({SimSettings{}});
+    ReadAs(line, {{1, 2470}, {2, 2520}, {5, 2498}});
+    const CliRun run = CliRun::run(
+        Com1({"calibrate", "--reference", "25.00", "--samples", "4", "--interval", "0", "--json"}),
+        line.ports());
+    QCOMPARE(run.exitCode, 0);
+    for (int ch = 0; ch < 8; ++ch)
+        QVERIFY2(std::abs(qint16(line.word(quint16(0x3C + ch))) - 2500) <= 5,
+                 qPrintable(QString::number(ch + 1)));
+    const QJsonArray channels = Json(run)["channels"].toArray();
+    QCOMPARE(channels.size(), 8);
+    QCOMPARE(channels[0]["before"].toDouble(), 24.70);
+    for (const QJsonValue& c : channels)
+        QVERIFY(std::abs(c["error"].toDouble()) <= 0.05);
+    // All eight in one write, then the read-back.
+    const QList<QByteArray> requests = line.takeRequests();
+    QCOMPARE(std::count_if(requests.begin(), requests.end(),
+                           [](const QByteArray& r) { return quint8(r[1]) == 0x10; }),
+             1);
+}
+
+// The backup of one module restored on another: same settings, offsets and B values, read from the
+// second module's registers; the file is left as it was.
+void tst_cli_e2e::backupRestoresOnSecondModule() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("module.json"));
+    ServedLine first({SimSettings{.station = 3, .baudCode = 6, .stopCode = 2, .parityCode = 1}}, {}, 11);
+    for (int ch = 0; ch < 8; ++ch) {
+        first.module().Write(quint16(0x1F4 + ch), quint16(ch * 37 - 100));
+        first.module().Write(quint16(0x258 + ch), quint16(3380 + ch));
+    }
+    const CliRun backup =
+        CliRun::run(Com1({"--station", "3", "--baud", "19200", "backup", file}), first.ports());
+    QCOMPARE(backup.exitCode, 0);
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    saved.close();
+    const QJsonObject json = QJsonDocument::fromJson(bytes).object();
+    QCOMPARE(json["version"].toInt(), 1);
+    QCOMPARE(json["id"].toInt(), int(first.word(0x21)));
+    QVERIFY(QDateTime::fromString(json["time"].toString(), Qt::ISODate).isValid());
+
+    ServedLine second({SimSettings{}}, {}, 12);
+    const CliRun restore = CliRun::run(Com1({"restore", file}), second.ports());
+    QCOMPARE(restore.exitCode, 0);
+    for (quint16 reg : {0x1E, 0x1F, 0x22, 0x23})
+        QCOMPARE(second.word(reg), first.word(reg));
+    for (int ch = 0; ch < 8; ++ch) {
+        QCOMPARE(second.word(quint16(0x1F4 + ch)), first.word(quint16(0x1F4 + ch)));
+        QCOMPARE(second.word(quint16(0x258 + ch)), first.word(quint16(0x258 + ch)));
+    }
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), bytes);
+
+    // Restored once more at its new settings (after a restart): nothing differs, nothing is written.
+    second.module().Restart();
+    second.takeRequests();
+    const CliRun again =
+        CliRun::run(Com1({"--station", "3", "--baud", "19200", "restore", file}), second.ports());
+    QCOMPARE(again.exitCode, 0);
+    for (const QByteArray& request : second.takeRequests())
+        QCOMPARE(quint8(request[1]), quint8(0x03));
+}
+
+void tst_cli_e2e::watchWritesCsv() {
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("temps.csv"));
+    ServedLine line({SimSettings{}}, {6});
+    const CliRun run =
+        CliRun::run(Com1({"watch", "--count", "3", "--interval", "0.05", "--csv", csv}), line.ports());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out.split(u'\n', Qt::SkipEmptyParts).size(), 3);
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList rows = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows[0], QStringLiteral("time,CH1,CH2,CH3,CH4,CH5,CH6,CH7,CH8"));
+    for (const QString& row : rows.mid(1)) {
+        const QStringList cells = row.split(u',');
+        QCOMPARE(cells.size(), 9);
+        QVERIFY2(QDateTime::fromString(cells[0], Qt::ISODateWithMs).isValid(), qPrintable(cells[0]));
+        QCOMPARE(cells[1].toDouble(), qint16(line.word(0x28)) / 10.0);
+        QCOMPARE(cells[6], QStringLiteral("错误"));
+    }
+}
+
+void tst_cli_e2e::portsTellWhatOpens() {
+    PtyPair pty;
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("ttyUSB7"));
+    const CliRun run = CliRun::run({"ports"}, QStringLiteral("1=%1,4=%2").arg(pty.slavePath(), missing));
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(
+        run.out,
+        QStringLiteral("COM1\t%1\t可以打开\nCOM4\t%2\t无法打开: 设备不存在\n").arg(pty.slavePath(), missing));
+}
+
+// Bad input: each with its message and exit code, and nothing sent.
+void tst_cli_e2e::badInput_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("file"); // the restore file's contents, when the row has one
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+
+    const QByteArray good =
+        R"({"format": "krt6080e-backup", "version": 1, "time": "2026-12-31T08:00:00+00:00",
+        "id": 300, "settings": {"station": 1, "baud": 9600, "parity": "none", "stop": "1.0"},
+        "offsets": [0, 0.5, -1.25, 0, 0, 0, 0, 0], "bvalues": [3950, 3950, 3950, 3950, 3950, 3950, 3950, 3950]})";
+    QTest::newRow("unknown command") << QStringList{"--port", "COM1", "frobnicate"} << QByteArray() << 2
+                                     << "未知命令: frobnicate";
+    QTest::newRow("unknown option") << QStringList{"--port", "COM1", "--frob", "read", "temps"}
+                                    << QByteArray() << 2 << "未知选项: --frob";
+    QTest::newRow("option of another command") << QStringList{"--port", "COM1", "read", "temps", "--csv", "x"}
+                                               << QByteArray() << 2 << "命令 read 不接受选项 --csv";
+    QTest::newRow("no port") << QStringList{"read", "temps"} << QByteArray() << 2 << "缺少 --port";
+    QTest::newRow("station 0") << QStringList{"--port", "COM1", "--station", "0", "read", "temps"}
+                               << QByteArray() << 2 << "站地址必须在 1 到 247 之间";
+    QTest::newRow("station 248") << QStringList{"--port", "COM1", "--station", "248", "read", "temps"}
+                                 << QByteArray() << 2 << "--station 的值必须是 0 到 247 之间的整数";
+    QTest::newRow("set station 248") << QStringList{"--port", "COM1", "set", "station", "248"} << QByteArray()
+                                     << 2 << "站地址必须在 1 到 247 之间: 248";
+    QTest::newRow("channel 9") << QStringList{"--port", "COM1", "write", "offset", "9=1"} << QByteArray() << 2
+                               << "通道号必须在 1 到 8 之间: 9";
+    QTest::newRow("offset beyond the register")
+        << QStringList{"--port", "COM1", "write", "offset", "1=0", "2=327.68"} << QByteArray() << 2
+        << "CH2 的偏移值不是数字或超出寄存器范围";
+    QTest::newRow("offset not a number") << QStringList{"--port", "COM1", "write", "offset", "1=1e2"}
+                                         << QByteArray() << 2 << "CH1 的偏移值不是数字或超出寄存器范围";
+    QTest::newRow("bvalue beyond the register") << QStringList{"--port", "COM1", "write", "bvalue", "1=40000"}
+                                                << QByteArray() << 2 << "CH1 的B值不是数字或超出寄存器范围";
+    QTest::newRow("line rate not in the table")
+        << QStringList{"--port", "COM1", "--baud", "43000", "read", "temps"} << QByteArray() << 2
+        << "波特率不在表中: \"43000\"";
+    QTest::newRow("module rate not in the table") << QStringList{"--port", "COM1", "set", "baud", "56000"}
+                                                  << QByteArray() << 2 << "波特率不在表中: \"56000\"";
+    QTest::newRow("port not in the map")
+        << QStringList{"--port", "COM9", "read", "temps"} << QByteArray() << 3 << "端口 COM9 不存在";
+    QTest::newRow("device that does not exist")
+        << QStringList{"--port", "@missing", "read", "temps"} << QByteArray() << 3 << "设备不存在";
+    QTest::newRow("backup truncated") << QStringList{"--port", "COM1", "restore", "@file"} << good.left(120)
+                                      << 7 << "备份文件无效: 不是 JSON";
+    QByteArray otherVersion = good;
+    otherVersion.replace("\"version\": 1", "\"version\": 2");
+    QTest::newRow("backup of another version")
+        << QStringList{"--port", "COM1", "restore", "@file"} << otherVersion << 7 << "版本 2 不受支持";
+    QByteArray hugeOffset = good;
+    hugeOffset.replace("-1.25", "99999");
+    QTest::newRow("backup offset 99999") << QStringList{"--port", "COM1", "restore", "@file"} << hugeOffset
+                                         << 7 << "CH3 的偏移值超出寄存器范围";
+    QByteArray hugeB = good;
+    hugeB.replace("[3950, 3950", "[3950, 65536");
+    QTest::newRow("backup B value 65536") << QStringList{"--port", "COM1", "restore", "@file"} << hugeB << 7
+                                          << "CH2 的 B值 必须是 0 到 65535 之间的整数";
+    QTest::newRow("backup missing") << QStringList{"--port", "COM1", "restore", "@absent"} << QByteArray()
+                                    << 7 << "无法读取文件";
+}
+
+void tst_cli_e2e::badInput() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, file);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    PtyPair pty;
+    QVERIFY(pty.isValid());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("backup.json"));
+    if (!file.isEmpty()) {
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(file);
+    }
+    for (QString& arg : args) {
+        if (arg == "@file") arg = path;
+        if (arg == "@absent") arg = dir.filePath(QStringLiteral("absent.json"));
+        if (arg == "@missing") arg = dir.filePath(QStringLiteral("ttyUSB9"));
+    }
+    const CliRun run = CliRun::run(args, QStringLiteral("1=") + pty.slavePath());
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QCOMPARE(run.out, QString());
+    QCOMPARE(pty.read(0, 50).toHex(' '), QByteArray()); // nothing was sent
+    if (!file.isEmpty()) {
+        QFile kept(path);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), file);
+    }
+}
+
+void tst_cli_e2e::help() {
+    const CliRun program = CliRun::run({"--help"}, QString());
+    QCOMPARE(program.exitCode, 0);
+    for (const char* text :
+         {"0 完成", "2 用法错误", "3 端口无法打开", "4 无应答", "5 异常应答", "6 校验", "7 文件错误"})
+        QVERIFY2(program.out.contains(QString::fromUtf8(text)), text);
+    for (const char* command : {"ports", "read", "write", "set", "restart", "reset", "scan", "calibrate",
+                                "backup", "restore", "watch"}) {
+        const CliRun help = CliRun::run({command, "--help"}, QString());
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY2(help.out.startsWith(QStringLiteral("用法: krt6080e-cli")), command);
+    }
+    QCOMPARE(CliRun::run({"frobnicate", "--help"}, QString()).exitCode, 2);
+}
+
+QTEST_GUILESS_MAIN(tst_cli_e2e)
+#include "tst_cli_e2e.moc"
