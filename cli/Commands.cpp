@@ -230,16 +230,16 @@ void ReadResistances(Session& s, Output& out, bool high) {
                                       : s.read(ModuleReg::Resistance, ModuleChannels);
     QJsonArray channels;
     for (int ch = 1; ch <= ModuleChannels; ++ch) {
-        const std::optional<qint64> ohms =
-            high ? std::optional<qint64>(WideOhms(words[2 * ch - 2], words[2 * ch - 1]))
-                 : qint64(words[ch - 1]);
-        QString text = ohms ? QString::number(*ohms) : QString();
+        // A wide value of 2^31 or more has no number, as the window leaves its box empty.
+        const std::optional<qint32> ohms =
+            high ? WideOhms(words[2 * ch - 2], words[2 * ch - 1]) : std::optional<qint32>(words[ch - 1]);
+        QString text = ohms ? QString::number(ohms.value_or(0)) : QString();
         if (s.options().raw)
             text = high ? QStringLiteral("%1 %2").arg(words[2 * ch - 2]).arg(words[2 * ch - 1])
                         : QString::number(words[ch - 1]);
         out.line(ChannelName(ch) + u'\t' + text);
-        channels.append(
-            QJsonObject{{"channel", ch}, {"ohms", ohms ? QJsonValue(double(*ohms)) : QJsonValue()}});
+        channels.append(QJsonObject{{"channel", ch},
+                                    {"ohms", ohms ? QJsonValue(double(ohms.value_or(0))) : QJsonValue()}});
     }
     out.json().insert("unit", QStringLiteral("Ω"));
     out.json().insert("channels", channels);

@@ -141,7 +141,8 @@ Exchange RtuLink::once(quint8 station, const QByteArray& frame, quint8 function)
         if (!serial.waitForBytesWritten(int(qMax<qint64>(1, writeDeadline.remainingTime())))) break;
 
     QByteArray reply;
-    const QDeadlineTimer deadline(timeoutMs_);
+    // The kernel takes the bytes at once; the time-out runs from when the last one is on the wire.
+    const QDeadlineTimer deadline(timeoutMs_ + qint64(std::ceil(wireMs(int(frame.size())))));
     for (;;) {
         const int expected = ExpectedLength(reply, function);
         if (expected > 0 && reply.size() >= expected) break;

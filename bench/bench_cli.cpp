@@ -1,0 +1,136 @@
+// krt6080e-cli against the simulator over a pseudo-terminal, measured in one run:
+// - "read temps" as a whole process (start to exit) against mbpoll -1 reading the same eight
+//   registers, alternately, at 9600 and 115200 baud: the ratio of the medians;
+// - inside one process, 100 read-alls over the tool's link: the median per exchange above the wire
+//   time of its 29 bytes (a pseudo-terminal does not pace: the figure is all overhead, the
+//   simulator's 3.5-character wait before it answers included);
+// - scan --stations 1-247 at one rate with one module present, against the sum of its designed waits
+//   (246 silent stations times the 50 ms time-out plus the request's wire time, which the tool waits
+//   out before its time-out starts).
+#include "BenchReport.h"
+#include "SimProcess.h"
+#include "cli/RtuLink.h"
+#include "codec/ModuleMap.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <cmath>
+
+namespace {
+
+// Wall time of one run of a program to its exit, in ms; -1 when it failed.
+double TimedRun(const QString& program, const QStringList& args, const QString& ports) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KRT6080E_PORTS"), ports);
+    process.setProcessEnvironment(env);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, args);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return -1;
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+bool CompareWithMbpoll(int baud, bool& met) {
+    SimProcess sim({"--baud", QString::number(baud), "--seed", "1"});
+    if (!sim.start()) return false;
+    const QString ports = QStringLiteral("1=") + sim.devicePath();
+    const QStringList cli{"--port", "COM1", "--baud", QString::number(baud), "read", "temps"};
+    const QStringList mbpoll{"-m", "rtu",  "-a", "1",  "-b", QString::number(baud),
+                             "-P", "none", "-t", "4",  "-r", "41",
+                             "-c", "8",    "-1", "-o", "1",  sim.devicePath()};
+    QList<double> ours, theirs;
+    for (int i = 0; i < 30; ++i) { // alternately, so that the machine's noise falls on both
+        ours.append(TimedRun(QStringLiteral(KRT_CLI_PATH), cli, ports));
+        theirs.append(TimedRun(QStringLiteral("mbpoll"), mbpoll, ports));
+        if (ours.back() < 0 || theirs.back() < 0) return false;
+    }
+    const double a = bench::Median(ours), b = bench::Median(theirs);
+    bench::Figure(QStringLiteral("cli.read_temps_process.%1").arg(baud), a, "ms", 2);
+    bench::Figure(QStringLiteral("mbpoll.read_8_registers_process.%1").arg(baud), b, "ms", 2);
+    met = bench::Goal(QStringLiteral("cli.vs_mbpoll_ratio.%1").arg(baud), a / b, 1.5, "x", 3) && met;
+    return true;
+}
+
+bool ReadAlls(int baud, bool& met) {
+    SimProcess sim({"--baud", QString::number(baud), "--seed", "2"});
+    if (!sim.start()) return false;
+    RtuLink link;
+    if (link.open(sim.devicePath(), LineSettings{.baud = baud})) return false;
+    link.setTimeoutMs(1000);
+    link.setRetries(0);
+    QList<double> times;
+    for (int i = 0; i < 100; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        if (!link.exchange(1, ReadPdu(ModuleReg::Temperature, ModuleChannels)).ok()) return false;
+        times.append(double(clock.nsecsElapsed()) / 1e6);
+    }
+    const double wire = link.wireMs(8 + 21), median = bench::Median(times);
+    bench::Figure(QStringLiteral("cli.read_all_exchange_median.%1").arg(baud), median, "ms", 3);
+    bench::Figure(QStringLiteral("cli.read_all_wire_time_29_bytes.%1").arg(baud), wire, "ms", 3);
+    bench::Figure(QStringLiteral("cli.read_all_exchange_p95.%1").arg(baud), bench::Percentile(times, 95),
+                  "ms", 3);
+    met =
+        bench::Goal(QStringLiteral("cli.read_all_above_wire.%1").arg(baud), median - wire, 5, "ms", 3) && met;
+    // The simulator answers once the request has been quiet for 3.5 characters (at least 2 ms): the
+    // peer's time, not the tool's.
+    const double answerWait = std::max(2.0, std::ceil(3.5 * 10 * 1000 / baud));
+    bench::Figure(QStringLiteral("cli.read_all_beyond_simulator_wait.%1").arg(baud), median - answerWait,
+                  "ms", 3);
+    return true;
+}
+
+bool Scan(bool& met) {
+    SimProcess sim({"--baud", "115200", "--station", "124", "--seed", "3"});
+    if (!sim.start()) return false;
+    constexpr int TimeoutMs = 50;
+    const double requestWireMs = std::ceil(8 * 10 * 1000.0 / 115200); // whole ms, as the tool waits it
+    const double designMs = 246.0 * (TimeoutMs + requestWireMs);
+    const double ms = TimedRun(
+        QStringLiteral(KRT_CLI_PATH),
+        {"scan", "--bauds", "115200", "--stations", "1-247", "--timeout", QString::number(TimeoutMs)},
+        QStringLiteral("1=") + sim.devicePath());
+    if (ms < 0) return false;
+    bench::Figure(QStringLiteral("cli.scan_1_247.duration"), ms, "ms");
+    bench::Figure(QStringLiteral("cli.scan_1_247.design_sum_of_waits"), designMs, "ms");
+    met = bench::Goal(QStringLiteral("cli.scan_1_247.deviation"), 100.0 * std::abs(ms - designMs) / designMs,
+                      10, "%", 2) &&
+          met;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    if (SimProcess::program().isEmpty()) {
+        bench::Note(QStringLiteral("KRT6080E_SIM is not set"));
+        return 1;
+    }
+    bool met = true;
+    if (QStandardPaths::findExecutable(QStringLiteral("mbpoll")).isEmpty())
+        bench::Note(QStringLiteral("mbpoll is not installed: no process comparison"));
+    else
+        for (int baud : {9600, 115200})
+            if (!CompareWithMbpoll(baud, met)) {
+                bench::Note(QStringLiteral("a run at %1 baud failed").arg(baud));
+                return 1;
+            }
+    for (int baud : {9600, 115200})
+        if (!ReadAlls(baud, met)) {
+            bench::Note(QStringLiteral("the read-alls at %1 baud failed").arg(baud));
+            return 1;
+        }
+    if (!Scan(met)) {
+        bench::Note(QStringLiteral("the scan failed"));
+        return 1;
+    }
+    return 0;
+}
