@@ -107,6 +107,7 @@ private slots:
     void calibrateWritesOffsets();
     void backupRestoresOnSecondModule();
     void watchWritesCsv();
+    void watchFlushesEveryRow();
     void portsTellWhatOpens();
     void badInput_data();
     void badInput();
@@ -522,6 +523,28 @@ void tst_cli_e2e::watchWritesCsv() {
         QCOMPARE(cells[1].toDouble(), qint16(line.word(0x28)) / 10.0);
         QCOMPARE(cells[6], QStringLiteral("错误"));
     }
+}
+
+// Rows are in the file while the watch still runs: a run that is cut off loses nothing it showed.
+void tst_cli_e2e::watchFlushesEveryRow() {
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("temps.csv"));
+    ServedLine line({SimSettings{}});
+    QProcess watch;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KRT6080E_PORTS"), line.ports());
+    watch.setProcessEnvironment(env);
+    watch.start(CliRun::program(), Com1({"watch", "--interval", "0.1", "--csv", csv}));
+    QVERIFY(watch.waitForStarted());
+    const auto rows = [&] {
+        QFile file(csv);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : 0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(rows() >= 3, 10000);
+    const bool running = watch.state() == QProcess::Running;
+    watch.kill();
+    watch.waitForFinished();
+    QVERIFY(running);
 }
 
 void tst_cli_e2e::portsTellWhatOpens() {
