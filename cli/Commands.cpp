@@ -37,6 +37,12 @@ void PrintError(const QString& text) {
     throw CliFailure{code, message};
 }
 
+void FailOnException(const Exchange& e, int station) {
+    if (e.outcome == Exchange::Outcome::Exception)
+        Fail(ExitException,
+             QStringLiteral("站 %1 异常应答: %2").arg(station).arg(ExceptionText(e.exceptionCode)));
+}
+
 qint16 Signed(quint16 word) {
     return qint16(word);
 }
@@ -97,9 +103,7 @@ public:
 
     Exchange ask(const QByteArray& pdu, int station) {
         Exchange e = link_.exchange(quint8(station), pdu);
-        if (e.outcome == Exchange::Outcome::Exception)
-            Fail(ExitException,
-                 QStringLiteral("站 %1 异常应答: %2").arg(station).arg(ExceptionText(e.exceptionCode)));
+        FailOnException(e, station);
         if (!e.ok())
             Fail(ExitNoAnswer,
                  QStringLiteral("站 %1 %2（共试 %3 次）").arg(station).arg(e.problem).arg(e.tries));
@@ -183,12 +187,7 @@ void Ports(Output& out) {
     for (auto it = map.begin(); it != map.end(); ++it) {
         QSerialPort serial(it.value());
         const bool opens = serial.open(QIODevice::ReadWrite);
-        QString why;
-        if (!opens)
-            why = serial.error() == QSerialPort::DeviceNotFoundError ? QStringLiteral("设备不存在")
-                  : serial.error() == QSerialPort::PermissionError
-                      ? QStringLiteral("没有权限，或已被其他程序占用")
-                      : serial.errorString();
+        const QString why = opens ? QString() : OpenFailure(serial);
         serial.close();
         out.line(
             QStringLiteral("COM%1\t%2\t%3")
@@ -414,10 +413,7 @@ void Guarded(Session& s, Output& out, bool reset) {
     bool echoed = true;
     if (s.options().noVerify) {
         const Exchange e = s.link().exchange(quint8(s.options().station), pdu);
-        if (e.outcome == Exchange::Outcome::Exception)
-            Fail(ExitException, QStringLiteral("站 %1 异常应答: %2")
-                                    .arg(s.options().station)
-                                    .arg(ExceptionText(e.exceptionCode)));
+        FailOnException(e, s.options().station);
         echoed = e.ok();
     } else {
         s.ask(pdu, s.options().station);
@@ -783,7 +779,8 @@ int RunCli(const QStringList& args) {
                 QJsonDocument(QJsonObject{{"error", QJsonObject{{"exit_code", failure.code},
                                                                 {"message", failure.message}}}})
                     .toJson(QJsonDocument::Indented)));
-        if (failure.code == ExitUsage) std::fputs("（krt6080e-cli --help 显示用法）\n", stderr);
+        if (failure.code == ExitUsage && !failure.message.contains(QLatin1String("--help")))
+            std::fputs("（krt6080e-cli --help 显示用法）\n", stderr);
         return failure.code;
     }
 }

@@ -51,6 +51,17 @@ QByteArray WriteManyPdu(quint16 first, const QList<quint16>& values) {
     return pdu;
 }
 
+QString OpenFailure(const QSerialPort& serial) {
+    switch (serial.error()) {
+    case QSerialPort::DeviceNotFoundError:
+        return QStringLiteral("设备不存在");
+    case QSerialPort::PermissionError: // Qt reports a port held by another program this way too
+        return QStringLiteral("没有权限，或已被其他程序占用");
+    default:
+        return serial.errorString();
+    }
+}
+
 RtuLink::RtuLink(std::FILE* trace) : trace_(trace) {
     clock_.start();
 }
@@ -61,17 +72,7 @@ std::optional<QString> RtuLink::open(const QString& device, const LineSettings& 
     serial_ = std::make_unique<QSerialPort>(device);
     line_ = line;
     if (!serial_->open(QIODevice::ReadWrite)) {
-        QString reason;
-        switch (serial_->error()) {
-        case QSerialPort::DeviceNotFoundError:
-            reason = QStringLiteral("设备不存在");
-            break;
-        case QSerialPort::PermissionError:
-            reason = QStringLiteral("没有权限，或已被其他程序占用");
-            break;
-        default:
-            reason = serial_->errorString();
-        }
+        const QString reason = OpenFailure(*serial_);
         serial_.reset();
         return reason;
     }

@@ -66,6 +66,9 @@ private:
     QElapsedTimer clock_;
 };
 
+// Why a port did not open, in Chinese.
+QString OpenFailure(const QSerialPort& serial);
+
 // Register reads and writes as PDUs.
 QByteArray ReadPdu(quint16 first, quint16 count);
 QByteArray WriteOnePdu(quint16 reg, quint16 value);
