@@ -332,6 +332,14 @@ void tst_cli_e2e::noAnswerIsRetried() {
     QVERIFY2(run.err.contains(QStringLiteral("站 7 无应答（共试 3 次）")), qPrintable(run.err));
     const QByteArray frame = Framed("070300210001");
     QCOMPARE(Hex(line.takeRequests()), Hex({frame, frame, frame}));
+
+    // A script reading JSON gets the failure as a document too.
+    const CliRun json = CliRun::run(
+        Com1({"--station", "7", "--retries", "0", "--timeout", "50", "read", "id", "--json"}), line.ports());
+    QCOMPARE(json.exitCode, 4);
+    const QJsonObject error = Json(json)["error"].toObject();
+    QCOMPARE(error["exit_code"].toInt(), 4);
+    QVERIFY(error["message"].toString().contains(QStringLiteral("无应答")));
 }
 
 // A reply from another station, with a bad CRC or of the wrong length is not taken: the request is
