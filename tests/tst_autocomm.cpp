@@ -2,7 +2,7 @@
 // and the scanner's timer on one driven clock.
 #include "FakePComm.h"
 #include "search/cAutoComm.h"
-#include "serial/WinTimer.h"
+#include "serial/VirtualClock.h"
 #include "serial/cComm.h"
 
 #include <QtTest>
@@ -63,8 +63,8 @@ public:
 
     VirtualClock clock;
     FakePComm fake;
-    WinTimer poll{&clock};
-    WinTimer timer{&clock};
+    DrivenTimer poll{&clock};
+    DrivenTimer timer{&clock};
     cComm comm{fake, clock.tickSource()};
     std::function<void()> onProcessEvents;
     std::function<bool()> goOn; // what the RecvData handler writes into isContinue

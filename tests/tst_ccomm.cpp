@@ -1,6 +1,7 @@
 // The port object on the scripted serial library and a driven clock.
 #include "FakePComm.h"
 #include "serial/Global.h"
+#include "serial/VirtualClock.h"
 #include "serial/cComm.h"
 
 #include <QSignalSpy>
@@ -12,7 +13,7 @@ class tst_ccomm : public QObject {
     struct Rig {
         FakePComm lib{{1, 3}};
         VirtualClock clock;
-        WinTimer poll{&clock};
+        DrivenTimer poll{&clock};
         cComm comm{lib, clock.tickSource()};
         QSignalSpy onComm{&comm, &cComm::OnComm};
         Rig() { comm.InitObject(&poll); }
@@ -211,7 +212,7 @@ private slots:
     void destructionStopsThePollAndCloses() {
         FakePComm lib;
         VirtualClock clock;
-        WinTimer poll(&clock);
+        DrivenTimer poll(&clock);
         {
             cComm comm(lib, clock.tickSource());
             comm.InitObject(&poll);

@@ -38,9 +38,7 @@ void frmMain::Form_Load() {
 
     AllowMonitor = true;
     oAC = new cAutoComm(this);
-    oComm =
-        new cComm(*env_.serial,
-                  env_.clock ? env_.clock->tickSource() : std::function<quint32()>(SystemTickCount), this);
+    oComm = new cComm(*env_.serial, env_.clock->tickSource(), this);
     oComm->InitObject(timerPCComm);
     connect(oComm, &cComm::OnComm, this, &frmMain::oComm_OnComm);
     ui->StopBit->setCurrentIndex(0);

@@ -26,9 +26,10 @@ frmMain::frmMain(frmMainEnv env, QWidget* parent)
         ownSerial_ = std::make_unique<QtSerialPComm>();
         env_.serial = ownSerial_.get();
     }
-    Timer1 = new WinTimer(env_.clock, this);
+    if (!env_.clock) env_.clock = &SystemClock::instance();
+    Timer1 = env_.clock->newTimer(this);
     Timer1->setInterval(300);
-    timerPCComm = new WinTimer(env_.clock, this);
+    timerPCComm = env_.clock->newTimer(this);
     // The window's own tick handler is connected first, so it runs before a scanner's on a shared tick.
     connect(Timer1, &WinTimer::Timer, this, &frmMain::Timer1_Timer);
 

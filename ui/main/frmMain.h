@@ -24,10 +24,10 @@ class frmMain;
 using MessageFn = std::function<void(const QString& text, const QString& title, QMessageBox::Icon icon)>;
 
 // What the window takes from outside. Left empty: the Qt Serial Port backend, real timers with the
-// system tick count, real message boxes.
+// system clock, real message boxes.
 struct frmMainEnv {
     PComm* serial = nullptr;
-    VirtualClock* clock = nullptr;
+    WinClock* clock = nullptr;
     MessageFn showMessage;
 };
 
