@@ -81,7 +81,7 @@ int main(int argc, char* argv[]) {
         if (measuring && now.read < 0 && w.oComm->DataLen() > 0)
             now.read = double(sinceClick.nsecsElapsed()) / 1e6;
     });
-    QObject::connect(w.oComm, &cComm::OnComm, [&] {
+    QObject::connect(w.oComm.get(), &cComm::OnComm, [&] {
         if (measuring && now.onComm < 0) now.onComm = double(sinceClick.nsecsElapsed()) / 1e6;
     });
 
@@ -89,7 +89,7 @@ int main(int argc, char* argv[]) {
     QList<double> allTotal, allOverhead;
     bool complete = true;
     for (const Kind& kind : Kinds) {
-        QLineEdit* box = w.ui->*kind.box;
+        QLineEdit* box = (*w.ui).*kind.box;
         const auto connection = QObject::connect(box, &QLineEdit::textChanged, [&](const QString& text) {
             if (!measuring || now.decoded >= 0 || text.trimmed().isEmpty()) return;
             now.decoded = double(sinceClick.nsecsElapsed()) / 1e6;
@@ -103,7 +103,7 @@ int main(int argc, char* argv[]) {
             now = {};
             measuring = true;
             sinceClick.start();
-            (w.ui->*kind.button)->click();
+            ((*w.ui).*kind.button)->click();
             RunEventLoop(3000, &waiting);
             measuring = false;
             if (now.decoded < 0 || now.read < 0) {

@@ -6,6 +6,7 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+#include <memory>
 
 class tst_ccomm : public QObject {
     Q_OBJECT
@@ -221,6 +222,20 @@ private slots:
         QVERIFY(!poll.isActive());
         QVERIFY(!lib.port(1).open);
         clock.advance(100); // no tick reaches the dead object
+    }
+
+    // The window may destroy the poll timer it lent before the port object.
+    void outlivesItsPollTimer() {
+        FakePComm lib;
+        VirtualClock clock;
+        cComm comm(lib, clock.tickSource());
+        auto poll = std::make_unique<DrivenTimer>(&clock);
+        comm.InitObject(poll.get());
+        QVERIFY(comm.OpenComm(1, 9600, 0, 0) == cComm::Opened);
+        poll.reset();
+        comm.CloseComm();
+        QVERIFY(comm.OpenComm(1, 9600, 0, 0) == cComm::Opened); // opens without a poll
+        QVERIFY(lib.port(1).open);
     }
 };
 

@@ -262,7 +262,7 @@ void tst_layout::lists() {
 
 void tst_layout::colours() {
     WindowRig rig;
-    const auto* ui = rig.w().ui;
+    const auto* ui = rig.w().ui.get();
     QCOMPARE(ui->Label5->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     QCOMPARE(ui->Label5->alignment(), Qt::AlignCenter);
     QCOMPARE(ui->temp_High->palette().color(QPalette::WindowText), QColor(255, 0, 0));

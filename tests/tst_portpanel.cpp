@@ -161,11 +161,13 @@ private slots:
                  QStringLiteral("/tmp/sim-link"));
     }
 
+    // Torn down with the port open and its poll running: nothing touches what is already gone.
     void unloadClosesThePort() {
         WindowRig rig({1});
         QVERIFY(rig.open(1));
         rig.window.reset();
         QVERIFY(!rig.lib.port(1).open);
+        rig.clock.advance(100);
     }
 };
 

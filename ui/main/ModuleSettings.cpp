@@ -86,31 +86,31 @@ public:
 
 void frmMain::SetupModuleSettings() {
     for (const ReadRow& row : ReadRows) {
-        connect(ui->*row.button, &QPushButton::clicked, this, [this, &row] {
+        connect(ui.get()->*row.button, &QPushButton::clicked, this, [this, &row] {
             PendingCmd = row.id;
-            if (row.clearFirst && row.box) (ui->*row.box)->setText(QStringLiteral(" "));
-            if (row.clearFirst && row.list) (ui->*row.list)->setCurrentIndex(-1);
+            if (row.clearFirst && row.box) (ui.get()->*row.box)->setText(QStringLiteral(" "));
+            if (row.clearFirst && row.list) (ui.get()->*row.list)->setCurrentIndex(-1);
             if (const auto station = StationOrWarn()) SendCommand(*station + QLatin1String(row.tail));
         });
         AddDecoder(row.id, [this, &row] {
             switch (row.shows) {
             case Shows::Word:
-                if (const auto word = RecvWord(3)) (ui->*row.box)->setText(QString::number(*word));
+                if (const auto word = RecvWord(3)) (ui.get()->*row.box)->setText(QString::number(*word));
                 break;
             case Shows::ListCode:
-                if (const auto code = RecvByte(4); code && *code < (ui->*row.list)->count())
-                    (ui->*row.list)->setCurrentIndex(*code);
+                if (const auto code = RecvByte(4); code && *code < (ui.get()->*row.list)->count())
+                    (ui.get()->*row.list)->setCurrentIndex(*code);
                 break;
             case Shows::Temperature:
-                if (const auto raw = RecvInt16(3)) (ui->*row.box)->setText(TemperatureText(*raw, 10));
+                if (const auto raw = RecvInt16(3)) (ui.get()->*row.box)->setText(TemperatureText(*raw, 10));
                 break;
             }
         });
     }
 
     for (const ListWriteRow& row : ListWriteRows) {
-        connect(ui->*row.button, &QPushButton::clicked, this, [this, &row] {
-            const int picked = (ui->*row.list)->currentIndex();
+        connect(ui.get()->*row.button, &QPushButton::clicked, this, [this, &row] {
+            const int picked = (ui.get()->*row.list)->currentIndex();
             if (picked < 0) {
                 ShowMessage(QStringLiteral("请先选择\r\n"), {}, QMessageBox::NoIcon);
                 return;

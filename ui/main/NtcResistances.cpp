@@ -52,25 +52,25 @@ void frmMain::SetupNtcResistances() {
     };
 
     for (const NtcRow& row : NtcRows) {
-        connect(ui->*row.button, &QPushButton::clicked, this, [this, &row, send] {
-            (ui->*row.box)->setText(QString());
+        connect(ui.get()->*row.button, &QPushButton::clicked, this, [this, &row, send] {
+            (ui.get()->*row.box)->setText(QString());
             send(row);
         });
-        AddDecoder(row.normalId, [this, &row, show] { show(ui->*row.box, RecvWord(3)); });
-        AddDecoder(row.highId, [this, &row, show, high] { show(ui->*row.box, high(3)); });
+        AddDecoder(row.normalId, [this, &row, show] { show(ui.get()->*row.box, RecvWord(3)); });
+        AddDecoder(row.highId, [this, &row, show, high] { show(ui.get()->*row.box, high(3)); });
     }
 
-    connect(ui->*ReadAll.button, &QPushButton::clicked, this, [this, send] {
+    connect(ui.get()->*ReadAll.button, &QPushButton::clicked, this, [this, send] {
         for (const NtcRow& row : NtcRows)
-            (ui->*row.box)->setText(QString());
+            (ui.get()->*row.box)->setText(QString());
         send(ReadAll);
     });
     AddDecoder(ReadAll.normalId, [this, show] {
         for (int n = 1; n <= 8; ++n)
-            show(ui->*NtcRows[n - 1].box, RecvWord(2 * n + 1));
+            show(ui.get()->*NtcRows[n - 1].box, RecvWord(2 * n + 1));
     });
     AddDecoder(ReadAll.highId, [this, show, high] {
         for (int n = 1; n <= 8; ++n)
-            show(ui->*NtcRows[n - 1].box, high(4 * n - 1));
+            show(ui.get()->*NtcRows[n - 1].box, high(4 * n - 1));
     });
 }

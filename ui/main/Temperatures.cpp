@@ -53,19 +53,20 @@ void frmMain::SetupTemperatures() {
     };
 
     for (const TemperatureRow& row : TemperatureRows) {
-        connect(ui->*row.button, &QPushButton::clicked, this, [this, &row, send] {
+        connect(ui.get()->*row.button, &QPushButton::clicked, this, [this, &row, send] {
             PendingCmd = row.id;
-            (ui->*row.box)->setText(QStringLiteral(" "));
+            (ui.get()->*row.box)->setText(QStringLiteral(" "));
             send(row.tenths, row.hundredths);
         });
         AddDecoder(row.id, [this, &row, divisor] {
-            if (const auto raw = RecvInt16(3)) (ui->*row.box)->setText(TemperatureText(*raw, divisor()));
+            if (const auto raw = RecvInt16(3))
+                (ui.get()->*row.box)->setText(TemperatureText(*raw, divisor()));
         });
     }
 
     connect(ui->Command12, &QPushButton::clicked, this, [this, send] {
         for (const TemperatureRow& row : TemperatureRows)
-            (ui->*row.box)->setText(QStringLiteral(" "));
+            (ui.get()->*row.box)->setText(QStringLiteral(" "));
         PendingCmd = ReadAllId;
         send(ReadAllTenths, ReadAllHundredths);
     });
@@ -74,7 +75,7 @@ void frmMain::SetupTemperatures() {
         for (int n = 1; n <= 8; ++n) {
             const auto raw = RecvInt16(2 * n + 1);
             if (!raw) continue;
-            QLineEdit* box = ui->*TemperatureRows[n - 1].box;
+            QLineEdit* box = ui.get()->*TemperatureRows[n - 1].box;
             box->setText(TemperatureText(*raw, d));
             if (d == 100 && *raw != SensorFaultRaw) SetTextColour(box, *raw);
         }

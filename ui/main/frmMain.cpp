@@ -13,7 +13,7 @@
 #include <QTextCursor>
 
 frmMain::frmMain(frmMainEnv env, QWidget* parent)
-    : QWidget(parent), ui(new Ui::frmMain), env_(std::move(env)) {
+    : QWidget(parent), env_(std::move(env)), ui(std::make_unique<Ui::frmMain>()) {
     ui->setupUi(this);
     ApplyPointSizes(this);
     setWindowTitle(QStringLiteral("KRT6080E 热敏电阻变送器 调试软件 %1 V1.0")

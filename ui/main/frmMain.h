@@ -33,6 +33,9 @@ struct frmMainEnv {
 
 class frmMain : public QWidget {
     Q_OBJECT
+    frmMainEnv env_;
+    std::unique_ptr<PComm> ownSerial_; // before oComm, which closes its port through it
+
 public:
     explicit frmMain(frmMainEnv env = {}, QWidget* parent = nullptr);
     ~frmMain() override;
@@ -64,7 +67,9 @@ public:
     qint32 PendingCmd = ReplyOnlyLogged;
     QByteArray RecvBuf;
     bool AllowMonitor = false;
-    cComm* oComm = nullptr;
+    // The window's only owner of its port object: released before the window's children, its poll
+    // timer among them, and before the serial library.
+    std::unique_ptr<cComm> oComm;
     cAutoComm* oAC = nullptr;
     WinTimer* Timer1 = nullptr;
     WinTimer* timerPCComm = nullptr;
@@ -86,7 +91,7 @@ public:
     // Decoders of ProcessReply, by PendingCmd id; the command units fill it.
     void AddDecoder(int id, std::function<void()> decoder);
 
-    Ui::frmMain* ui;
+    std::unique_ptr<Ui::frmMain> ui;
 
 private:
     void Form_Load();
@@ -97,7 +102,5 @@ private:
     void SetupModuleSettings();
     void SetupSearch();
 
-    frmMainEnv env_;
-    std::unique_ptr<PComm> ownSerial_;
     QHash<int, std::function<void()>> Decoders;
 };
