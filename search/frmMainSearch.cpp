@@ -30,7 +30,7 @@ void frmMain::Command1_Click() {
     ui->ComboPort->setEnabled(false);
     ui->cmdOpenPort->setEnabled(false);
     ui->cmdClosePort->setEnabled(false);
-    PendingCmd = NoReplyAwaited;
+    PendingCmd = CommandId::NoReplyAwaited;
 
     if (oAC) oAC->deleteLater();
     oAC = new cAutoComm(this);

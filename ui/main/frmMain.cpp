@@ -5,6 +5,7 @@
 #include "codec/NumberText.h"
 #include "serial/QtSerialPComm.h"
 #include "serial/cComm.h"
+#include "ui/main/CommandFrames.h"
 #include "ui/splash/AppSetup.h"
 #include "ui_frmMain.h"
 
@@ -33,11 +34,11 @@ frmMain::frmMain(frmMainEnv env, QWidget* parent)
     // The window's own tick handler is connected first, so it runs before a scanner's on a shared tick.
     connect(Timer1, &WinTimer::Timer, this, &frmMain::Timer1_Timer);
 
-    SetupTemperatures();
-    SetupNtcResistances();
-    SetupOffsets();
-    SetupBValues();
-    SetupModuleSettings();
+    SetupTemperatures(*this);
+    SetupNtcResistances(*this);
+    SetupOffsets(*this);
+    SetupBValues(*this);
+    SetupModuleSettings(*this);
     SetupSearch();
     Form_Load();
 }
@@ -52,8 +53,14 @@ void frmMain::ShowMessage(const QString& text, const QString& title, QMessageBox
     box.exec();
 }
 
-void frmMain::AddDecoder(int id, std::function<void()> decoder) {
+bool frmMain::AddDecoder(int id, std::function<void()> decoder) {
+    if (id == CommandId::NoReplyAwaited || id == CommandId::ReplyOnlyLogged || Decoders.contains(id)) {
+        qCritical("frmMain::AddDecoder: PendingCmd id %d is taken", id);
+        Q_ASSERT_X(false, "frmMain::AddDecoder", "a PendingCmd id is taken");
+        return false;
+    }
     Decoders.insert(id, std::move(decoder));
+    return true;
 }
 
 void frmMain::SendCommand(const QString& text) {
@@ -78,18 +85,18 @@ void frmMain::AppendMonitor(const QString& text) {
 }
 
 void frmMain::oComm_OnComm() {
-    if (PendingCmd == NoReplyAwaited) return;
+    if (PendingCmd == CommandId::NoReplyAwaited) return;
     Timer1->stop();
     Timer1->start();
 }
 
 void frmMain::Timer1_Timer() {
     Timer1->stop();
-    if (PendingCmd != NoReplyAwaited) ProcessReply();
+    if (PendingCmd != CommandId::NoReplyAwaited) ProcessReply();
 }
 
 void frmMain::ProcessReply() {
-    if (PendingCmd == NoReplyAwaited) return;
+    if (PendingCmd == CommandId::NoReplyAwaited) return;
     RecvBuf = oComm->GetData();
     if (RecvBuf.size() < 2) return;
     if (!CheckCRC(RecvBuf, int(RecvBuf.size()))) return;
