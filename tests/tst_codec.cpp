@@ -212,6 +212,9 @@ private slots:
              {"", " ", "abc", "1e3", "inf", "NaN", "0x10", "1,5", "1.2.3", "--1", "+", ".", "1 2"})
             QTest::newRow(text) << QString::fromLatin1(text);
         QTest::newRow("full-width") << QStringLiteral("１２");
+        QTest::newRow("two minus signs") << QStringLiteral("\u2212-1");
+        QTest::newRow("minus sign only") << QStringLiteral("\u2212");
+        QTest::newRow("other dash") << QStringLiteral("\u20131");
     }
     void parseRefuses() {
         QFETCH(QString, text);
@@ -224,12 +227,29 @@ private slots:
         QVERIFY(!ToRegisterWord(*huge));
     }
 
-    void followsTheLocale() {
-        const QLocale german(QLocale::German);
-        QCOMPARE(ParseDecimal(QStringLiteral("1,5"), german).value_or(0), 1.5);
-        QVERIFY(!ParseDecimal(QStringLiteral("1.5"), german));
-        QCOMPARE(FormatNumber(1.5f, german), QStringLiteral("1,5"));
-        QCOMPARE(TemperatureText(-5, 10, german), QStringLiteral("-0,5"));
+    // The decimal separator follows the locale; the minus shown is ASCII everywhere (sv_SE's own is
+    // U+2212), and both minus signs read back.
+    void locales_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("separator");
+        QTest::newRow("C") << QLocale::c() << ".";
+        QTest::newRow("zh_CN") << QLocale(QStringLiteral("zh_CN")) << ".";
+        QTest::newRow("de_DE") << QLocale(QStringLiteral("de_DE")) << ",";
+        QTest::newRow("sv_SE") << QLocale(QStringLiteral("sv_SE")) << ",";
+    }
+    void locales() {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, separator);
+        const QString minusOneAndHalf = "-1" + separator + "5";
+        QCOMPARE(FormatNumber(-1.5f, locale), minusOneAndHalf);
+        QCOMPARE(TemperatureText(-32768, 100, locale), "-327" + separator + "68");
+        QCOMPARE(ParseDecimal(minusOneAndHalf, locale).value_or(0), -1.5);
+        QCOMPARE(ParseDecimal(QString(minusOneAndHalf).replace(0, 1, u'\u2212'), locale).value_or(0), -1.5);
+        QVERIFY(!ParseDecimal(separator == "," ? "1.5" : "1,5", locale));
+        for (const float value : {-327.68f, -0.05f, 0.125f, 3276.7f, -32768.0f, 32767.0f}) {
+            const QString shown = FormatNumber(value, locale);
+            QCOMPARE(float(ParseDecimal(shown, locale).value_or(0)), value);
+        }
     }
 
     void temperatureText_data() {

@@ -31,6 +31,7 @@ class TestTemperatures : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
+        QLocale::setDefault(QLocale::c());
         QPalette palette = QApplication::palette();
         palette.setColor(QPalette::Text, Qt::black);
         palette.setColor(QPalette::ButtonText, ButtonText);
