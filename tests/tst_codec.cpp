@@ -3,6 +3,7 @@
 #include "codec/NumberText.h"
 
 #include <QtTest>
+#include <clocale>
 
 namespace {
 QByteArray Bytes(const char* hex) {
@@ -250,6 +251,24 @@ private slots:
             const QString shown = FormatNumber(value, locale);
             QCOMPARE(float(ParseDecimal(shown, locale).value_or(0)), value);
         }
+    }
+
+    // The same rules with the system locale as the default, as on a contributor's machine: ctest runs
+    // this alone under LC_ALL and KRT_TEST_LOCALE set to each locale of tests/locales.
+    void systemLocale() {
+        const QByteArray name = qgetenv("KRT_TEST_LOCALE");
+        if (name.isEmpty()) QSKIP("runs under the locale in KRT_TEST_LOCALE");
+        if (qstrcmp(std::setlocale(LC_ALL, nullptr), name) != 0)
+            QSKIP(
+                qPrintable("locale " + name + " is not installed (scripts/install-deps --locale makes it)"));
+        QLocale::setDefault(QLocale::system());
+        const QLocale locale;
+        QCOMPARE(locale.name().toLatin1(), name.left(name.indexOf('.')));
+        const QString shown = FormatNumber(-327.68f);
+        QCOMPARE(shown, "-327" + locale.decimalPoint() + "68");
+        QCOMPARE(float(ParseDecimal(shown).value_or(0)), -327.68f);
+        QCOMPARE(float(ParseDecimal(QString(shown).replace(0, 1, u'\u2212')).value_or(0)), -327.68f);
+        QLocale::setDefault(QLocale::c());
     }
 
     void temperatureText_data() {
