@@ -75,12 +75,11 @@ private slots:
         QVERIFY(!ui.cmdOpenPort->isEnabled());
         QVERIFY(!ui.cmdClosePort->isEnabled());
 
-        // On the shared tick the window's handler stops Timer1 before the scanner arms the 300 baud wait
-        // (1200 ms answer time and the port object's 250 ms announce delay).
+        // On the shared tick the window's handler stops Timer1 before the scanner arms the 300 baud wait.
         rig.clock.advance(300);
         QCOMPARE(rig.logged(), QStringList{QStringLiteral("开始检测: COM-1, 波特率 = 300")});
         QVERIFY(rig.w().Timer1->isActive());
-        QCOMPARE(rig.w().Timer1->interval(), 1450);
+        QCOMPARE(rig.w().Timer1->interval(), 1200);
 
         rig.runToEnd();
         const QStringList expected =
@@ -113,8 +112,8 @@ private slots:
         QTest::addColumn<QString>("shownRate");
         QTest::newRow("COM2 at 1200") << QList<int>{1, 2} << 2 << 1200 << "COM2"
                                       << "1200";
-        // Above 2400 baud the answer time is the 100 ms floor, less than the port object takes to
-        // announce an answer: the wait covers that, so the rate that answered is shown.
+        // Above 2400 baud the wait is the 100 ms floor, over before the port object announces the
+        // answer: the rate that answered is shown all the same.
         QTest::newRow("COM1 at 19200") << QList<int>{1} << 1 << 19200 << "COM1"
                                        << "19200";
         // A port that appeared after the list was made has no item: the selection stays.
