@@ -6,6 +6,7 @@
 #include "BenchReport.h"
 #include "LiveWindow.h"
 #include "PtyPair.h"
+#include "frmMainProbe.h"
 #include "search/cAutoComm.h"
 #include "ui/main/frmMain.h"
 #include "ui_frmMain.h"
@@ -52,10 +53,11 @@ int main(int argc, char* argv[]) {
     double durationMs = -1;
 
     clock.start();
-    w.Command1_Click();
-    QObject::connect(w.oAC, &cAutoComm::StartDetect, [&] { ++tries; });
-    QObject::connect(w.oAC, &cAutoComm::EndDetect, [&](qint32, qint32, bool isOK) { answered += isOK; });
-    QObject::connect(w.oAC, &cAutoComm::AllOK, [&] {
+    Inside(w).Command1_Click();
+    QObject::connect(Inside(w).oAC, &cAutoComm::StartDetect, [&] { ++tries; });
+    QObject::connect(Inside(w).oAC, &cAutoComm::EndDetect,
+                     [&](qint32, qint32, bool isOK) { answered += isOK; });
+    QObject::connect(Inside(w).oAC, &cAutoComm::AllOK, [&] {
         durationMs = double(clock.nsecsElapsed()) / 1e6;
         loop.quit();
     });

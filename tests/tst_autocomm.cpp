@@ -2,7 +2,7 @@
 // and the scanner's timer on one driven clock.
 #include "FakePComm.h"
 #include "search/cAutoComm.h"
-#include "serial/WinTimer.h"
+#include "serial/VirtualClock.h"
 #include "serial/cComm.h"
 
 #include <QtTest>
@@ -65,8 +65,8 @@ public:
     FakePComm fake;
     // In the window's order: timers due at the same instant tick in the order they were made, so the
     // end of a wait comes before a poll due with it.
-    WinTimer timer{&clock};
-    WinTimer poll{&clock};
+    DrivenTimer timer{&clock};
+    DrivenTimer poll{&clock};
     cComm comm{fake, clock.tickSource()};
     std::function<void()> onProcessEvents;
     std::function<bool()> goOn; // what the RecvData handler writes into isContinue
