@@ -47,6 +47,8 @@ struct Registers {
 class TestBValues : public QObject {
     Q_OBJECT
 private slots:
+    void init() { QLocale::setDefault(QLocale::c()); }
+
     // The box text of CH1 set from station 1, and the data bytes that go out.
     void textToWord_data() {
         QTest::addColumn<QString>("text");

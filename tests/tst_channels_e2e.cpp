@@ -8,6 +8,8 @@
 class TestChannelsE2e : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+
     void readAllsAndOneSet() {
         PtyPair pty;
         QVERIFY(pty.isValid());

@@ -28,6 +28,8 @@ struct LocaleGuard {
 class TestOffsets : public QObject {
     Q_OBJECT
 private slots:
+    void init() { QLocale::setDefault(QLocale::c()); }
+
     // The box text of CH1 set from station 1, and the data bytes that go out.
     void textToWord_data() {
         QTest::addColumn<QString>("text");

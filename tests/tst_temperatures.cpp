@@ -32,6 +32,7 @@ class TestTemperatures : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
+        QLocale::setDefault(QLocale::c());
         QPalette palette = QApplication::palette();
         palette.setColor(QPalette::Text, Qt::black);
         palette.setColor(QPalette::ButtonText, ButtonText);
