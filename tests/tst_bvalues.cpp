@@ -1,8 +1,13 @@
 // The frame "传感器B值设置": B texts to signed register words, unsigned read-back, every read and set
 // button, the read-all to station 00, set-all with every word built first, Reset and bad input.
-#include "ChannelFixture.h"
+#include "ReferenceCrc.h"
+#include "WindowRig.h"
 #include "frmMainProbe.h"
 #include "ui_frmMain.h" // the test names the generated header, so that AutoUic makes it
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
 
 #include <QMap>
 
@@ -15,9 +20,9 @@ const char* const SetButtons[] = {"Command26", "Command41", "Command43", "Comman
 const QStringList Boxes = {"Array_type_CH1", "Array_type_CH2", "Array_type_CH3", "Array_type_CH4",
                            "Array_type_CH5", "Array_type_CH6", "Array_type_CH7", "Array_type_CH8"};
 
-void SetBoxes(ChannelWindow& rig, const QStringList& texts) {
+void SetBoxes(WindowRig& rig, const QStringList& texts) {
     for (int i = 0; i < 8; ++i)
-        rig.box(Boxes[i].toLatin1())->setText(texts[i]);
+        rig.box(Boxes[i])->setText(texts[i]);
 }
 
 // A module's holding registers behind the fake port: answers functions 03 and 06.
@@ -65,11 +70,11 @@ private slots:
     void textToWord() {
         QFETCH(QString, text);
         QFETCH(QByteArray, data);
-        ChannelWindow rig;
-        Inside(rig.w).PendingCmd = 20;
-        rig.w.form().Array_type_CH1->setText(text);
+        WindowRig rig(WindowRig::Online);
+        Inside(rig.w()).PendingCmd = 20;
+        rig.w().form().Array_type_CH1->setText(text);
         rig.click("Command26");
-        QCOMPARE(Inside(rig.w).PendingCmd, 0);
+        QCOMPARE(Inside(rig.w()).PendingCmd, 0);
         QCOMPARE(rig.sent(), QList<QByteArray>{Framed("01060258" + data)});
         QVERIFY(rig.messages.isEmpty());
     }
@@ -83,21 +88,21 @@ private slots:
     }
     void perChannel() {
         QFETCH(int, channel);
-        ChannelWindow rig;
-        rig.w.form().Slaveaddr->setText(QStringLiteral("3"));
+        WindowRig rig(WindowRig::Online);
+        rig.w().form().Slaveaddr->setText(QStringLiteral("3"));
         SetBoxes(rig, QStringList(8, QStringLiteral("3950")));
-        QLineEdit* box = rig.box(Boxes[channel - 1].toLatin1());
+        QLineEdit* box = rig.box(Boxes[channel - 1]);
         const QByteArray reg = Words({quint16(0x0258 + channel - 1)});
 
         rig.click(SetButtons[channel - 1]);
-        QCOMPARE(Inside(rig.w).PendingCmd, 0);
+        QCOMPARE(Inside(rig.w()).PendingCmd, 0);
         const QByteArray write = Framed("0306" + reg + "0F6E");
         QCOMPARE(rig.sent(), QList<QByteArray>{write});
         rig.reply(write);
         QCOMPARE(rig.texts(Boxes), QStringList(8, QStringLiteral("3950")));
 
         rig.click(ReadButtons[channel - 1]);
-        QCOMPARE(Inside(rig.w).PendingCmd, 19 + channel);
+        QCOMPARE(Inside(rig.w()).PendingCmd, 19 + channel);
         QCOMPARE(box->text(), QString());
         QCOMPARE(rig.sent(), QList<QByteArray>{Framed("0303" + reg + "0001")});
         rig.reply(Framed("030302"
@@ -119,32 +124,32 @@ private slots:
     void wordToText() {
         QFETCH(quint16, word);
         QFETCH(QString, expected);
-        ChannelWindow rig;
+        WindowRig rig(WindowRig::Online);
         rig.click("Command27");
         rig.reply(Framed("010302" + Words({word})));
-        QCOMPARE(rig.w.form().Array_type_CH1->text(), expected);
+        QCOMPARE(rig.w().form().Array_type_CH1->text(), expected);
     }
 
     // A module holding what was written: -5 goes out as FF FB and reads back as 65531, in one
     // channel and through set-all and read-all.
     void writtenNegativeReadsBackUnsigned() {
-        ChannelWindow rig;
+        WindowRig rig(WindowRig::Online);
         Registers module;
-        rig.fake.responder = [&module](int, int, const QByteArray& frame) { return module.answer(frame); };
-        rig.w.form().Array_type_CH4->setText(QStringLiteral("-5"));
+        rig.lib.responder = [&module](int, int, const QByteArray& frame) { return module.answer(frame); };
+        rig.w().form().Array_type_CH4->setText(QStringLiteral("-5"));
         rig.click("Command45");
         QCOMPARE(rig.sent(), QList<QByteArray>{Framed("0106025B"
                                                       "FFFB")});
-        rig.settle();
+        rig.waitReplyCycle();
         rig.click("Command44");
-        rig.settle();
-        QCOMPARE(rig.w.form().Array_type_CH4->text(), QStringLiteral("65531"));
+        rig.waitReplyCycle();
+        QCOMPARE(rig.w().form().Array_type_CH4->text(), QStringLiteral("65531"));
 
         SetBoxes(rig, {"-1", "-5", "0", "1", "32767", "-32768", "3950", "-3950"});
         rig.click("Command55");
-        rig.settle();
+        rig.waitReplyCycle();
         rig.click("Command54");
-        rig.settle();
+        rig.waitReplyCycle();
         QCOMPARE(rig.texts(Boxes),
                  QStringList({"65535", "65531", "0", "1", "32767", "32768", "3950", "61586"}));
     }
@@ -157,10 +162,10 @@ private slots:
     }
     void readAll() {
         QFETCH(QString, station);
-        ChannelWindow rig;
-        rig.w.form().Slaveaddr->setText(station);
+        WindowRig rig(WindowRig::Online);
+        rig.w().form().Slaveaddr->setText(station);
         rig.click("Command54");
-        QCOMPARE(Inside(rig.w).PendingCmd, 28);
+        QCOMPARE(Inside(rig.w()).PendingCmd, 28);
         QCOMPARE(rig.texts(Boxes), QStringList(8, QString()));
         QCOMPARE(rig.sent(), QList<QByteArray>{Framed("000302580008")});
         QVERIFY(rig.messages.isEmpty());
@@ -170,7 +175,7 @@ private slots:
     }
 
     void shortReadAll() {
-        ChannelWindow rig;
+        WindowRig rig(WindowRig::Online);
         rig.click("Command54");
         rig.reply(Framed("000307"
                          "0F6E"
@@ -187,15 +192,15 @@ private slots:
     }
     void resetThenSetAll() {
         QFETCH(QString, station);
-        ChannelWindow rig;
-        rig.w.form().Slaveaddr->setText(station);
-        Inside(rig.w).PendingCmd = 22;
+        WindowRig rig(WindowRig::Online);
+        rig.w().form().Slaveaddr->setText(station);
+        Inside(rig.w()).PendingCmd = 22;
         rig.click("Command56");
         QCOMPARE(rig.texts(Boxes), QStringList(8, QStringLiteral("3950")));
-        QCOMPARE(Inside(rig.w).PendingCmd, 22);
+        QCOMPARE(Inside(rig.w()).PendingCmd, 22);
         QVERIFY(rig.sent().isEmpty());
         rig.click("Command55");
-        QCOMPARE(Inside(rig.w).PendingCmd, 0);
+        QCOMPARE(Inside(rig.w()).PendingCmd, 0);
         QCOMPARE(rig.sent(), QList<QByteArray>{Framed("0" + station.toLatin1() +
                                                       "1002580008"
                                                       "10" +
@@ -238,12 +243,12 @@ private slots:
         QFETCH(QString, station);
         QFETCH(QStringList, texts);
         QFETCH(QString, message);
-        ChannelWindow rig;
-        rig.w.form().Slaveaddr->setText(station);
+        WindowRig rig(WindowRig::Online);
+        rig.w().form().Slaveaddr->setText(station);
         SetBoxes(rig, texts);
-        Inside(rig.w).PendingCmd = 20;
-        rig.click(button.toLatin1());
-        QCOMPARE(Inside(rig.w).PendingCmd, 0);
+        Inside(rig.w()).PendingCmd = 20;
+        rig.click(button);
+        QCOMPARE(Inside(rig.w()).PendingCmd, 0);
         QVERIFY(rig.sent().isEmpty());
         QCOMPARE(rig.messages.size(), 1);
         QCOMPARE(rig.messages[0].text, message);
@@ -253,8 +258,8 @@ private slots:
     void germanLocale() {
         const QLocale saved;
         QLocale::setDefault(QLocale(QLocale::German));
-        ChannelWindow rig;
-        rig.w.form().Array_type_CH1->setText(QStringLiteral("3951,5"));
+        WindowRig rig(WindowRig::Online);
+        rig.w().form().Array_type_CH1->setText(QStringLiteral("3951,5"));
         rig.click("Command26");
         QLocale::setDefault(saved);
         QCOMPARE(rig.sent(), QList<QByteArray>{Framed("01060258"

@@ -78,7 +78,7 @@ private slots:
         Rig rig;
         QVERIFY(rig.open());
         rig.w().SendCommand(QStringLiteral("01 03 00 28 00 01"));
-        QCOMPARE(rig.takeWritten(), QList<QByteArray>{Request});
+        QCOMPARE(rig.sent(), QList<QByteArray>{Request});
         QCOMPARE(rig.monitor(), StartText + QStringLiteral("发送: \n01 03 00 28 00 01 04 02\n"));
         QVERIFY(rig.messages.isEmpty());
     }
@@ -100,7 +100,7 @@ private slots:
         QVERIFY(rig.open());
         rig.w().SendCommand(QStringLiteral("01  03"));
         rig.w().SendCommand(QString());
-        QVERIFY(rig.takeWritten().isEmpty());
+        QVERIFY(rig.sent().isEmpty());
         QVERIFY(rig.messages.isEmpty());
         QCOMPARE(rig.monitor(), StartText);
     }
@@ -110,10 +110,10 @@ private slots:
         QVERIFY(rig.open());
         Inside(rig.w()).PendingCmd = TestId;
         rig.lib.queue(1, Reply);
-        rig.clock.advance(50 + 150); // poll, then quiet: OnComm starts Timer1
+        rig.clock.advance(WindowRig::UntilReadMs + WindowRig::UntilAnnouncedMs); // OnComm starts Timer1
         QVERIFY(Inside(rig.w()).Timer1->isActive());
-        rig.clock.advance(290);
-        QCOMPARE(rig.decoded, 0); // Timer1 runs a full 300 ms from OnComm
+        rig.clock.advance(WindowRig::ReplyTimerMs - 10);
+        QCOMPARE(rig.decoded, 0); // Timer1 runs its full time from OnComm
         rig.clock.advance(20);
         QCOMPARE(rig.decoded, 1);
         QCOMPARE(rig.decodedFrom, Reply);

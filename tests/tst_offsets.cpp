@@ -1,8 +1,13 @@
 // The frame "偏移值设置": offset texts to register words and back, every read and set button, the
 // read-all to station 00, set-all with every word built first, Reset, bad input and the locale.
-#include "ChannelFixture.h"
+#include "ReferenceCrc.h"
+#include "WindowRig.h"
 #include "frmMainProbe.h"
 #include "ui_frmMain.h" // the test names the generated header, so that AutoUic makes it
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
 
 namespace {
 
@@ -12,9 +17,9 @@ const char* const SetButtons[] = {"Command3",  "Command13", "Command15", "Comman
                                   "Command38", "Command37", "Command35", "Command33"};
 const QStringList Boxes = {"just1", "just2", "just3", "just4", "just5", "just6", "just7", "just8"};
 
-void SetBoxes(ChannelWindow& rig, const QStringList& texts) {
+void SetBoxes(WindowRig& rig, const QStringList& texts) {
     for (int i = 0; i < 8; ++i)
-        rig.box(Boxes[i].toLatin1())->setText(texts[i]);
+        rig.box(Boxes[i])->setText(texts[i]);
 }
 
 // Restores the default locale when a test leaves, passed or failed.
@@ -50,11 +55,11 @@ private slots:
     void textToWord() {
         QFETCH(QString, text);
         QFETCH(QByteArray, data);
-        ChannelWindow rig;
-        Inside(rig.w).PendingCmd = 31;
-        rig.w.form().just1->setText(text);
+        WindowRig rig(WindowRig::Online);
+        Inside(rig.w()).PendingCmd = 31;
+        rig.w().form().just1->setText(text);
         rig.click("Command3");
-        QCOMPARE(Inside(rig.w).PendingCmd, 0);
+        QCOMPARE(Inside(rig.w()).PendingCmd, 0);
         QCOMPARE(rig.sent(), QList<QByteArray>{Framed("010601F4" + data)});
         QVERIFY(rig.messages.isEmpty());
     }
@@ -69,21 +74,21 @@ private slots:
     }
     void perChannel() {
         QFETCH(int, channel);
-        ChannelWindow rig;
-        rig.w.form().Slaveaddr->setText(QStringLiteral("3"));
+        WindowRig rig(WindowRig::Online);
+        rig.w().form().Slaveaddr->setText(QStringLiteral("3"));
         SetBoxes(rig, QStringList(8, QStringLiteral("10")));
-        QLineEdit* box = rig.box(Boxes[channel - 1].toLatin1());
+        QLineEdit* box = rig.box(Boxes[channel - 1]);
         const QByteArray reg = Words({quint16(0x01F4 + channel - 1)});
 
         rig.click(SetButtons[channel - 1]);
-        QCOMPARE(Inside(rig.w).PendingCmd, 0);
+        QCOMPARE(Inside(rig.w()).PendingCmd, 0);
         const QByteArray write = Framed("0306" + reg + "03E8");
         QCOMPARE(rig.sent(), QList<QByteArray>{write});
         rig.reply(write);
         QCOMPARE(rig.texts(Boxes), QStringList(8, QStringLiteral("10")));
 
         rig.click(ReadButtons[channel - 1]);
-        QCOMPARE(Inside(rig.w).PendingCmd, 30 + channel);
+        QCOMPARE(Inside(rig.w()).PendingCmd, 30 + channel);
         QCOMPARE(box->text(), QStringLiteral(" "));
         QCOMPARE(rig.sent(), QList<QByteArray>{Framed("0303" + reg + "0001")});
         rig.reply(Framed("030302"
@@ -109,10 +114,10 @@ private slots:
     void wordToText() {
         QFETCH(quint16, word);
         QFETCH(QString, expected);
-        ChannelWindow rig;
+        WindowRig rig(WindowRig::Online);
         rig.click("Command2");
         rig.reply(Framed("010302" + Words({word})));
-        QCOMPARE(rig.w.form().just1->text(), expected);
+        QCOMPARE(rig.w().form().just1->text(), expected);
     }
 
     // Always station 00, whatever Slaveaddr holds.
@@ -123,10 +128,10 @@ private slots:
     }
     void readAll() {
         QFETCH(QString, station);
-        ChannelWindow rig;
-        rig.w.form().Slaveaddr->setText(station);
+        WindowRig rig(WindowRig::Online);
+        rig.w().form().Slaveaddr->setText(station);
         rig.click("Command22");
-        QCOMPARE(Inside(rig.w).PendingCmd, 39);
+        QCOMPARE(Inside(rig.w()).PendingCmd, 39);
         QCOMPARE(rig.texts(Boxes), QStringList(8, QStringLiteral(" ")));
         QCOMPARE(rig.sent(), QList<QByteArray>{QByteArray::fromHex("000301F40008"
                                                                    "05D3")});
@@ -137,7 +142,7 @@ private slots:
     }
 
     void shortReadAll() {
-        ChannelWindow rig;
+        WindowRig rig(WindowRig::Online);
         rig.click("Command22");
         rig.reply(Framed("000305"
                          "0064"
@@ -164,22 +169,22 @@ private slots:
         QFETCH(QString, station);
         QFETCH(QStringList, texts);
         QFETCH(QByteArray, expected);
-        ChannelWindow rig;
-        rig.w.form().Slaveaddr->setText(station);
+        WindowRig rig(WindowRig::Online);
+        rig.w().form().Slaveaddr->setText(station);
         SetBoxes(rig, texts);
-        Inside(rig.w).PendingCmd = 39;
+        Inside(rig.w()).PendingCmd = 39;
         rig.click("Command19");
-        QCOMPARE(Inside(rig.w).PendingCmd, 0);
+        QCOMPARE(Inside(rig.w()).PendingCmd, 0);
         QCOMPARE(rig.sent(), QList<QByteArray>{expected});
     }
 
     void resetThenSetAll() {
-        ChannelWindow rig;
+        WindowRig rig(WindowRig::Online);
         SetBoxes(rig, QStringList(8, QStringLiteral("5")));
-        Inside(rig.w).PendingCmd = 33;
+        Inside(rig.w()).PendingCmd = 33;
         rig.click("Command24");
         QCOMPARE(rig.texts(Boxes), QStringList(8, QStringLiteral("0")));
-        QCOMPARE(Inside(rig.w).PendingCmd, 33);
+        QCOMPARE(Inside(rig.w()).PendingCmd, 33);
         QVERIFY(rig.sent().isEmpty());
         rig.click("Command19");
         QCOMPARE(rig.sent(), QList<QByteArray>{Framed("011001F4000810" + QByteArray(32, '0'))});
@@ -232,12 +237,12 @@ private slots:
         QFETCH(QString, station);
         QFETCH(QStringList, texts);
         QFETCH(QString, message);
-        ChannelWindow rig;
-        rig.w.form().Slaveaddr->setText(station);
+        WindowRig rig(WindowRig::Online);
+        rig.w().form().Slaveaddr->setText(station);
         SetBoxes(rig, texts);
-        Inside(rig.w).PendingCmd = 31;
-        rig.click(button.toLatin1());
-        QCOMPARE(Inside(rig.w).PendingCmd, 0);
+        Inside(rig.w()).PendingCmd = 31;
+        rig.click(button);
+        QCOMPARE(Inside(rig.w()).PendingCmd, 0);
         QVERIFY(rig.sent().isEmpty());
         QCOMPARE(rig.messages.size(), 1);
         QCOMPARE(rig.messages[0].text, message);
@@ -249,18 +254,18 @@ private slots:
     void germanLocale() {
         LocaleGuard guard;
         QLocale::setDefault(QLocale(QLocale::German));
-        ChannelWindow rig;
-        rig.w.form().just1->setText(QStringLiteral("1,5"));
+        WindowRig rig(WindowRig::Online);
+        rig.w().form().just1->setText(QStringLiteral("1,5"));
         rig.click("Command3");
         QCOMPARE(rig.sent(), QList<QByteArray>{Framed("010601F40096")});
-        rig.w.form().just1->setText(QStringLiteral("1.5"));
+        rig.w().form().just1->setText(QStringLiteral("1.5"));
         rig.click("Command3");
         QVERIFY(rig.sent().isEmpty());
         QCOMPARE(rig.messages.size(), 1);
         rig.click("Command2");
         rig.reply(Framed("010302"
                          "0096"));
-        QCOMPARE(rig.w.form().just1->text(), QStringLiteral("1,5"));
+        QCOMPARE(rig.w().form().just1->text(), QStringLiteral("1,5"));
     }
 };
 
