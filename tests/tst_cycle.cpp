@@ -5,6 +5,8 @@
 #include "serial/cComm.h"
 #include "ui_frmMain.h"
 
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QtTest>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -204,6 +206,30 @@ private slots:
         Inside(rig.w()).RecvBuf = QByteArray::fromHex("0103028000C5B0");
         QCOMPARE(rig.w().RecvInt16(3).value_or(0), qint16(-32768));
         QCOMPARE(rig.w().RecvWord(3).value_or(0), quint16(0x8000));
+    }
+
+    // The user has put the caret at the top of a long log; the next line moves it to the end, and
+    // the newest line is in view.
+    void monitorFollowsNewLines() {
+        Rig rig;
+        QVERIFY(rig.open());
+        QPlainTextEdit* monitor = rig.w().form().txtMonitor;
+        rig.w().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.w()));
+        for (int i = 0; i < 100; ++i)
+            rig.w().SendCommand(QStringLiteral("01 03 00 28 00 01"));
+        monitor->setFocus();
+        monitor->moveCursor(QTextCursor::Start);
+        QCOMPARE(monitor->verticalScrollBar()->value(), 0);
+
+        rig.click("Command8");
+        QVERIFY(monitor->textCursor().atEnd());
+        QCoreApplication::processEvents();
+        const QRect view = monitor->viewport()->rect();
+        QVERIFY(view.contains(monitor->cursorRect()));
+        // The last line of text, above the caret's empty line, is in view too.
+        const int lastShown = monitor->cursorForPosition(view.bottomLeft()).blockNumber();
+        QVERIFY2(lastShown >= monitor->document()->blockCount() - 2, qPrintable(QString::number(lastShown)));
     }
 
     void monitorAppendCostDoesNotGrow() {

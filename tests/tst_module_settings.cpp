@@ -187,6 +187,10 @@ private slots:
         // -300 / 256 is -1 toward zero (not -2), remainder -44.
         QTest::newRow("-300") << "-300" << 0xFF << 0xD4;
         QTest::newRow("2.5 ties to even") << "2.5" << 0x00 << 0x02;
+        QTest::newRow("3.5 ties to even") << "3.5" << 0x00 << 0x04;
+        QTest::newRow("255.5 ties to even") << "255.5" << 0x01 << 0x00;
+        QTest::newRow("-2.5 ties to even") << "-2.5" << 0x00 << 0xFE;
+        QTest::newRow("-3.5 ties to even") << "-3.5" << 0x00 << 0xFC;
         QTest::newRow("blanks around") << " 300 " << 0x01 << 0x2C;
     }
     void stationAddressWrite() {
