@@ -2,6 +2,7 @@
 
 #include "cli/CliOptions.h"
 #include "codec/ModuleMap.h"
+#include "codec/NumberText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,7 @@
 #include "cli/CliOptions.h"
 
 #include "codec/ModuleMap.h"
+#include "codec/NumberText.h"
 
 #include "serial/Global.h"
 #include <cmath>

@@ -5,6 +5,7 @@
 #include "cli/CliOptions.h"
 #include "cli/RtuLink.h"
 #include "codec/ModuleMap.h"
+#include "codec/NumberText.h"
 #include "serial/PortMap.h"
 
 #include <QDateTime>

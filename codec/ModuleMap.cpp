@@ -1,15 +1,16 @@
 #include "codec/ModuleMap.h"
 
-int ModuleBaudCode(int rate) {
-    for (size_t code = 0; code < ModuleBaudRates.size(); ++code)
-        if (rate > 0 && ModuleBaudRates[code] == rate) return int(code);
-    return -1;
-}
+#include "codec/NumberText.h"
 
 QString ModuleBaudText(int code) {
     if (code < 0 || code >= int(ModuleBaudRates.size())) return {};
     const int rate = ModuleBaudRates[size_t(code)];
     return rate ? QString::number(rate) : QStringLiteral("不支持");
+}
+
+QString TemperatureText(int raw, int divisor, const QLocale& locale) {
+    if (raw == SensorFaultRaw) return QStringLiteral("错误");
+    return FormatNumber(float(raw) / float(divisor), locale);
 }
 
 QString OffsetText(qint16 raw, const QLocale& locale) {

@@ -3,8 +3,6 @@
 // the simulator.
 #pragma once
 
-#include "codec/NumberText.h"
-
 #include <QLocale>
 #include <QString>
 #include <QtGlobal>
@@ -30,19 +28,25 @@ inline constexpr quint16 WideResistance = 0x0320;  // ohms, 32-bit, high word fi
 } // namespace ModuleReg
 
 inline constexpr int ModuleChannels = 8;
+inline constexpr int SensorFaultRaw = -2048; // a temperature register of a channel without a reading
 
 // The module's baud-rate codes (the items of the window's list bt): index = code, 0 where the item is
 // "不支持".
 inline constexpr std::array<int, 12> ModuleBaudRates = {0,     0,     1200,  2400,  4800,  9600,
                                                         19200, 38400, 43000, 56000, 57600, 115200};
-int ModuleBaudCode(int rate);     // -1 when the module has no such rate
+constexpr int ModuleBaudCode(int rate) { // -1 when the module has no such rate
+    for (size_t code = 0; code < ModuleBaudRates.size(); ++code)
+        if (rate > 0 && ModuleBaudRates[code] == rate) return int(code);
+    return -1;
+}
 QString ModuleBaudText(int code); // "不支持", the rate, or empty outside the list
 
 // Stop-bit and parity codes, as the lists usart_stop and usart_PS show them.
 inline constexpr std::array<const char*, 3> StopCodeTexts = {"1.0", "1.5", "2.0"};
 inline constexpr std::array<const char*, 3> ParityCodeTexts = {"NONE", "ODD", "EVEN"};
 
-// TemperatureText and SensorFaultRaw (codec/NumberText.h) show the temperature registers.
+// Display text of a raw temperature: "错误" for the sensor-fault value, else raw / divisor (10 or 100).
+QString TemperatureText(int raw, int divisor, const QLocale& locale = QLocale());
 // An offset register (hundredths, signed) as the offset boxes show it.
 QString OffsetText(qint16 raw, const QLocale& locale = QLocale());
 // A B-value register as the B boxes show it: the word unsigned.

@@ -80,8 +80,3 @@ QString FormatNumber(float value, const QLocale& locale) {
     text.replace(u'.', locale.decimalPoint());
     return text;
 }
-
-QString TemperatureText(int raw, int divisor, const QLocale& locale) {
-    if (raw == SensorFaultRaw) return QStringLiteral("错误");
-    return FormatNumber(float(raw) / float(divisor), locale);
-}

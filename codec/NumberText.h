@@ -29,7 +29,3 @@ QString WordTokens(quint16 word);
 // zeros, no digit grouping, the locale's decimal separator, an ASCII minus.
 QString FormatNumber(float value, const QLocale& locale = QLocale());
 
-// Display text of a raw temperature: "错误" for the sensor-fault value -2048, else raw / divisor.
-QString TemperatureText(int raw, int divisor, const QLocale& locale = QLocale());
-
-inline constexpr int SensorFaultRaw = -2048;

@@ -1,5 +1,6 @@
 // Frame codec and number text: the worked examples and outside vectors (CRC-16/MODBUS check value).
 #include "codec/Codec.h"
+#include "codec/ModuleMap.h"
 #include "codec/NumberText.h"
 
 #include <QtTest>

@@ -2,6 +2,7 @@
 
 #include "ReferenceCrc.h"
 #include "codec/Codec.h"
+#include "codec/ModuleMap.h"
 #include "codec/NumberText.h"
 
 #include <QLocale>

@@ -1,6 +1,7 @@
 // The frame "传感器B值设置": each channel's sensor B value, read and written one channel or all
 // eight at once. Written as a signed word, read back unsigned. The read-all goes to the broadcast
 // station 00.
+#include "codec/ModuleMap.h"
 #include "ui/main/CalibrationFrame.h"
 #include "ui/main/CommandFrames.h"
 #include "ui/main/frmMain.h"
@@ -60,10 +61,10 @@ constexpr WordRow BValueRows[] = {
 };
 
 // Written as a signed word, read back unsigned.
-std::optional<QString> BValueText(const frmMain& window, int highIndex) {
+std::optional<QString> ShownBValue(const frmMain& window, int highIndex) {
     const auto value = window.RecvWord(highIndex);
     if (!value) return std::nullopt;
-    return QString::number(*value);
+    return BValueText(*value);
 }
 
 constexpr CalibrationFrame Frame{
@@ -78,7 +79,7 @@ constexpr CalibrationFrame Frame{
     .resetText = "3950",
     .clearedText = "",
     .scale = 1,
-    .valueText = BValueText,
+    .valueText = ShownBValue,
 };
 
 } // namespace

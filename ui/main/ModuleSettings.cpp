@@ -1,6 +1,7 @@
 // The module's own settings and maintenance: station address, baud rate, stop bits and parity read
 // and written, the hardware ID and module temperature read, the guarded reset and restart.
 #include "BuildSettings.h"
+#include "codec/ModuleMap.h"
 #include "codec/NumberText.h"
 #include "ui/main/CommandFrames.h"
 #include "ui/main/frmMain.h"
@@ -80,8 +81,8 @@ constexpr const char* ResetTail = " 06 01 09 ";
 constexpr const char* RestartTail = " 06 00 25 ";
 
 // The module cannot run at 43000 baud: that item is never left picked in bt.
-constexpr int UnsupportedBaudIndex = 8;
-constexpr int FallbackBaudIndex = 5; // "9600"
+constexpr int UnsupportedBaudIndex = ModuleBaudCode(43000);
+constexpr int FallbackBaudIndex = ModuleBaudCode(9600);
 
 void GuardBaudList(QComboBox* list) {
     if (list->currentIndex() == UnsupportedBaudIndex) list->setCurrentIndex(FallbackBaudIndex);

@@ -1,6 +1,7 @@
 // The frame "NTC阻值(Ω)": the resistance at each channel's thermistor, in the normal range (one
 // unsigned 16-bit register) or, with H_RES ticked, the high range (two registers, high word first).
 // The range is part of the id, so a reply is decoded in the range it was asked for.
+#include "codec/ModuleMap.h"
 #include "ui/main/CommandFrames.h"
 #include "ui/main/frmMain.h"
 #include "ui_frmMain.h"
@@ -83,16 +84,11 @@ void SetupNtcResistances(frmMain& window) {
         if (const auto station = window.StationOrWarn())
             window.SendCommand(*station + QLatin1String(high ? row.high : row.normal));
     };
-    // Four data bytes, most significant first, in signed 32-bit arithmetic: a first byte of 0x80 or
-    // more would overflow, so such a value is not formed.
+    // Two registers, high word first; a value of 2^31 or more is not formed.
     const auto high = [&window](int first) -> std::optional<qint32> {
-        qint32 value = 0;
-        for (int i = 0; i < 4; ++i) {
-            const auto byte = window.RecvByte(first + i);
-            if (!byte || (i == 0 && *byte >= 0x80)) return std::nullopt;
-            value = value * 256 + *byte;
-        }
-        return value;
+        const auto highWord = window.RecvWord(first), lowWord = window.RecvWord(first + 2);
+        if (!highWord || !lowWord) return std::nullopt;
+        return WideOhms(*highWord, *lowWord);
     };
     const auto show = [](QLineEdit* box, auto value) {
         if (value) box->setText(QString::number(*value));

@@ -1,6 +1,6 @@
 // The frame "偏移值设置": each channel's offset in hundredths of a degree, read and written one
 // channel or all eight at once. The read-all goes to the broadcast station 00.
-#include "codec/NumberText.h"
+#include "codec/ModuleMap.h"
 #include "ui/main/CalibrationFrame.h"
 #include "ui/main/CommandFrames.h"
 #include "ui/main/frmMain.h"
@@ -60,10 +60,10 @@ constexpr WordRow OffsetRows[] = {
 };
 
 // The registers hold hundredths of a degree, signed.
-std::optional<QString> OffsetText(const frmMain& window, int highIndex) {
+std::optional<QString> ShownOffset(const frmMain& window, int highIndex) {
     const auto value = window.RecvInt16(highIndex);
     if (!value) return std::nullopt;
-    return FormatNumber(float(*value) / 100.0f);
+    return OffsetText(qint16(*value));
 }
 
 constexpr CalibrationFrame Frame{
@@ -78,7 +78,7 @@ constexpr CalibrationFrame Frame{
     .resetText = "0",
     .clearedText = " ",
     .scale = 100,
-    .valueText = OffsetText,
+    .valueText = ShownOffset,
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 // The frame "实时温度(℃)": one read per channel and a read-all, at 0.1 °C or, with temp_High ticked,
 // at 0.01 °C. The read-all at 0.01 °C also marks the channels outside 24.95 to 25.05 °C in red.
+#include "codec/ModuleMap.h"
 #include "codec/NumberText.h"
 #include "ui/main/CommandFrames.h"
 #include "ui/main/frmMain.h"
