@@ -31,7 +31,7 @@ public:
 
     // Bytes held for reading at most; while it is full the device is not read (the kernel then
     // holds or drops what comes).
-    static constexpr qint64 ReadBufferLimit = 64 * 1024;
+    static constexpr qint64 ReadBufferLimit = 256 * 1024;
 
     // Result codes.
     static constexpr int Ok = 0;

@@ -21,7 +21,7 @@ public:
     static constexpr int PortListSize = 100;
     // A poll reads in ReadBufferSize pieces until the library has no more, up to this many pieces:
     // a flood is drained in a few polls, and what does not fit in the store is dropped.
-    static constexpr int MaxReadsPerPoll = 64;
+    static constexpr int MaxReadsPerPoll = 256;
 
     enum OpenResult { Opened = 0, LibraryRefused = 1, AlreadyOpen = 2, UnknownBaudRate = 3 };
 
