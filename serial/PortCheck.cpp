@@ -283,3 +283,27 @@ QString Reason(const PortProblem& p) {
 QString ProblemMessage(const QString& portName, const PortProblem& p) {
     return QStringLiteral("无法打开串口 %1（%2）：%3。\n%4").arg(portName, p.device, Reason(p), Advice(p));
 }
+
+QString NothingUsableFound(const PortScan& scan) {
+    QStringList found;
+    for (auto it = scan.ports.cbegin(); it != scan.ports.cend(); ++it)
+        if (!QFileInfo::exists(it.value()))
+            found << QStringLiteral("COM%1 所指的 %2 不存在").arg(it.key()).arg(it.value());
+    if (!scan.phantoms.isEmpty()) {
+        const QString range =
+            scan.phantoms.size() == 1
+                ? scan.phantoms.first()
+                : QStringLiteral("%1 至 %2").arg(scan.phantoms.first(), scan.phantoms.last());
+        found << QStringLiteral("%1（%2 个）后面没有串口硬件").arg(range).arg(scan.phantoms.size());
+    }
+    return found.join(QStringLiteral("；"));
+}
+
+QString PortsFileMessage(const PortScan& scan) {
+    if (scan.portsFileProblems.isEmpty()) return {};
+    QStringList lines{
+        QStringLiteral("端口文件 %1 中以下几行无法读取，已忽略，其余各行照常使用：").arg(scan.portsFile)};
+    for (const PortsFileProblem& problem : scan.portsFileProblems)
+        lines << QStringLiteral("第 %1 行“%2”：%3").arg(problem.line).arg(problem.text, problem.problem);
+    return lines.join(u'\n');
+}

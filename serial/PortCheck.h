@@ -56,3 +56,10 @@ PortProblem UnsupportedRateProblem(const QString& device, int rate);
 QString ProblemSummary(const PortProblem& problem);
 // The message: the port, the device, the reason and what to do.
 QString ProblemMessage(const QString& portName, const PortProblem& problem);
+
+// When no port can be listed: what was found and why it could not be used (phantom ttyS slots, mapped
+// devices that do not exist), in one line; empty when nothing was found at all.
+QString NothingUsableFound(const PortScan& scan);
+
+// The lines of the user's port file that were not taken, for a message; empty when all were.
+QString PortsFileMessage(const PortScan& scan);
