@@ -76,6 +76,23 @@ private slots:
         QVERIFY2(err.startsWith("krt6080e: ") && err.contains("xvfb-run"), err.constData());
     }
 
+    void runSaysSoBeforeBuilding() {
+        const QString run = QFINDTESTDATA("../run");
+        QVERIFY(!run.isEmpty());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(run, {});
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitCode(), 1);
+        QCOMPARE(process.readAllStandardOutput(), QByteArray());
+        const QByteArray err = process.readAllStandardError();
+        QCOMPARE(err.count('\n'), 1);
+        QVERIFY2(err.contains("xvfb-run"), err.constData());
+    }
+
     void offscreenStillStarts() {
         const QString program = qEnvironmentVariable("KRT6080E_APP");
         if (program.isEmpty()) QSKIP("KRT6080E_APP names no program (run through ctest)");
