@@ -10,6 +10,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <functional>
 
 class cComm : public QObject {
@@ -81,5 +82,6 @@ private:
     QByteArray Store;
     int DataLen_ = 0;
     LineSettings Settings;
-    WinTimer* PollTimer = nullptr;
+    // Lent by the window; guarded, as the window may destroy it before the port object.
+    QPointer<WinTimer> PollTimer;
 };

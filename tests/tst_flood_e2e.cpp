@@ -50,7 +50,7 @@ private slots:
         PtyPair pty;
         QVERIFY(pty.isValid());
         LiveWindow live(QStringLiteral("1=%1").arg(pty.slavePath()));
-        auto& ui = *live.w.ui;
+        auto& ui = live.w.form();
         QVERIFY(live.open());
         // One whole exchange first, so that what the first reply allocates is not counted.
         ui.Command8->click();
