@@ -83,7 +83,7 @@ int FakePComm::sio_SetWriteTimeouts(int port, int ms) {
 
 int FakePComm::sio_write(int port, const char* buf, int len) {
     Port* p = openPort(port);
-    if (!p) return -1;
+    if (!p || p->failWrite) return -1;
     const QByteArray frame(buf, len);
     p->written.append(frame);
     p->writeTimeoutsDuringWrite.append(p->writeTimeout);

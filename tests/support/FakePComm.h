@@ -18,6 +18,7 @@ public:
         bool open = false;
         bool failIoctl = false;
         bool failDTR = false;
+        bool failWrite = false; // writes fail, as on a device that went away
         int baudCode = -1;
         int mode = -1;
         int flowMode = -1;

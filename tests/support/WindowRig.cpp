@@ -2,11 +2,18 @@
 
 #include "ui_frmMain.h"
 
-WindowRig::WindowRig(QList<int> ports) : lib(std::move(ports)) {
+WindowRig::WindowRig(QList<int> ports, SystemRoots roots) : lib(std::move(ports)), roots_(std::move(roots)) {
+    load();
+}
+
+void WindowRig::load() {
+    window.reset();
     window = std::make_unique<frmMain>(
-        frmMainEnv{&lib, &clock, [this](const QString& text, const QString& title, QMessageBox::Icon icon) {
+        frmMainEnv{&lib, &clock,
+                   [this](const QString& text, const QString& title, QMessageBox::Icon icon) {
                        messages.append({text, title, icon});
-                   }});
+                   },
+                   roots_});
 }
 
 bool WindowRig::open(int port, const QString& rate) {

@@ -52,17 +52,17 @@ private:
 
 } // namespace
 
-QString DeviceName(int port) {
-    return DeviceForPort(port);
+QString DeviceName(int port, const SystemRoots& roots) {
+    return DeviceForPort(port, roots);
 }
 
-int FillPortList(QComboBox& list, cComm& comm) {
+int FillPortList(QComboBox& list, cComm& comm, const SystemRoots& roots) {
     QList<qint32> ports;
     QMap<qint32, PortProblem> unusable;
     const int count = comm.GetComPortList(ports, unusable);
     QMap<int, QString> tips;
 #ifndef Q_OS_WIN
-    const QMap<int, QString> devices = PortMap();
+    const QMap<int, QString> devices = PortMap(roots);
     for (int i = 0; i < count; ++i)
         tips.insert(ports[i], devices.value(ports[i]));
 #else
@@ -80,9 +80,9 @@ int FillPortList(QComboBox& list, cComm& comm) {
     return list.count();
 }
 
-void RefreshPortList(QComboBox& list, cComm& comm) {
+void RefreshPortList(QComboBox& list, cComm& comm, const SystemRoots& roots) {
     const QString selected = list.currentText();
-    FillPortList(list, comm);
+    FillPortList(list, comm, roots);
     list.setCurrentIndex(selected.isEmpty() ? -1 : list.findText(selected));
 }
 
@@ -90,20 +90,21 @@ void OnBeforeDropDown(QComboBox& list, std::function<void()> beforeOpen) {
     list.installEventFilter(new DropDownWatch(list, std::move(beforeOpen)));
 }
 
-QString NoPortMessage() {
+QString NoPortMessage(const SystemRoots& roots) {
     const QString text = QStringLiteral("未发现串口!");
 #ifdef Q_OS_WIN
+    Q_UNUSED(roots);
     return text;
 #else
-    const QString found = NothingUsableFound(ScanPorts());
+    const QString found = NothingUsableFound(ScanPorts(roots));
     return found.isEmpty()
                ? text
                : text + u'\n' + QStringLiteral("找到的设备都不能用：") + found + QStringLiteral("。");
 #endif
 }
 
-QString OpenFailureMessage(int port, int result, int rate, const cComm& comm) {
-    const QString device = DeviceName(port);
+QString OpenFailureMessage(int port, int result, int rate, const cComm& comm, const SystemRoots& roots) {
+    const QString device = DeviceName(port, roots);
     if (result == cComm::UnknownBaudRate)
         return ProblemMessage(Entry(port), UnsupportedRateProblem(device, rate));
     if (const auto problem = comm.OpenProblem(port)) return ProblemMessage(Entry(port), *problem);
@@ -113,8 +114,8 @@ QString OpenFailureMessage(int port, int result, int rate, const cComm& comm) {
     return ProblemMessage(Entry(port), unknown);
 }
 
-QString PortLostLine(int port) {
-    const QString device = DeviceName(port);
+QString PortLostLine(int port, const SystemRoots& roots) {
+    const QString device = DeviceName(port, roots);
     return QStringLiteral("串口 %1%2 已断开：设备已拔出或对端已关闭，串口已关闭。")
         .arg(Entry(port), device.isEmpty() ? QString() : QStringLiteral("（%1）").arg(device));
 }

@@ -14,22 +14,22 @@ class cComm;
 
 // Empties list and adds "COMn" for every port of comm that opens or exists, in port order, with the
 // device (or why it does not open) as tooltip. Selects nothing. Returns the number of entries.
-int FillPortList(QComboBox& list, cComm& comm);
+int FillPortList(QComboBox& list, cComm& comm, const SystemRoots& roots);
 
 // Lists the ports again, keeping the selected entry by its name when it is still there.
-void RefreshPortList(QComboBox& list, cComm& comm);
+void RefreshPortList(QComboBox& list, cComm& comm, const SystemRoots& roots);
 
 // Calls beforeOpen whenever the drop-down of list is about to open, by mouse or keyboard.
 void OnBeforeDropDown(QComboBox& list, std::function<void()> beforeOpen);
 
 // "未发现串口!", and on a second line what was found and why it could not be used, if anything was.
-QString NoPortMessage();
+QString NoPortMessage(const SystemRoots& roots);
 
 // Why COM<port> did not open at rate, from OpenComm's result and the library's account.
-QString OpenFailureMessage(int port, int result, int rate, const cComm& comm);
+QString OpenFailureMessage(int port, int result, int rate, const cComm& comm, const SystemRoots& roots);
 
 // The monitor line when the open port went away.
-QString PortLostLine(int port);
+QString PortLostLine(int port, const SystemRoots& roots);
 
 // The device behind COM<port>, for texts.
-QString DeviceName(int port);
+QString DeviceName(int port, const SystemRoots& roots);
