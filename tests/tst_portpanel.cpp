@@ -1,9 +1,13 @@
 // Port panel and window load: the port list, the stored choice, open and close, the button states.
+#include "FakeSystem.h"
 #include "WindowRig.h"
 #include "frmMainProbe.h"
 #include "serial/cComm.h"
 #include "ui_frmMain.h"
 
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -176,6 +180,109 @@ private slots:
         QVERIFY2(lines[1].contains(QStringLiteral("COM2")) && lines[1].contains(gone) &&
                      lines[1].contains(QStringLiteral("不存在")),
                  qPrintable(lines[1]));
+    }
+
+    void userPortsFileIsReadAndNeverWritten() {
+        FakeSystem sys;
+        const QString adapter = sys.addNode(QStringLiteral("ttyUSB0"));
+        const QByteArray content =
+            QStringLiteral("# pinned by hand\r\nCOM1=%1\n\nCOM2=\"/dev/x\nCOM3 %1\n").arg(adapter).toUtf8();
+        QDir().mkpath(QFileInfo(UserPortsFilePath()).absolutePath());
+        {
+            QFile file(UserPortsFilePath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        qunsetenv("KRT6080E_PORTS");
+        WindowRig rig({1}, sys.roots());
+        QCOMPARE(rig.messages.size(), 1);
+        const QString& text = rig.messages[0].text;
+        QVERIFY2(text.contains(UserPortsFilePath()) && text.contains(QStringLiteral("第 4 行")) &&
+                     text.contains(QStringLiteral("第 5 行")) && !text.contains(QStringLiteral("第 2 行")),
+                 qPrintable(text));
+        QCOMPARE(rig.w().form().ComboPort->itemData(0, Qt::ToolTipRole).toString(), adapter);
+        QVERIFY(rig.open(1));
+        rig.w().form().cmdClosePort->click();
+        rig.window.reset();
+        qputenv("KRT6080E_PORTS", "");
+        QFile file(UserPortsFilePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+        QCOMPARE(Store().value(QStringLiteral("Config/ComPort")).toString(), QStringLiteral("0"));
+        QFile::remove(UserPortsFilePath());
+    }
+
+    // An adapter plugged in after the start: listed when the drop-down opens, the choice kept.
+    void portPluggedInLaterIsListed_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("mouse") << "mouse";
+        QTest::newRow("F4") << "F4";
+        QTest::newRow("Alt+Down") << "Alt+Down";
+    }
+    void portPluggedInLaterIsListed() {
+        QFETCH(QString, how);
+        WindowRig rig({1, 3});
+        QComboBox& list = *rig.w().form().ComboPort;
+        list.setCurrentIndex(1);
+        rig.lib.port(2) = FakePComm::Port{};
+        rig.w().show();
+        if (how == QLatin1String("mouse"))
+            QTest::mouseClick(&list, Qt::LeftButton);
+        else if (how == QLatin1String("F4"))
+            QTest::keyClick(&list, Qt::Key_F4);
+        else
+            QTest::keyClick(&list, Qt::Key_Down, Qt::AltModifier);
+        list.hidePopup();
+        QCOMPARE(list.count(), 3);
+        QCOMPARE(list.itemText(1), QStringLiteral("COM2"));
+        QCOMPARE(list.currentText(), QStringLiteral("COM3"));
+
+        rig.lib.port(3).exists = false; // the chosen one pulled: nothing chosen
+        QTest::mouseClick(&list, Qt::LeftButton);
+        list.hidePopup();
+        QCOMPARE(list.count(), 2);
+        QCOMPARE(list.currentIndex(), -1);
+    }
+
+    // The open port goes away: the panel closes, the monitor says so once, nothing is logged as sent.
+    void lostPortClosesThePanel_data() {
+        QTest::addColumn<bool>("onWrite"); // the loss shows on a write, else on a read
+        QTest::newRow("read fails") << false;
+        QTest::newRow("write fails") << true;
+    }
+    void lostPortClosesThePanel() {
+        QFETCH(bool, onWrite);
+        qputenv("KRT6080E_PORTS", "1=/made-up/dev/ttyACM0");
+        WindowRig rig({1});
+        auto& ui = rig.w().form();
+        ui.Command1->setEnabled(true);
+        QVERIFY(rig.open(1));
+        const QString logBefore = rig.monitor();
+        if (onWrite) {
+            rig.lib.port(1).failWrite = true;
+            ui.Command8->click();
+        } else {
+            rig.lib.port(1).exists = false;
+            rig.clock.advance(cComm::PollInterval);
+        }
+        QVERIFY(!rig.lib.port(1).open);
+        QVERIFY(ui.cmdOpenPort->isEnabled() && ui.ComboPort->isEnabled() && !ui.cmdClosePort->isEnabled());
+        QVERIFY(ui.Command1->isEnabled());
+        rig.clock.advance(2000);
+        const QString added = rig.monitor().mid(logBefore.size());
+        QCOMPARE(added.count(u'\n'), 1);
+        QVERIFY2(added.contains(QStringLiteral("COM1")) &&
+                     added.contains(QStringLiteral("/made-up/dev/ttyACM0")) &&
+                     added.contains(QStringLiteral("已断开")),
+                 qPrintable(added));
+        QVERIFY(rig.messages.isEmpty());
+
+        rig.lib.port(1) = FakePComm::Port{}; // plugged in again
+        QVERIFY(rig.open(1));
+        rig.takeWritten();
+        ui.Command8->click();
+        QCOMPARE(rig.takeWritten().size(), 1);
+        QVERIFY(rig.monitor().contains(QStringLiteral("发送")));
     }
 
     void noPortWarnsAndOpenDoesNothing() {
