@@ -65,6 +65,25 @@ private slots:
         QCOMPARE(scan.phantoms.first(), sys.path(QStringLiteral("dev/ttyS1")));
     }
 
+    void nothingUsableSaysWhatWasFound() {
+        FakeSystem sys;
+        for (int i = 0; i < 4; ++i) {
+            sys.addNode(QStringLiteral("ttyS%1").arg(i));
+            sys.setUartType(QStringLiteral("ttyS%1").arg(i), 0);
+        }
+        WritePortsFile(
+            QStringLiteral("COM7=%1\n").arg(sys.path(QStringLiteral("dev/serial/by-id/gone"))).toUtf8());
+        NoPortVariable unset;
+        const QString found = NothingUsableFound(ScanPorts(sys.roots()));
+        QVERIFY2(found.contains(QStringLiteral("COM7")) &&
+                     found.contains(sys.path(QStringLiteral("dev/serial/by-id/gone"))) &&
+                     found.contains(sys.path(QStringLiteral("dev/ttyS0"))) &&
+                     found.contains(sys.path(QStringLiteral("dev/ttyS3"))) &&
+                     found.contains(QStringLiteral("4 个")),
+                 qPrintable(found));
+        QCOMPARE(NothingUsableFound(PortScan{}), QString());
+    }
+
     void serialSlotPresence_data() {
         QTest::addColumn<QString>("type");   // sys/class/tty/ttyS0/type, "" for none
         QTest::addColumn<QString>("driver"); // its device's driver, "" for none
