@@ -23,11 +23,10 @@ class tst_faults_cycle : public QObject {
     Q_OBJECT
 
     struct Rig : WindowRig {
-        Rig() {
+        Rig() : WindowRig(Online) {
             QLocale::setDefault(QLocale::c());
-            open(1, QStringLiteral("9600"));
-            w().form().Command8->click(); // 读取CH1: PendingCmd 2, CH1 " "
-            takeWritten();
+            click("Command8"); // 读取CH1: PendingCmd 2, CH1 " "
+            sent();
         }
         QString ch1() const { return window->form().CH1->text(); }
     };
@@ -60,7 +59,8 @@ private slots:
         QCOMPARE(rig.ch1(), QStringLiteral(" "));
 
         const QString logBefore = rig.monitor();
-        rig.clock.advance(150 + 300 + 10); // OnComm, then Timer1 takes the store
+        rig.clock.advance(WindowRig::UntilAnnouncedMs + WindowRig::ReplyTimerMs +
+                          10); // Timer1 takes the store
         QCOMPARE(Inside(rig.w()).RecvBuf, garbage.left(cComm::StoreSize));
         QCOMPARE(Inside(rig.w()).oComm->DataLen(), 0);
         QCOMPARE(rig.ch1(), QStringLiteral(" "));

@@ -194,7 +194,7 @@ private slots:
             file.write(content);
         }
         qunsetenv("KRT6080E_PORTS");
-        WindowRig rig({1}, sys.roots());
+        WindowRig rig({1}, WindowRig::Closed, sys.roots());
         QCOMPARE(rig.messages.size(), 1);
         const QString& text = rig.messages[0].text;
         QVERIFY2(text.contains(UserPortsFilePath()) && text.contains(QStringLiteral("第 4 行")) &&
@@ -279,9 +279,7 @@ private slots:
 
         rig.lib.port(1) = FakePComm::Port{}; // plugged in again
         QVERIFY(rig.open(1));
-        rig.takeWritten();
-        ui.Command8->click();
-        QCOMPARE(rig.takeWritten().size(), 1);
+        QCOMPARE(rig.click(QStringLiteral("Command8")).size(), 1);
         QVERIFY(rig.monitor().contains(QStringLiteral("发送")));
     }
 
@@ -328,18 +326,39 @@ private slots:
         QVERIFY(rig.messages.isEmpty());
     }
 
-    void parityChangeWaitsForTheNextOpen() {
+    // The line lists stay enabled while the port is open; a change reaches the line at the next open.
+    void lineListChangeWaitsForTheNextOpen_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("baudCode");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("parity even") << "Parity" << 2 << 12 << 0x1B;
+        QTest::newRow("two stop bits") << "StopBit" << 1 << 12 << 0x07;
+        QTest::newRow("rate 19200") << "Combt" << 6 << 13 << 0x03;
+    }
+    void lineListChangeWaitsForTheNextOpen() {
+        QFETCH(QString, list);
+        QFETCH(int, index);
+        QFETCH(int, baudCode);
+        QFETCH(int, mode);
         WindowRig rig({1});
         QVERIFY(rig.open(1));
+        QCOMPARE(rig.lib.port(1).baudCode, 12);
         QCOMPARE(rig.lib.port(1).mode, 0x03);
-        rig.w().form().Parity->setCurrentIndex(2);
-        QVERIFY(rig.w().form().Parity->isEnabled());
+        auto& ui = rig.w().form();
+        for (QComboBox* line : {ui.Combt, ui.StopBit, ui.Parity})
+            QVERIFY2(line->isEnabled(), qPrintable(line->objectName()));
+        rig.w().findChild<QComboBox*>(list)->setCurrentIndex(index);
+        QCOMPARE(rig.lib.port(1).baudCode, 12);
         QCOMPARE(rig.lib.port(1).mode, 0x03);
-        rig.w().form().cmdClosePort->click();
+        ui.cmdClosePort->click();
         QVERIFY(!rig.lib.port(1).open);
-        QVERIFY(rig.w().form().ComboPort->isEnabled());
-        QVERIFY(rig.open(1));
-        QCOMPARE(rig.lib.port(1).mode, 0x1B);
+        for (QComboBox* line : {ui.ComboPort, ui.Combt, ui.StopBit, ui.Parity})
+            QVERIFY2(line->isEnabled(), qPrintable(line->objectName()));
+        ui.cmdOpenPort->click();
+        QVERIFY(rig.lib.port(1).open);
+        QCOMPARE(rig.lib.port(1).baudCode, baudCode);
+        QCOMPARE(rig.lib.port(1).mode, mode);
     }
 
     void searchButtonFollowsTheOpenPort() {

@@ -129,7 +129,7 @@ ReplyFuzzer::ReplyFuzzer() {
     // The hardware ID read's id is the window's own choice: take it from its button.
     rig_.w().form().Command58->click();
     hardwareIdReadId_ = Inside(rig_.w()).PendingCmd;
-    rig_.takeWritten();
+    rig_.sent();
     ids_ = {-1, 0, 1, 15, 19, 29, 30, 42, 59, 69, 70, 255, 999, hardwareIdReadId_};
     for (int id : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 40, 41})
         ids_.append(id);
@@ -160,8 +160,7 @@ QString ReplyFuzzer::run(const QByteArray& input) {
     rig_.messages.clear();
 
     Inside(w).PendingCmd = id;
-    rig_.lib.queue(1, reply);
-    rig_.clock.advance(1000); // one poll reads it all, OnComm 150 ms later, Timer1 300 ms after that
+    rig_.reply(reply); // one poll reads it all
     Inside(w)
         .oComm->GetData(); // what the window left (nothing awaited under -1) does not reach the next input
 
