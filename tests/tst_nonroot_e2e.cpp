@@ -36,6 +36,21 @@ struct Outcome {
     QString messages;
 };
 
+// True when a user who is neither owner nor in the group may run path: every folder on the way can be
+// passed by others, and the file itself read and run.
+bool OthersMayRun(const QString& path) {
+    QString at = QFileInfo(path).absoluteFilePath();
+    for (bool file = true; !at.isEmpty(); file = false) {
+        struct stat info {};
+        if (::stat(QFile::encodeName(at).constData(), &info) != 0) return false;
+        const mode_t needed = file ? (S_IROTH | S_IXOTH) : S_IXOTH;
+        if ((info.st_mode & needed) != needed) return false;
+        if (at == QLatin1String("/")) break;
+        at = QFileInfo(at).absolutePath();
+    }
+    return true;
+}
+
 // Runs the child, as nobody when this process is root.
 std::optional<Outcome> OpenAsUser(const QString& device, QString& skipReason) {
     const QString self = QCoreApplication::applicationFilePath();
@@ -50,18 +65,23 @@ std::optional<Outcome> OpenAsUser(const QString& device, QString& skipReason) {
             skipReason = QStringLiteral("runs as root, and setpriv or the user nobody is missing to drop to");
             return std::nullopt;
         }
+        if (!OthersMayRun(self)) {
+            skipReason = QStringLiteral("runs as root, and nobody may not run this test from its folder");
+            return std::nullopt;
+        }
         ::chmod(QFile::encodeName(config.path()).constData(), 0777);
         program = setpriv;
         arguments = QStringList{QStringLiteral("--reuid=%1").arg(nobody->pw_uid),
-                                QStringLiteral("--regid=%1").arg(nobody->pw_gid), QStringLiteral("--clear-groups"),
-                                QStringLiteral("--"), self} +
+                                QStringLiteral("--regid=%1").arg(nobody->pw_gid),
+                                QStringLiteral("--clear-groups"), QStringLiteral("--"), self} +
                     arguments;
     }
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
     QProcess child;
     child.setProcessEnvironment(env);
     child.start(program, arguments);
-    if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+    if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit ||
+        child.exitCode() != 0) {
         qWarning().noquote() << "child:" << child.readAllStandardError();
         return Outcome{true, QStringLiteral("the child did not run: exit %1").arg(child.exitCode())};
     }
@@ -85,8 +105,8 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("fix");
         QTest::newRow("root only, mode 0600") << QString() << 0600 << QStringLiteral("组成员也不能读写");
-        QTest::newRow("group dialout, mode 0660") << QStringLiteral("dialout") << 0660
-                                                  << QStringLiteral("sudo usermod -aG dialout nobody");
+        QTest::newRow("group dialout, mode 0660")
+            << QStringLiteral("dialout") << 0660 << QStringLiteral("sudo usermod -aG dialout nobody");
     }
     void deviceThisUserMayNotOpen() {
         QFETCH(QString, group);
@@ -125,14 +145,16 @@ private slots:
         ::close(holder);
         if (!outcome) QSKIP(qPrintable(skip));
         QVERIFY(!outcome->opened);
-        QVERIFY2(outcome->messages.contains(pty.slavePath()) && outcome->messages.contains(QStringLiteral("占用")),
+        QVERIFY2(outcome->messages.contains(pty.slavePath()) &&
+                     outcome->messages.contains(QStringLiteral("占用")),
                  qPrintable(outcome->messages));
     }
 };
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    if (argc == 3 && qstrcmp(argv[1], ChildOption) == 0) return OpenAndReport(QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && qstrcmp(argv[1], ChildOption) == 0)
+        return OpenAndReport(QString::fromLocal8Bit(argv[2]));
     tst_nonroot_e2e test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
