@@ -51,8 +51,8 @@ bool OthersMayRun(const QString& path) {
     return true;
 }
 
-// Runs the child, as nobody when this process is root.
-std::optional<Outcome> OpenAsUser(const QString& device, QString& skipReason) {
+// Runs the child, as nobody when this process is root (with group gid, or nobody's own when it is -1).
+std::optional<Outcome> OpenAsUser(const QString& device, QString& skipReason, int gid = -1) {
     const QString self = QCoreApplication::applicationFilePath();
     QString program = self;
     QStringList arguments{QString::fromLatin1(ChildOption), device};
@@ -72,7 +72,7 @@ std::optional<Outcome> OpenAsUser(const QString& device, QString& skipReason) {
         ::chmod(QFile::encodeName(config.path()).constData(), 0777);
         program = setpriv;
         arguments = QStringList{QStringLiteral("--reuid=%1").arg(nobody->pw_uid),
-                                QStringLiteral("--regid=%1").arg(nobody->pw_gid),
+                                QStringLiteral("--regid=%1").arg(gid >= 0 ? gid_t(gid) : nobody->pw_gid),
                                 QStringLiteral("--clear-groups"), QStringLiteral("--"), self} +
                     arguments;
     }
@@ -101,29 +101,41 @@ class tst_nonroot_e2e : public QObject {
     Q_OBJECT
 private slots:
     void deviceThisUserMayNotOpen_data() {
-        QTest::addColumn<QString>("group"); // given to the device, "" to keep its own
+        QTest::addColumn<QString>(
+            "group"); // given to the device: "" keeps its own, "@" is nobody's own group
         QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("childGid"); // the child's group, -1 for nobody's own
         QTest::addColumn<QString>("fix");
-        QTest::newRow("root only, mode 0600") << QString() << 0600 << QStringLiteral("组成员也不能读写");
+        QTest::newRow("root only, mode 0600")
+            << QString() << 0600 << -1 << QStringLiteral("组成员也不能读写");
         QTest::newRow("group dialout, mode 0660")
-            << QStringLiteral("dialout") << 0660 << QStringLiteral("sudo usermod -aG dialout nobody");
+            << QStringLiteral("dialout") << 0660 << -1 << QStringLiteral("sudo usermod -aG dialout nobody");
+        // The account has the group, this login does not: as after usermod without logging in again.
+        QTest::newRow("the account's group, not in this login")
+            << QStringLiteral("@") << 0660 << 1 << QStringLiteral("本次登录尚未生效");
     }
     void deviceThisUserMayNotOpen() {
         QFETCH(QString, group);
         QFETCH(int, mode);
+        QFETCH(int, childGid);
         QFETCH(QString, fix);
         if (::geteuid() != 0) QSKIP("needs root to make a device this user may not open");
         PtyPair pty;
         QVERIFY(pty.isValid());
         const QByteArray path = QFile::encodeName(pty.slavePath());
-        if (!group.isEmpty()) {
+        if (group == QLatin1String("@")) {
+            const passwd* nobody = ::getpwnam("nobody");
+            if (!nobody || nobody->pw_gid == gid_t(childGid))
+                QSKIP("no user nobody with a group of its own here");
+            QCOMPARE(::chown(path.constData(), 0, nobody->pw_gid), 0);
+        } else if (!group.isEmpty()) {
             const struct group* entry = ::getgrnam(group.toLocal8Bit().constData());
             if (!entry) QSKIP("no group dialout here");
             QCOMPARE(::chown(path.constData(), 0, entry->gr_gid), 0);
         }
         QCOMPARE(::chmod(path.constData(), mode_t(mode)), 0);
         QString skip;
-        const auto outcome = OpenAsUser(pty.slavePath(), skip);
+        const auto outcome = OpenAsUser(pty.slavePath(), skip, childGid);
         if (!outcome) QSKIP(qPrintable(skip));
         QVERIFY(!outcome->opened);
         const QString& text = outcome->messages;
