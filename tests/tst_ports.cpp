@@ -150,15 +150,15 @@ private slots:
         QTest::addColumn<QList<int>>("badLines");
         QTest::newRow("comments and blanks")
             << QByteArray("# my adapters\n\n  # indented comment\r\nCOM3=/dev/serial/by-id/usb-x\r\n  COM12 "
-                          "= /dev/ttyUSB1  \n")
-            << "3=/dev/serial/by-id/usb-x 12=/dev/ttyUSB1" << QList<int>{};
+                          "= /made-up/ttyUSB1  \n")
+            << "3=/dev/serial/by-id/usb-x 12=/made-up/ttyUSB1" << QList<int>{};
         QTest::newRow("a bad line, the rest kept")
-            << QByteArray("COM1=/dev/ttyUSB0\nCOM2 /dev/ttyUSB1\nCOM4=/dev/ttyACM0\n")
-            << "1=/dev/ttyUSB0 4=/dev/ttyACM0" << QList<int>{2};
-        QTest::newRow("a stray quote")
-            << QByteArray("COM1=\"/dev/ttyUSB0\nCOM2=/dev/ttyUSB1\n") << "2=/dev/ttyUSB1" << QList<int>{1};
+            << QByteArray("COM1=/made-up/ttyUSB0\nCOM2 /made-up/ttyUSB1\nCOM4=/made-up/ttyACM0\n")
+            << "1=/made-up/ttyUSB0 4=/made-up/ttyACM0" << QList<int>{2};
+        QTest::newRow("a stray quote") << QByteArray("COM1=\"/made-up/ttyUSB0\nCOM2=/made-up/ttyUSB1\n")
+                                       << "2=/made-up/ttyUSB1" << QList<int>{1};
         QTest::newRow("a quoted path")
-            << QByteArray("COM1=\"/dev/ttyUSB0\"") << "1=/dev/ttyUSB0" << QList<int>{};
+            << QByteArray("COM1=\"/made-up/ttyUSB0\"") << "1=/made-up/ttyUSB0" << QList<int>{};
         QTest::newRow("numbers and paths")
             << QByteArray("COM0=/dev/a\nCOM256=/dev/b\nCOMx=/dev/c\nCOM9=ttyUSB0\nCOM9=\ncom8=/dev/d\n")
             << "8=/dev/d" << QList<int>{1, 2, 3, 4, 5};
