@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <fcntl.h>
@@ -51,12 +52,33 @@ bool OthersMayRun(const QString& path) {
     return true;
 }
 
+// A copy of program in folder, open to others, with the LeakSanitizer suppressions it names; env is
+// pointed at the copied suppressions. Empty when it cannot be made.
+QString CopyForOthers(const QString& program, const QTemporaryDir& folder, QProcessEnvironment& env) {
+    if (!folder.isValid()) return {};
+    ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
+    const QString copy = folder.filePath(QFileInfo(program).fileName());
+    if (!QFile::copy(program, copy)) return {};
+    ::chmod(QFile::encodeName(copy).constData(), 0755);
+    QString lsan = env.value(QStringLiteral("LSAN_OPTIONS"));
+    static const QRegularExpression suppressions(QStringLiteral("suppressions=([^:]+)"));
+    const auto match = suppressions.match(lsan);
+    if (match.hasMatch()) {
+        const QString supp = folder.filePath(QStringLiteral("lsan.supp"));
+        if (!QFile::copy(match.captured(1), supp)) return {};
+        ::chmod(QFile::encodeName(supp).constData(), 0644);
+        lsan.replace(match.capturedStart(1), match.capturedLength(1), supp);
+        env.insert(QStringLiteral("LSAN_OPTIONS"), lsan);
+    }
+    return copy;
+}
+
 // Runs the child, as nobody when this process is root (with group gid, or nobody's own when it is -1).
 std::optional<Outcome> OpenAsUser(const QString& device, QString& skipReason, int gid = -1) {
     const QString self = QCoreApplication::applicationFilePath();
     QString program = self;
     QStringList arguments{QString::fromLatin1(ChildOption), device};
-    QTemporaryDir config;
+    QTemporaryDir config, copy;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (::geteuid() == 0) {
         const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
@@ -65,15 +87,22 @@ std::optional<Outcome> OpenAsUser(const QString& device, QString& skipReason, in
             skipReason = QStringLiteral("runs as root, and setpriv or the user nobody is missing to drop to");
             return std::nullopt;
         }
-        if (!OthersMayRun(self)) {
-            skipReason = QStringLiteral("runs as root, and nobody may not run this test from its folder");
-            return std::nullopt;
+        // A clone under root's home cannot be passed by nobody: run a copy from a folder it may enter.
+        QString runnable = self;
+        if (!OthersMayRun(runnable)) {
+            runnable = CopyForOthers(self, copy, env);
+            if (runnable.isEmpty() || !OthersMayRun(runnable)) {
+                skipReason = QStringLiteral("runs as root, and nobody may not run this test from its folder "
+                                            "nor from a copy in %1")
+                                 .arg(QDir::tempPath());
+                return std::nullopt;
+            }
         }
         ::chmod(QFile::encodeName(config.path()).constData(), 0777);
         program = setpriv;
         arguments = QStringList{QStringLiteral("--reuid=%1").arg(nobody->pw_uid),
                                 QStringLiteral("--regid=%1").arg(gid >= 0 ? gid_t(gid) : nobody->pw_gid),
-                                QStringLiteral("--clear-groups"), QStringLiteral("--"), self} +
+                                QStringLiteral("--clear-groups"), QStringLiteral("--"), runnable} +
                     arguments;
     }
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
