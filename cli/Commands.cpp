@@ -6,6 +6,7 @@
 #include "cli/RtuLink.h"
 #include "codec/ModuleMap.h"
 #include "codec/NumberText.h"
+#include "serial/PortCheck.h"
 #include "serial/PortMap.h"
 
 #include <QDateTime>
@@ -96,8 +97,8 @@ public:
 
     void connect(int defaultTimeout = 300, int defaultRetries = 2) {
         const QString device = DeviceOf(o_.port);
-        if (const auto why = link_.open(device, o_.line))
-            Fail(ExitPort, QStringLiteral("无法打开端口 %1 (%2): %3").arg(o_.port, device, *why));
+        if (const auto problem = link_.open(device, o_.line))
+            Fail(ExitPort, ProblemMessage(o_.port, *problem));
         link_.setTimeoutMs(o_.timeoutMs.value_or(defaultTimeout));
         link_.setRetries(o_.retries.value_or(defaultRetries));
     }
@@ -182,24 +183,29 @@ QJsonValue Number(double value) {
 
 // ---- ports -------------------------------------------------------------------------------------
 
+// The port list's reasons, as the window's tooltips give them.
 void Ports(Output& out) {
+    static const char* const kinds[] = {"missing", "permission", "busy", "failed", "unsupported_rate"};
     QJsonArray list;
-    const QMap<int, QString> map = PortMap();
-    for (auto it = map.begin(); it != map.end(); ++it) {
-        QSerialPort serial(it.value());
-        const bool opens = serial.open(QIODevice::ReadWrite);
-        const QString why = opens ? QString() : OpenFailure(serial);
-        serial.close();
-        out.line(
-            QStringLiteral("COM%1\t%2\t%3")
-                .arg(it.key())
-                .arg(it.value(), opens ? QStringLiteral("可以打开") : QStringLiteral("无法打开: ") + why));
+    const PortScan scan = ScanPorts();
+    if (const QString file = PortsFileMessage(scan); !file.isEmpty()) PrintError(file);
+    for (auto it = scan.ports.begin(); it != scan.ports.end(); ++it) {
+        const auto problem = CheckPort(it.value());
+        out.line(QStringLiteral("COM%1\t%2")
+                     .arg(it.key())
+                     .arg(problem ? ProblemSummary(*problem) : it.value() + QStringLiteral("：可以打开")));
         QJsonObject entry{
-            {"port", QStringLiteral("COM%1").arg(it.key())}, {"device", it.value()}, {"opens", opens}};
-        if (!opens) entry.insert("reason", why);
+            {"port", QStringLiteral("COM%1").arg(it.key())}, {"device", it.value()}, {"opens", !problem}};
+        if (problem) {
+            entry.insert("problem", QString::fromLatin1(kinds[problem->kind]));
+            entry.insert("reason", ProblemSummary(*problem));
+        }
         list.append(entry);
     }
-    if (map.isEmpty()) out.line(QStringLiteral("未发现串口!"));
+    if (scan.ports.isEmpty()) {
+        const QString found = NothingUsableFound(scan);
+        out.line(found.isEmpty() ? QStringLiteral("未发现串口!") : QStringLiteral("未发现串口!\n") + found);
+    }
     out.json().insert("ports", list);
 }
 
@@ -454,8 +460,8 @@ void Scan(const CliOptions& o, Output& out) {
         RtuLink link(o.verbose ? stderr : nullptr);
         LineSettings line = o.line;
         line.baud = bauds.front();
-        if (const auto why = link.open(device, line)) {
-            PrintError(QStringLiteral("无法打开端口 %1 (%2): %3").arg(name, device, *why));
+        if (const auto problem = link.open(device, line)) {
+            PrintError(ProblemMessage(name, *problem));
             continue;
         }
         ++opened;

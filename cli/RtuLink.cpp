@@ -1,7 +1,7 @@
 #include "cli/RtuLink.h"
 
 #include "codec/Codec.h"
-#include "serial/QtSerialPComm.h"
+#include "serial/PortCheck.h"
 
 #include <QDeadlineTimer>
 #include <cmath>
@@ -51,46 +51,42 @@ QByteArray WriteManyPdu(quint16 first, const QList<quint16>& values) {
     return pdu;
 }
 
-QString OpenFailure(const QSerialPort& serial) {
-    switch (serial.error()) {
-    case QSerialPort::DeviceNotFoundError:
-        return QStringLiteral("设备不存在");
-    case QSerialPort::PermissionError: // Qt reports a port held by another program this way too
-        return QStringLiteral("没有权限，或已被其他程序占用");
-    default:
-        return serial.errorString();
-    }
-}
-
 RtuLink::RtuLink(std::FILE* trace) : trace_(trace) {
     clock_.start();
 }
 
 RtuLink::~RtuLink() = default;
 
-std::optional<QString> RtuLink::open(const QString& device, const LineSettings& line) {
+std::optional<PortProblem> RtuLink::open(const QString& device, const LineSettings& line) {
+    if (auto problem = ProblemBeforeOpen(device)) return problem;
     serial_ = std::make_unique<QSerialPort>(device);
     line_ = line;
     if (!serial_->open(QIODevice::ReadWrite)) {
-        const QString reason = OpenFailure(*serial_);
+        const PortProblem problem = ProblemAfterFailedOpen(device, *serial_);
         serial_.reset();
-        return reason;
+        return problem;
     }
     // A pseudo-terminal has no modem lines and no parity: those settings are for a real port only.
     const bool pseudoTerminal = IsPseudoTerminal(device);
     const auto parity = line.parity == 1   ? QSerialPort::OddParity
                         : line.parity == 2 ? QSerialPort::EvenParity
                                            : QSerialPort::NoParity;
-    bool set = serial_->setBaudRate(line.baud) && serial_->setDataBits(QSerialPort::Data8) &&
+    if (!serial_->setBaudRate(line.baud)) {
+        serial_.reset();
+        return UnsupportedRateProblem(device, line.baud);
+    }
+    bool set = serial_->setDataBits(QSerialPort::Data8) &&
                serial_->setStopBits(line.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) &&
                serial_->setFlowControl(QSerialPort::NoFlowControl);
     if (set && !pseudoTerminal)
         set = serial_->setParity(parity) && serial_->setDataTerminalReady(true) &&
               serial_->setRequestToSend(true);
     if (!set) {
-        const QString reason = QStringLiteral("无法设置线路参数: %1").arg(serial_->errorString());
+        PortProblem problem;
+        problem.device = device;
+        problem.detail = serial_->errorString();
         serial_.reset();
-        return reason;
+        return problem;
     }
     return std::nullopt;
 }

@@ -4,6 +4,8 @@
 // on the port itself, so a reply is taken as soon as its last byte is in.
 #pragma once
 
+#include "serial/PortCheck.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QSerialPort>
@@ -37,8 +39,9 @@ public:
     explicit RtuLink(std::FILE* trace = nullptr);
     ~RtuLink();
 
-    // Opens the device with 8 data bits and the settings; the reason in Chinese when it will not.
-    std::optional<QString> open(const QString& device, const LineSettings& line);
+    // Opens the device with 8 data bits and the settings; why not, as the window tells it, when it
+    // will not.
+    std::optional<PortProblem> open(const QString& device, const LineSettings& line);
     // A new speed on the open port (a scan over rates).
     bool setBaud(int baud);
     const LineSettings& line() const { return line_; }
@@ -65,9 +68,6 @@ private:
     std::FILE* trace_;
     QElapsedTimer clock_;
 };
-
-// Why a port did not open, in Chinese.
-QString OpenFailure(const QSerialPort& serial);
 
 // Register reads and writes as PDUs.
 QByteArray ReadPdu(quint16 first, quint16 count);

@@ -561,9 +561,13 @@ void tst_cli_e2e::portsTellWhatOpens() {
     const QString missing = dir.filePath(QStringLiteral("ttyUSB7"));
     const CliRun run = CliRun::run({"ports"}, QStringLiteral("1=%1,4=%2").arg(pty.slavePath(), missing));
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(
-        run.out,
-        QStringLiteral("COM1\t%1\t可以打开\nCOM4\t%2\t无法打开: 设备不存在\n").arg(pty.slavePath(), missing));
+    QCOMPARE(run.out,
+             QStringLiteral("COM1\t%1：可以打开\nCOM4\t%2：设备不存在\n").arg(pty.slavePath(), missing));
+    const QJsonArray ports =
+        Json(CliRun::run({"ports", "--json"}, QStringLiteral("4=") + missing))["ports"].toArray();
+    QCOMPARE(ports.size(), 1);
+    QCOMPARE(ports[0]["opens"].toBool(), false);
+    QCOMPARE(ports[0]["problem"].toString(), QStringLiteral("missing"));
 }
 
 // Bad input: each with its message and exit code, and nothing sent.
