@@ -28,6 +28,7 @@ public:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("KRT6080E_PORTS"), ports);
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dir_.filePath(QStringLiteral("data")));
         env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(KRT_PROBE_PLUGIN_PATH));
         env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("krtprobe"));
         env.insert(QStringLiteral("KRT_PROBE_OUT"), outPath());
