@@ -30,7 +30,7 @@ struct MonitorEnv {
 class MonitorBox : public QObject {
     Q_OBJECT
 public:
-    static constexpr int MaxLines = 100000;
+    static constexpr int MaxLines = 50000;
 
     // Takes over box: its present lines are the first of the session file.
     MonitorBox(QPlainTextEdit* box, MonitorEnv env = {}, QObject* parent = nullptr);
