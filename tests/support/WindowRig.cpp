@@ -2,11 +2,13 @@
 
 #include "ui_frmMain.h"
 
-WindowRig::WindowRig(QList<int> ports) : lib(std::move(ports)) {
+WindowRig::WindowRig(QList<int> ports, MonitorEnv monitor) : lib(std::move(ports)) {
     window = std::make_unique<frmMain>(
-        frmMainEnv{&lib, &clock, [this](const QString& text, const QString& title, QMessageBox::Icon icon) {
+        frmMainEnv{&lib, &clock,
+                   [this](const QString& text, const QString& title, QMessageBox::Icon icon) {
                        messages.append({text, title, icon});
-                   }});
+                   },
+                   std::move(monitor)});
 }
 
 bool WindowRig::open(int port, const QString& rate) {

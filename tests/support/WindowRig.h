@@ -17,7 +17,7 @@ struct CapturedMessage {
 
 class WindowRig {
 public:
-    explicit WindowRig(QList<int> ports = {1});
+    explicit WindowRig(QList<int> ports = {1}, MonitorEnv monitor = {});
 
     FakePComm lib;
     VirtualClock clock;

@@ -3,10 +3,10 @@
 #include "codec/NumberText.h"
 #include "search/cAutoComm.h"
 #include "serial/cComm.h"
+#include "ui/main/SettingsStore.h"
 #include "ui/main/frmMain.h"
 #include "ui_frmMain.h"
 
-#include <QCoreApplication>
 #include <QSettings>
 
 #ifndef Q_OS_WIN
@@ -14,11 +14,6 @@
 #endif
 
 namespace {
-
-QSettings ConfigStore() {
-    const QString name = QCoreApplication::applicationName();
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, name, name);
-}
 
 // A stored list index: fallback when absent, empty when it is not a decimal number.
 std::optional<int> StoredIndex(const QSettings& store, const QString& key, int fallback) {
@@ -49,7 +44,7 @@ void frmMain::Form_Load() {
 
     QList<qint32> ports;
     const int count = oComm->GetComPortList(ports);
-    const QSettings store = ConfigStore();
+    const QSettings store = SettingsStore();
     if (count == 0) {
         ShowMessage(QStringLiteral("未发现串口!"), QStringLiteral("警告"));
     } else {
@@ -90,7 +85,7 @@ void frmMain::cmdOpenPort_Click() {
     const int rate = ui->Combt->currentText().toInt();
     oComm->OpenComm(port, rate, ui->StopBit->currentIndex(), ui->Parity->currentIndex());
     SetButtonState();
-    QSettings store = ConfigStore();
+    QSettings store = SettingsStore();
     store.setValue(QStringLiteral("Config/ComPort"), QString::number(ui->ComboPort->currentIndex()));
     store.setValue(QStringLiteral("Config/Baudrate"), QString::number(ui->Combt->currentIndex()));
     ui->Command1->setEnabled(false);
@@ -103,5 +98,5 @@ void frmMain::cmdClosePort_Click() {
 }
 
 void frmMain::Command23_Click() {
-    ui->txtMonitor->setPlainText(QStringLiteral(" "));
+    Monitor->clear();
 }

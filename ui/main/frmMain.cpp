@@ -3,14 +3,14 @@
 #include "BuildSettings.h"
 #include "codec/Codec.h"
 #include "codec/NumberText.h"
+#include "codec/ReplyFeedback.h"
+#include "serial/Global.h"
 #include "serial/QtSerialPComm.h"
 #include "serial/cComm.h"
 #include "ui/splash/AppSetup.h"
 #include "ui_frmMain.h"
 
 #include <QApplication>
-#include <QScrollBar>
-#include <QTextCursor>
 
 frmMain::frmMain(frmMainEnv env, QWidget* parent)
     : QWidget(parent), ui(new Ui::frmMain), env_(std::move(env)) {
@@ -21,6 +21,12 @@ frmMain::frmMain(frmMainEnv env, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size());
+    env_.monitor.context = [this] {
+        if (!oComm || !oComm->PortOpen()) return QString();
+        const auto& line = oComm->lineSettings();
+        return QStringLiteral("COM%1 %2").arg(line.Port).arg(BaudRateOfCode(line.BaudCode));
+    };
+    Monitor = new MonitorBox(ui->txtMonitor, env_.monitor, this);
 
     if (!env_.serial) {
         ownSerial_ = std::make_unique<QtSerialPComm>();
@@ -31,6 +37,8 @@ frmMain::frmMain(frmMainEnv env, QWidget* parent)
     timerPCComm = new WinTimer(env_.clock, this);
     // The window's own tick handler is connected first, so it runs before a scanner's on a shared tick.
     connect(Timer1, &WinTimer::Timer, this, &frmMain::Timer1_Timer);
+    ReplyTimeout = new WinTimer(env_.clock, this);
+    connect(ReplyTimeout, &WinTimer::Timer, this, &frmMain::ReplyTimeout_Timer);
 
     SetupTemperatures();
     SetupNtcResistances();
@@ -64,16 +72,23 @@ void frmMain::SendCommand(const QString& text) {
     }
     oComm->SendData(*frame);
     if (AllowMonitor) AppendMonitor(QStringLiteral("发送: \r\n") + GetHEXString(*frame));
+    const auto& line = oComm->lineSettings();
+    ReplyTimeoutMs_ =
+        ReplyTimeoutMs(BaudRateOfCode(line.BaudCode),
+                       CharacterBits((line.ParityCode & SioMode::ParityMask) != SioMode::ParityNone,
+                                     line.StopBitsCode == SioMode::Stop2 ? 2 : 1));
+    ReplyTimeout->setInterval(ReplyTimeoutMs_);
+    ReplyTimeout->start();
 }
 
 void frmMain::AppendMonitor(const QString& text) {
-    // Appending at the end keeps the cost of a line independent of the length of the log.
-    QString line = text + QStringLiteral("\r\n");
-    line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QTextCursor cursor(ui->txtMonitor->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(line);
-    ui->txtMonitor->moveCursor(QTextCursor::End);
+    Monitor->append(text);
+}
+
+void frmMain::ReplyTimeout_Timer() {
+    ReplyTimeout->stop();
+    // A search that started meanwhile awaits nothing of its own here.
+    if (PendingCmd != NoReplyAwaited && AllowMonitor) AppendMonitor(NoReplyLine(ReplyTimeoutMs_));
 }
 
 void frmMain::oComm_OnComm() {
@@ -90,13 +105,19 @@ void frmMain::Timer1_Timer() {
 void frmMain::ProcessReply() {
     if (PendingCmd == NoReplyAwaited) return;
     RecvBuf = oComm->GetData();
-    if (RecvBuf.size() < 2) return;
-    if (!CheckCRC(RecvBuf, int(RecvBuf.size()))) return;
+    // Fewer than 3 bytes never pass the check. A bad take is shown, but it is no reply.
+    if (!CheckCRC(RecvBuf, int(RecvBuf.size()))) {
+        if (AllowMonitor && !RecvBuf.isEmpty()) AppendMonitor(BadTakeLine(RecvBuf));
+        return;
+    }
+    ReplyTimeout->stop();
     // A Modbus exception reply (function code with bit 7 set) carries no register data.
-    const bool exceptionReply = quint8(RecvBuf[1]) & 0x80;
+    const bool exceptionReply = IsExceptionReply(RecvBuf);
     const auto decoder = Decoders.constFind(PendingCmd);
     if (!exceptionReply && decoder != Decoders.constEnd()) (*decoder)();
-    if (AllowMonitor) AppendMonitor(QStringLiteral("接收: \r\n") + GetHEXString(RecvBuf));
+    if (!AllowMonitor) return;
+    AppendMonitor(QStringLiteral("接收: \r\n") + GetHEXString(RecvBuf));
+    if (exceptionReply) AppendMonitor(ExceptionLine(RecvBuf));
 }
 
 std::optional<quint8> frmMain::RecvByte(int index) const {

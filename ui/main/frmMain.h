@@ -5,6 +5,7 @@
 
 #include "serial/PComm.h"
 #include "serial/WinTimer.h"
+#include "ui/main/MonitorBox.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -29,6 +30,7 @@ struct frmMainEnv {
     PComm* serial = nullptr;
     VirtualClock* clock = nullptr;
     MessageFn showMessage;
+    MonitorEnv monitor; // its context (the port in force) is the window's own
 };
 
 class frmMain : public QWidget {
@@ -43,6 +45,8 @@ public:
     void ProcessReply();
     void oComm_OnComm();
     void Timer1_Timer();
+    // The monitor every unit logs through.
+    MonitorBox& monitor() { return *Monitor; }
 
     // Port panel.
     void SetButtonState();
@@ -97,7 +101,12 @@ private:
     void SetupModuleSettings();
     void SetupSearch();
 
+    void ReplyTimeout_Timer();
+
     frmMainEnv env_;
+    MonitorBox* Monitor = nullptr;
+    WinTimer* ReplyTimeout = nullptr; // one-shot: armed by SendCommand, stopped by a valid frame
+    int ReplyTimeoutMs_ = 0;
     std::unique_ptr<PComm> ownSerial_;
     QHash<int, std::function<void()>> Decoders;
 };
