@@ -65,6 +65,8 @@ public:
     }
     qint64 startNs() const { return startNs_; }
     qint64 pid() const { return process_.processId(); }
+    // The program's XDG_DATA_HOME (its session logs are under it).
+    QString dataHome() const { return dir_.filePath(QStringLiteral("data")); }
     bool running() const { return process_.state() == QProcess::Running; }
     bool waitForExit(int ms) { return process_.waitForFinished(ms); }
 

@@ -7,7 +7,9 @@
 #include "ToolProcess.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -41,8 +43,25 @@ struct Idle {
     double cpuPercent = -1;
     double peakMb = -1;
 };
+// Whether a line holding text reaches the tool's session log within ms.
+bool WaitForLoggedLine(const bench::ToolProcess& tool, const QString& text, int ms) {
+    const QDeadlineTimer deadline(ms);
+    do {
+        QDirIterator it(tool.dataHome(), {QStringLiteral("*.log")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (file.open(QIODevice::ReadOnly) && QString::fromUtf8(file.readAll()).contains(text))
+                return true;
+        }
+        QThread::msleep(50);
+    } while (!deadline.hasExpired());
+    return false;
+}
+
+// expectLine: a text the session log must show after the idle time (the proof of what was idling).
 std::optional<Idle> IdleRun(const SimProcess& sim, const QByteArray& settings, const QString& click,
-                            int seconds) {
+                            int seconds, const QString& expectLine = {}) {
     QStringList extra{QStringLiteral("KRT_PROBE_OPEN=1")};
     if (!click.isEmpty()) extra << QStringLiteral("KRT_PROBE_CLICK=") + click;
     bench::ToolProcess tool(QStringLiteral("1=%1").arg(sim.devicePath()), extra);
@@ -72,6 +91,10 @@ std::optional<Idle> IdleRun(const SimProcess& sim, const QByteArray& settings, c
         bench::Note(QStringLiteral("krt6080e ended during the idle time"));
         return std::nullopt;
     }
+    if (!expectLine.isEmpty() && !WaitForLoggedLine(tool, expectLine, 5000)) {
+        bench::Note(QStringLiteral("the session log never showed \"%1\"").arg(expectLine));
+        return std::nullopt;
+    }
     return Idle{100.0 * double(cpuAfter - cpuBefore) / double(wallNs), double(peakKb) / 1024.0};
 }
 
@@ -93,8 +116,8 @@ int main(int argc, char* argv[]) {
     const auto idle = IdleRun(sim, "[Config]\nComPort=0\nBaudrate=5\n", {}, IdleSeconds);
     if (!idle) return 1;
     // COM1 at 300, where the simulator stays silent: "读取所有" leaves the reply time-out armed.
-    const auto armed =
-        IdleRun(sim, "[Config]\nComPort=0\nBaudrate=0\n", QStringLiteral("Command12"), ArmedSeconds);
+    const auto armed = IdleRun(sim, "[Config]\nComPort=0\nBaudrate=0\n", QStringLiteral("Command12"),
+                               ArmedSeconds, QStringLiteral("无应答 (9534 ms)"));
     if (!armed) return 1;
 
     bench::Note(

@@ -1,6 +1,6 @@
 // The monitor over a long session, each line followed by the event loop's turn that repaints the box,
 // as in the running program:
-// - growth: a batch of 1,000 appends when the box holds 1,000 lines and when it holds 100,000;
+// - growth: a batch of 1,000 appends when the box holds 1,000 lines and when it is full;
 // - memory: the resident size after 1,000,000 lines against the empty window, in the same process;
 // - CLR when the box is full;
 // - the session file: one line's cost on a box that writes it against one that does not.
@@ -78,11 +78,11 @@ int main(int argc, char* argv[]) {
         w.Command23_Click(); // "CLR"
         FillTo(w, 1000);
         small << BatchMs(appendToWindow);
-        FillTo(w, 100000);
+        FillTo(w, MonitorBox::MaxLines);
         const int held = LineCount(w);
         large << BatchMs(appendToWindow);
-        if (held < 100000) {
-            bench::Note(QStringLiteral("the box held %1 lines, not 100,000").arg(held));
+        if (held < MonitorBox::MaxLines) {
+            bench::Note(QStringLiteral("the box held %1 lines, not %2").arg(held).arg(MonitorBox::MaxLines));
             return 1;
         }
         QElapsedTimer timer;
@@ -117,11 +117,13 @@ int main(int argc, char* argv[]) {
         offBare << BatchMs(toOff, false);
     }
 
-    bench::Note(QStringLiteral("txtMonitor, 1,000 appends each repainted, median of 3 rounds"));
+    bench::Note(
+        QStringLiteral("txtMonitor, 1,000 appends each repainted, median of 3 rounds; full is %1 lines")
+            .arg(MonitorBox::MaxLines));
     bench::Figure(QStringLiteral("monitor.batch_at_1000_lines"), bench::Median(small), "ms");
-    bench::Figure(QStringLiteral("monitor.batch_at_100000_lines"), bench::Median(large), "ms");
-    bench::Goal(QStringLiteral("monitor.ratio_100000_to_1000"), bench::Median(large) / bench::Median(small),
-                2, "x", 2);
+    bench::Figure(QStringLiteral("monitor.batch_at_full_box"), bench::Median(large), "ms");
+    bench::Goal(QStringLiteral("monitor.ratio_full_to_1000"), bench::Median(large) / bench::Median(small), 2,
+                "x", 2);
     bench::Note(QStringLiteral("1,000,000 lines logged: the box holds %1").arg(heldAfterMillion));
     bench::Figure(QStringLiteral("monitor.resident_empty_window"), emptyMb, "MB");
     bench::Goal(QStringLiteral("monitor.resident_growth_1000000_lines"), fullMb - emptyMb, 80, "MB");
@@ -132,6 +134,8 @@ int main(int argc, char* argv[]) {
     bench::Figure(QStringLiteral("monitor.line_without_file"), bench::Median(off), "us", 1);
     bench::Goal(QStringLiteral("monitor.file_ratio_repainted"), bench::Median(on) / bench::Median(off), 2,
                 "x", 2);
+    bench::Figure(QStringLiteral("monitor.line_with_file_unpainted"), bench::Median(onBare), "us", 1);
+    bench::Figure(QStringLiteral("monitor.line_without_file_unpainted"), bench::Median(offBare), "us", 1);
     bench::Goal(QStringLiteral("monitor.file_ratio_unpainted"),
                 bench::Median(onBare) / bench::Median(offBare), 2, "x", 2);
     return 0;
