@@ -6,6 +6,7 @@
 // - the session file: one line's cost on a box that writes it against one that does not.
 #include "BenchReport.h"
 #include "WindowRig.h"
+#include "frmMainProbe.h"
 #include "ui/main/MonitorBox.h"
 #include "ui_frmMain.h"
 
@@ -25,7 +26,7 @@ const QString Lines[] = {
 };
 
 int LineCount(const frmMain& w) {
-    return w.ui->txtMonitor->document()->blockCount() - 1; // the last block is the empty line after CR LF
+    return w.form().txtMonitor->document()->blockCount() - 1; // the last block is the empty line after CR LF
 }
 
 void FillTo(frmMain& w, int lines) {
@@ -75,7 +76,7 @@ int main(int argc, char* argv[]) {
 
     QList<double> small, large, clear;
     for (int round = 0; round < 3; ++round) {
-        w.Command23_Click(); // "CLR"
+        Inside(w).Command23_Click(); // "CLR"
         FillTo(w, 1000);
         small << BatchMs(appendToWindow);
         FillTo(w, MonitorBox::MaxLines);
@@ -87,7 +88,7 @@ int main(int argc, char* argv[]) {
         }
         QElapsedTimer timer;
         timer.start();
-        w.Command23_Click();
+        Inside(w).Command23_Click();
         QCoreApplication::processEvents();
         clear << double(timer.nsecsElapsed()) / 1e6;
     }
@@ -96,8 +97,8 @@ int main(int argc, char* argv[]) {
     QTemporaryDir dir;
     QPlainTextEdit boxOn, boxOff;
     for (QPlainTextEdit* box : {&boxOn, &boxOff}) {
-        box->setFont(w.ui->txtMonitor->font());
-        box->resize(w.ui->txtMonitor->size());
+        box->setFont(w.form().txtMonitor->font());
+        box->resize(w.form().txtMonitor->size());
         box->setReadOnly(true);
         box->show();
     }

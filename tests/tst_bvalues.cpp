@@ -1,6 +1,7 @@
 // The frame "传感器B值设置": B texts to signed register words, unsigned read-back, every read and set
 // button, the read-all to station 00, set-all with every word built first, Reset and bad input.
 #include "ChannelFixture.h"
+#include "frmMainProbe.h"
 #include "ui_frmMain.h" // the test names the generated header, so that AutoUic makes it
 
 #include <QMap>
@@ -46,6 +47,8 @@ struct Registers {
 class TestBValues : public QObject {
     Q_OBJECT
 private slots:
+    void init() { QLocale::setDefault(QLocale::c()); }
+
     // The box text of CH1 set from station 1, and the data bytes that go out.
     void textToWord_data() {
         QTest::addColumn<QString>("text");
@@ -63,10 +66,10 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QByteArray, data);
         ChannelWindow rig;
-        rig.w.PendingCmd = 20;
-        rig.w.ui->Array_type_CH1->setText(text);
+        Inside(rig.w).PendingCmd = 20;
+        rig.w.form().Array_type_CH1->setText(text);
         rig.click("Command26");
-        QCOMPARE(rig.w.PendingCmd, 0);
+        QCOMPARE(Inside(rig.w).PendingCmd, 0);
         QCOMPARE(rig.sent(), QList<QByteArray>{Framed("01060258" + data)});
         QVERIFY(rig.messages.isEmpty());
     }
@@ -81,20 +84,20 @@ private slots:
     void perChannel() {
         QFETCH(int, channel);
         ChannelWindow rig;
-        rig.w.ui->Slaveaddr->setText(QStringLiteral("3"));
+        rig.w.form().Slaveaddr->setText(QStringLiteral("3"));
         SetBoxes(rig, QStringList(8, QStringLiteral("3950")));
         QLineEdit* box = rig.box(Boxes[channel - 1].toLatin1());
         const QByteArray reg = Words({quint16(0x0258 + channel - 1)});
 
         rig.click(SetButtons[channel - 1]);
-        QCOMPARE(rig.w.PendingCmd, 0);
+        QCOMPARE(Inside(rig.w).PendingCmd, 0);
         const QByteArray write = Framed("0306" + reg + "0F6E");
         QCOMPARE(rig.sent(), QList<QByteArray>{write});
         rig.reply(write);
         QCOMPARE(rig.texts(Boxes), QStringList(8, QStringLiteral("3950")));
 
         rig.click(ReadButtons[channel - 1]);
-        QCOMPARE(rig.w.PendingCmd, 19 + channel);
+        QCOMPARE(Inside(rig.w).PendingCmd, 19 + channel);
         QCOMPARE(box->text(), QString());
         QCOMPARE(rig.sent(), QList<QByteArray>{Framed("0303" + reg + "0001")});
         rig.reply(Framed("030302"
@@ -119,7 +122,7 @@ private slots:
         ChannelWindow rig;
         rig.click("Command27");
         rig.reply(Framed("010302" + Words({word})));
-        QCOMPARE(rig.w.ui->Array_type_CH1->text(), expected);
+        QCOMPARE(rig.w.form().Array_type_CH1->text(), expected);
     }
 
     // A module holding what was written: -5 goes out as FF FB and reads back as 65531, in one
@@ -128,14 +131,14 @@ private slots:
         ChannelWindow rig;
         Registers module;
         rig.fake.responder = [&module](int, int, const QByteArray& frame) { return module.answer(frame); };
-        rig.w.ui->Array_type_CH4->setText(QStringLiteral("-5"));
+        rig.w.form().Array_type_CH4->setText(QStringLiteral("-5"));
         rig.click("Command45");
         QCOMPARE(rig.sent(), QList<QByteArray>{Framed("0106025B"
                                                       "FFFB")});
         rig.settle();
         rig.click("Command44");
         rig.settle();
-        QCOMPARE(rig.w.ui->Array_type_CH4->text(), QStringLiteral("65531"));
+        QCOMPARE(rig.w.form().Array_type_CH4->text(), QStringLiteral("65531"));
 
         SetBoxes(rig, {"-1", "-5", "0", "1", "32767", "-32768", "3950", "-3950"});
         rig.click("Command55");
@@ -155,9 +158,9 @@ private slots:
     void readAll() {
         QFETCH(QString, station);
         ChannelWindow rig;
-        rig.w.ui->Slaveaddr->setText(station);
+        rig.w.form().Slaveaddr->setText(station);
         rig.click("Command54");
-        QCOMPARE(rig.w.PendingCmd, 28);
+        QCOMPARE(Inside(rig.w).PendingCmd, 28);
         QCOMPARE(rig.texts(Boxes), QStringList(8, QString()));
         QCOMPARE(rig.sent(), QList<QByteArray>{Framed("000302580008")});
         QVERIFY(rig.messages.isEmpty());
@@ -185,14 +188,14 @@ private slots:
     void resetThenSetAll() {
         QFETCH(QString, station);
         ChannelWindow rig;
-        rig.w.ui->Slaveaddr->setText(station);
-        rig.w.PendingCmd = 22;
+        rig.w.form().Slaveaddr->setText(station);
+        Inside(rig.w).PendingCmd = 22;
         rig.click("Command56");
         QCOMPARE(rig.texts(Boxes), QStringList(8, QStringLiteral("3950")));
-        QCOMPARE(rig.w.PendingCmd, 22);
+        QCOMPARE(Inside(rig.w).PendingCmd, 22);
         QVERIFY(rig.sent().isEmpty());
         rig.click("Command55");
-        QCOMPARE(rig.w.PendingCmd, 0);
+        QCOMPARE(Inside(rig.w).PendingCmd, 0);
         QCOMPARE(rig.sent(), QList<QByteArray>{Framed("0" + station.toLatin1() +
                                                       "1002580008"
                                                       "10" +
@@ -236,11 +239,11 @@ private slots:
         QFETCH(QStringList, texts);
         QFETCH(QString, message);
         ChannelWindow rig;
-        rig.w.ui->Slaveaddr->setText(station);
+        rig.w.form().Slaveaddr->setText(station);
         SetBoxes(rig, texts);
-        rig.w.PendingCmd = 20;
+        Inside(rig.w).PendingCmd = 20;
         rig.click(button.toLatin1());
-        QCOMPARE(rig.w.PendingCmd, 0);
+        QCOMPARE(Inside(rig.w).PendingCmd, 0);
         QVERIFY(rig.sent().isEmpty());
         QCOMPARE(rig.messages.size(), 1);
         QCOMPARE(rig.messages[0].text, message);
@@ -251,7 +254,7 @@ private slots:
         const QLocale saved;
         QLocale::setDefault(QLocale(QLocale::German));
         ChannelWindow rig;
-        rig.w.ui->Array_type_CH1->setText(QStringLiteral("3951,5"));
+        rig.w.form().Array_type_CH1->setText(QStringLiteral("3951,5"));
         rig.click("Command26");
         QLocale::setDefault(saved);
         QCOMPARE(rig.sent(), QList<QByteArray>{Framed("01060258"

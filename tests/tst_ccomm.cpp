@@ -1,10 +1,12 @@
 // The port object on the scripted serial library and a driven clock.
 #include "FakePComm.h"
 #include "serial/Global.h"
+#include "serial/VirtualClock.h"
 #include "serial/cComm.h"
 
 #include <QSignalSpy>
 #include <QtTest>
+#include <memory>
 
 class tst_ccomm : public QObject {
     Q_OBJECT
@@ -12,7 +14,7 @@ class tst_ccomm : public QObject {
     struct Rig {
         FakePComm lib{{1, 3}};
         VirtualClock clock;
-        WinTimer poll{&clock};
+        DrivenTimer poll{&clock};
         cComm comm{lib, clock.tickSource()};
         QSignalSpy onComm{&comm, &cComm::OnComm};
         Rig() { comm.InitObject(&poll); }
@@ -211,7 +213,7 @@ private slots:
     void destructionStopsThePollAndCloses() {
         FakePComm lib;
         VirtualClock clock;
-        WinTimer poll(&clock);
+        DrivenTimer poll(&clock);
         {
             cComm comm(lib, clock.tickSource());
             comm.InitObject(&poll);
@@ -220,6 +222,20 @@ private slots:
         QVERIFY(!poll.isActive());
         QVERIFY(!lib.port(1).open);
         clock.advance(100); // no tick reaches the dead object
+    }
+
+    // The window may destroy the poll timer it lent before the port object.
+    void outlivesItsPollTimer() {
+        FakePComm lib;
+        VirtualClock clock;
+        cComm comm(lib, clock.tickSource());
+        auto poll = std::make_unique<DrivenTimer>(&clock);
+        comm.InitObject(poll.get());
+        QVERIFY(comm.OpenComm(1, 9600, 0, 0) == cComm::Opened);
+        poll.reset();
+        comm.CloseComm();
+        QVERIFY(comm.OpenComm(1, 9600, 0, 0) == cComm::Opened); // opens without a poll
+        QVERIFY(lib.port(1).open);
     }
 };
 

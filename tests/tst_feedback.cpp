@@ -4,6 +4,7 @@
 // tst_faults_cycle.)
 #include "ReferenceCrc.h"
 #include "WindowRig.h"
+#include "frmMainProbe.h"
 #include "ui/main/MonitorBox.h"
 #include "ui_frmMain.h"
 
@@ -20,12 +21,12 @@ const QString Ch1Received = QStringLiteral("接收: \n01 03 02 00 FA 38 07\n");
 struct Rig : WindowRig {
     explicit Rig(const QString& rate = QStringLiteral("9600"), int stopBitsItem = 0, int parityItem = 0) {
         w().monitor().setShowTimes(false);
-        w().ui->StopBit->setCurrentIndex(stopBitsItem);
-        w().ui->Parity->setCurrentIndex(parityItem);
+        w().form().StopBit->setCurrentIndex(stopBitsItem);
+        w().form().Parity->setCurrentIndex(parityItem);
         open(1, rate);
-        w().ui->Slaveaddr->setText(QStringLiteral("1"));
+        w().form().Slaveaddr->setText(QStringLiteral("1"));
     }
-    void readCh1() { w().ui->Command8->click(); }
+    void readCh1() { w().form().Command8->click(); }
     int noReplyLines() const { return int(monitor().count(QStringLiteral("无应答"))); }
 };
 } // namespace
@@ -59,10 +60,10 @@ private slots:
         QCOMPARE(rig.monitor(), StartText + ReadCh1Sent + QStringLiteral("无应答 (%1 ms)\n").arg(timeout));
         rig.clock.advance(10 * timeout);
         QCOMPARE(rig.noReplyLines(), 1);
-        QCOMPARE(rig.w().PendingCmd, 2);
+        QCOMPARE(Inside(rig.w()).PendingCmd, 2);
 
         rig.reply(Ch1Reply); // late: still decoded and logged as usual
-        QCOMPARE(rig.w().ui->CH1->text(), QStringLiteral("25"));
+        QCOMPARE(rig.w().form().CH1->text(), QStringLiteral("25"));
         QVERIFY(rig.monitor().endsWith(QStringLiteral("无应答 (%1 ms)\n").arg(timeout) + Ch1Received));
         rig.clock.advance(10 * timeout);
         QCOMPARE(rig.noReplyLines(), 1);
@@ -100,8 +101,8 @@ private slots:
     void searchTriesDoNotUseIt() {
         Rig rig;
         rig.readCh1();
-        rig.w().ui->cmdClosePort->click();
-        rig.w().ui->Command1->click(); // the search: its own tries, its own waits
+        rig.w().form().cmdClosePort->click();
+        rig.w().form().Command1->click(); // the search: its own tries, its own waits
         rig.clock.advance(30000);
         QVERIFY(rig.monitor().contains(QStringLiteral("开始检测")));
         QCOMPARE(rig.noReplyLines(), 0);
@@ -135,7 +136,7 @@ private slots:
         const QString hex = QString::fromLatin1(reply.toHex(' ').toUpper());
         QCOMPARE(rig.monitor(),
                  StartText + ReadCh1Sent + QStringLiteral("接收: \n") + hex + u'\n' + line + u'\n');
-        QCOMPARE(rig.w().ui->CH1->text(), QStringLiteral(" ")); // nothing decoded
+        QCOMPARE(rig.w().form().CH1->text(), QStringLiteral(" ")); // nothing decoded
         rig.clock.advance(2000);
         QCOMPARE(rig.noReplyLines(), 0); // an exception reply is an answer
     }
@@ -145,13 +146,13 @@ private slots:
         Rig rig;
         rig.readCh1();
         rig.reply(Ch1Reply);
-        rig.w().PendingCmd = frmMain::ReplyOnlyLogged;
+        Inside(rig.w()).PendingCmd = CommandId::ReplyOnlyLogged;
         rig.reply(Ch1Reply);
         QCOMPARE(rig.monitor(), StartText + ReadCh1Sent + Ch1Received + Ch1Received);
-        rig.w().ui->Command23->click(); // "CLR"
+        rig.w().form().Command23->click(); // "CLR"
         rig.readCh1();
         QCOMPARE(rig.monitor(), QStringLiteral(" ") + ReadCh1Sent);
-        rig.w().ui->cmdClosePort->click();
+        rig.w().form().cmdClosePort->click();
         rig.readCh1();
         QCOMPARE(rig.messages.size(), 1); // "串口未打开!", nothing logged
         QCOMPARE(rig.monitor(), QStringLiteral(" ") + ReadCh1Sent);

@@ -4,6 +4,7 @@
 #include "BuildSettings.h"
 #include "ReferenceCrc.h"
 #include "WindowRig.h"
+#include "frmMainProbe.h"
 #include "ui_frmMain.h"
 
 #include <QComboBox>
@@ -26,7 +27,7 @@ struct Rig : WindowRig {
 
     Rig() {
         open(1, QStringLiteral("9600"));
-        w.ui->Slaveaddr->setText(QStringLiteral("1"));
+        w.form().Slaveaddr->setText(QStringLiteral("1"));
     }
 
     template <typename T> T* control(const QString& name) { return w.findChild<T*>(name); }
@@ -124,7 +125,7 @@ private slots:
 
     void baudListNeverKeeps43000() {
         Rig rig;
-        QComboBox* bt = rig.w.ui->bt;
+        QComboBox* bt = rig.w.form().bt;
         bt->setCurrentIndex(bt->findText(QStringLiteral("38400")));
         QTest::keyClick(bt, Qt::Key_Down); // the user steps onto "43000"
         QCOMPARE(bt->currentIndex(), 5);
@@ -171,7 +172,7 @@ private slots:
         rig.click(QStringLiteral("Command20")); // a read is pending before the write
         rig.control<QComboBox>(list)->setCurrentIndex(index);
         QCOMPARE(rig.click(button), QList<QByteArray>{WithCrc(Bytes({0x01, 0x06, 0x00, reg, 0x00, index}))});
-        QCOMPARE(rig.w.PendingCmd, 0);
+        QCOMPARE(Inside(rig.w).PendingCmd, 0);
         QVERIFY(rig.messages.isEmpty());
     }
 
@@ -190,7 +191,7 @@ private slots:
         QFETCH(QString, list);
         Rig rig;
         rig.click(QStringLiteral("Command58"));
-        const int pending = rig.w.PendingCmd;
+        const int pending = Inside(rig.w).PendingCmd;
         QVERIFY(pending != 0);
         rig.control<QComboBox>(list)->setCurrentIndex(-1);
 
@@ -198,7 +199,7 @@ private slots:
         QCOMPARE(rig.messages.size(), 1);
         QCOMPARE(rig.messages[0].text, QStringLiteral("请先选择\r\n"));
         QCOMPARE(rig.messages[0].icon, QMessageBox::NoIcon);
-        QCOMPARE(rig.w.PendingCmd, pending);
+        QCOMPARE(Inside(rig.w).PendingCmd, pending);
     }
 
     void stationAddressWrite_data() {
@@ -222,10 +223,10 @@ private slots:
         QFETCH(int, low);
         Rig rig;
         rig.click(QStringLiteral("Command20"));
-        rig.w.ui->fhGPRSaddr->setText(text);
+        rig.w.form().fhGPRSaddr->setText(text);
         QCOMPARE(rig.click(QStringLiteral("Command21")),
                  QList<QByteArray>{WithCrc(Bytes({0x01, 0x06, 0x00, 0x1E, high, low}))});
-        QCOMPARE(rig.w.PendingCmd, 0);
+        QCOMPARE(Inside(rig.w).PendingCmd, 0);
         QVERIFY(rig.messages.isEmpty());
     }
 
@@ -239,7 +240,7 @@ private slots:
     void stationAddressWriteRefusesBadText() {
         QFETCH(QString, text);
         Rig rig;
-        rig.w.ui->fhGPRSaddr->setText(text);
+        rig.w.form().fhGPRSaddr->setText(text);
         QVERIFY(rig.click(QStringLiteral("Command21")).isEmpty());
         QCOMPARE(rig.messages.size(), 1);
         QVERIFY2(rig.messages[0].text.contains(QStringLiteral("站地址设置")),
@@ -270,7 +271,7 @@ private slots:
         QVERIFY(rig.messages.isEmpty());
         // The reply was taken and logged; it just shows no message.
         QVERIFY(
-            rig.w.ui->txtMonitor->toPlainText().contains(QString::fromLatin1(reply.toHex(' ').toUpper())));
+            rig.w.form().txtMonitor->toPlainText().contains(QString::fromLatin1(reply.toHex(' ').toUpper())));
     }
 
     void restartSendsGuard() {
@@ -279,7 +280,7 @@ private slots:
         const int high = BuildSettings::RestartGuard >> 8, low = BuildSettings::RestartGuard & 0xFF;
         QCOMPARE(rig.click(QStringLiteral("Command72")),
                  QList<QByteArray>{WithCrc(Bytes({0x01, 0x06, 0x00, 0x25, high, low}))});
-        QCOMPARE(rig.w.PendingCmd, 0);
+        QCOMPARE(Inside(rig.w).PendingCmd, 0);
     }
 };
 

@@ -1,6 +1,7 @@
 // The frame "偏移值设置": offset texts to register words and back, every read and set button, the
 // read-all to station 00, set-all with every word built first, Reset, bad input and the locale.
 #include "ChannelFixture.h"
+#include "frmMainProbe.h"
 #include "ui_frmMain.h" // the test names the generated header, so that AutoUic makes it
 
 namespace {
@@ -27,6 +28,8 @@ struct LocaleGuard {
 class TestOffsets : public QObject {
     Q_OBJECT
 private slots:
+    void init() { QLocale::setDefault(QLocale::c()); }
+
     // The box text of CH1 set from station 1, and the data bytes that go out.
     void textToWord_data() {
         QTest::addColumn<QString>("text");
@@ -48,10 +51,10 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QByteArray, data);
         ChannelWindow rig;
-        rig.w.PendingCmd = 31;
-        rig.w.ui->just1->setText(text);
+        Inside(rig.w).PendingCmd = 31;
+        rig.w.form().just1->setText(text);
         rig.click("Command3");
-        QCOMPARE(rig.w.PendingCmd, 0);
+        QCOMPARE(Inside(rig.w).PendingCmd, 0);
         QCOMPARE(rig.sent(), QList<QByteArray>{Framed("010601F4" + data)});
         QVERIFY(rig.messages.isEmpty());
     }
@@ -67,20 +70,20 @@ private slots:
     void perChannel() {
         QFETCH(int, channel);
         ChannelWindow rig;
-        rig.w.ui->Slaveaddr->setText(QStringLiteral("3"));
+        rig.w.form().Slaveaddr->setText(QStringLiteral("3"));
         SetBoxes(rig, QStringList(8, QStringLiteral("10")));
         QLineEdit* box = rig.box(Boxes[channel - 1].toLatin1());
         const QByteArray reg = Words({quint16(0x01F4 + channel - 1)});
 
         rig.click(SetButtons[channel - 1]);
-        QCOMPARE(rig.w.PendingCmd, 0);
+        QCOMPARE(Inside(rig.w).PendingCmd, 0);
         const QByteArray write = Framed("0306" + reg + "03E8");
         QCOMPARE(rig.sent(), QList<QByteArray>{write});
         rig.reply(write);
         QCOMPARE(rig.texts(Boxes), QStringList(8, QStringLiteral("10")));
 
         rig.click(ReadButtons[channel - 1]);
-        QCOMPARE(rig.w.PendingCmd, 30 + channel);
+        QCOMPARE(Inside(rig.w).PendingCmd, 30 + channel);
         QCOMPARE(box->text(), QStringLiteral(" "));
         QCOMPARE(rig.sent(), QList<QByteArray>{Framed("0303" + reg + "0001")});
         rig.reply(Framed("030302"
@@ -109,7 +112,7 @@ private slots:
         ChannelWindow rig;
         rig.click("Command2");
         rig.reply(Framed("010302" + Words({word})));
-        QCOMPARE(rig.w.ui->just1->text(), expected);
+        QCOMPARE(rig.w.form().just1->text(), expected);
     }
 
     // Always station 00, whatever Slaveaddr holds.
@@ -121,9 +124,9 @@ private slots:
     void readAll() {
         QFETCH(QString, station);
         ChannelWindow rig;
-        rig.w.ui->Slaveaddr->setText(station);
+        rig.w.form().Slaveaddr->setText(station);
         rig.click("Command22");
-        QCOMPARE(rig.w.PendingCmd, 39);
+        QCOMPARE(Inside(rig.w).PendingCmd, 39);
         QCOMPARE(rig.texts(Boxes), QStringList(8, QStringLiteral(" ")));
         QCOMPARE(rig.sent(), QList<QByteArray>{QByteArray::fromHex("000301F40008"
                                                                    "05D3")});
@@ -162,21 +165,21 @@ private slots:
         QFETCH(QStringList, texts);
         QFETCH(QByteArray, expected);
         ChannelWindow rig;
-        rig.w.ui->Slaveaddr->setText(station);
+        rig.w.form().Slaveaddr->setText(station);
         SetBoxes(rig, texts);
-        rig.w.PendingCmd = 39;
+        Inside(rig.w).PendingCmd = 39;
         rig.click("Command19");
-        QCOMPARE(rig.w.PendingCmd, 0);
+        QCOMPARE(Inside(rig.w).PendingCmd, 0);
         QCOMPARE(rig.sent(), QList<QByteArray>{expected});
     }
 
     void resetThenSetAll() {
         ChannelWindow rig;
         SetBoxes(rig, QStringList(8, QStringLiteral("5")));
-        rig.w.PendingCmd = 33;
+        Inside(rig.w).PendingCmd = 33;
         rig.click("Command24");
         QCOMPARE(rig.texts(Boxes), QStringList(8, QStringLiteral("0")));
-        QCOMPARE(rig.w.PendingCmd, 33);
+        QCOMPARE(Inside(rig.w).PendingCmd, 33);
         QVERIFY(rig.sent().isEmpty());
         rig.click("Command19");
         QCOMPARE(rig.sent(), QList<QByteArray>{Framed("011001F4000810" + QByteArray(32, '0'))});
@@ -230,11 +233,11 @@ private slots:
         QFETCH(QStringList, texts);
         QFETCH(QString, message);
         ChannelWindow rig;
-        rig.w.ui->Slaveaddr->setText(station);
+        rig.w.form().Slaveaddr->setText(station);
         SetBoxes(rig, texts);
-        rig.w.PendingCmd = 31;
+        Inside(rig.w).PendingCmd = 31;
         rig.click(button.toLatin1());
-        QCOMPARE(rig.w.PendingCmd, 0);
+        QCOMPARE(Inside(rig.w).PendingCmd, 0);
         QVERIFY(rig.sent().isEmpty());
         QCOMPARE(rig.messages.size(), 1);
         QCOMPARE(rig.messages[0].text, message);
@@ -247,17 +250,17 @@ private slots:
         LocaleGuard guard;
         QLocale::setDefault(QLocale(QLocale::German));
         ChannelWindow rig;
-        rig.w.ui->just1->setText(QStringLiteral("1,5"));
+        rig.w.form().just1->setText(QStringLiteral("1,5"));
         rig.click("Command3");
         QCOMPARE(rig.sent(), QList<QByteArray>{Framed("010601F40096")});
-        rig.w.ui->just1->setText(QStringLiteral("1.5"));
+        rig.w.form().just1->setText(QStringLiteral("1.5"));
         rig.click("Command3");
         QVERIFY(rig.sent().isEmpty());
         QCOMPARE(rig.messages.size(), 1);
         rig.click("Command2");
         rig.reply(Framed("010302"
                          "0096"));
-        QCOMPARE(rig.w.ui->just1->text(), QStringLiteral("1,5"));
+        QCOMPARE(rig.w.form().just1->text(), QStringLiteral("1,5"));
     }
 };
 

@@ -19,13 +19,13 @@ constexpr char ChildVariable[] = "KRT_SESSION_CHILD"; // the port map: run as th
 constexpr char ShownVariable[] = "KRT_SESSION_SHOWN"; // where the child writes what its monitor shows
 
 QString MonitorText(const frmMain& w) {
-    return w.ui->txtMonitor->toPlainText();
+    return w.form().txtMonitor->toPlainText();
 }
 
 // Reads all temperatures and waits for the reply's line; false when none came.
 bool ReadAll(LiveWindow& live) {
     const int replies = MonitorText(live.w).count(QStringLiteral("接收: "));
-    live.w.ui->Command12->click();
+    live.w.form().Command12->click();
     return QTest::qWaitFor([&] { return MonitorText(live.w).count(QStringLiteral("接收: ")) > replies; },
                            5000);
 }
@@ -134,7 +134,7 @@ private slots:
             QCOMPARE(lines.filter(QStringLiteral("无法写入日志文件夹")).size(), 1);
             QVERIFY(live.open());
             QVERIFY(ReadAll(live));
-            QVERIFY(!live.w.ui->CH1->text().trimmed().isEmpty()); // decoded as usual
+            QVERIFY(!live.w.form().CH1->text().trimmed().isEmpty()); // decoded as usual
             QCOMPARE(MonitorText(live.w).count(QStringLiteral("无法写入")), 1);
             QVERIFY(live.messages.isEmpty());
         }

@@ -1,6 +1,7 @@
 // The frame "实时温度(℃)": requests of every button at both resolutions, the decoding of raw values,
 // the colour rule of the 0.01 °C read-all, and replies too short for every channel.
 #include "ChannelFixture.h"
+#include "frmMainProbe.h"
 #include "ui_frmMain.h" // the test names the generated header, so that AutoUic makes it
 
 #include <QApplication>
@@ -31,6 +32,7 @@ class TestTemperatures : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
+        QLocale::setDefault(QLocale::c());
         QPalette palette = QApplication::palette();
         palette.setColor(QPalette::Text, Qt::black);
         palette.setColor(QPalette::ButtonText, ButtonText);
@@ -45,7 +47,7 @@ private slots:
         rig.reply(QByteArray::fromHex("010302"
                                       "00FA"
                                       "3807"));
-        QCOMPARE(rig.w.ui->CH1->text(), QStringLiteral("25"));
+        QCOMPARE(rig.w.form().CH1->text(), QStringLiteral("25"));
     }
 
     // Every read button: its id, its box cleared to a space, the registers at both resolutions from
@@ -62,13 +64,13 @@ private slots:
         QFETCH(int, channel);
         QFETCH(bool, hundredths);
         ChannelWindow rig;
-        rig.w.ui->Slaveaddr->setText(QStringLiteral("3"));
-        rig.w.ui->temp_High->setChecked(hundredths);
+        rig.w.form().Slaveaddr->setText(QStringLiteral("3"));
+        rig.w.form().temp_High->setChecked(hundredths);
         for (const QString& name : Boxes)
             rig.box(name.toLatin1())->setText(QStringLiteral("old"));
 
         rig.click(ReadButtons[channel - 1]);
-        QCOMPARE(rig.w.PendingCmd, ReadIds[channel - 1]);
+        QCOMPARE(Inside(rig.w).PendingCmd, ReadIds[channel - 1]);
         QCOMPARE(rig.box(Boxes[channel - 1].toLatin1())->text(), QStringLiteral(" "));
         const int reg = (hundredths ? 0x3C : 0x28) + channel - 1;
         QCOMPARE(rig.sent(), QList<QByteArray>{Framed("030300" + QByteArray::number(reg, 16) + "0001")});
@@ -94,12 +96,12 @@ private slots:
         QFETCH(bool, hundredths);
         QFETCH(QByteArray, expected);
         ChannelWindow rig;
-        rig.w.ui->Slaveaddr->setText(station);
-        rig.w.ui->temp_High->setChecked(hundredths);
+        rig.w.form().Slaveaddr->setText(station);
+        rig.w.form().temp_High->setChecked(hundredths);
         for (const QString& name : Boxes)
             rig.box(name.toLatin1())->setText(QStringLiteral("old"));
         rig.click("Command12");
-        QCOMPARE(rig.w.PendingCmd, 6);
+        QCOMPARE(Inside(rig.w).PendingCmd, 6);
         QCOMPARE(rig.texts(Boxes), QStringList(8, QStringLiteral(" ")));
         QCOMPARE(rig.sent(), QList<QByteArray>{expected});
     }
@@ -125,10 +127,10 @@ private slots:
         QFETCH(bool, hundredths);
         QFETCH(QString, expected);
         ChannelWindow rig;
-        rig.w.ui->temp_High->setChecked(hundredths);
+        rig.w.form().temp_High->setChecked(hundredths);
         rig.click("Command9");
         rig.reply(Framed("010302" + Words({raw})));
-        QCOMPARE(rig.w.ui->CH2->text(), expected);
+        QCOMPARE(rig.w.form().CH2->text(), expected);
     }
 
     void readAllWithOneFaultyChannel() {
@@ -143,7 +145,7 @@ private slots:
     // inside. A faulty channel keeps the colour it had.
     void colourRule() {
         ChannelWindow rig;
-        rig.w.ui->temp_High->setChecked(true);
+        rig.w.form().temp_High->setChecked(true);
         rig.click("Command12");
         rig.reply(ReadAllReply({0, 0, 0, 0, 2500, 2500, 2500, 2500})); // CH1..4 red, CH5..8 in tolerance
         rig.click("Command12");
@@ -158,16 +160,16 @@ private slots:
     // Only the read-all at 0.01 °C touches the colour.
     void colourKeptByOtherReads() {
         ChannelWindow rig;
-        rig.w.ui->temp_High->setChecked(true);
+        rig.w.form().temp_High->setChecked(true);
         rig.click("Command12");
         rig.reply(ReadAllReply({0, 0, 0, 0, 0, 0, 0, 0}));
-        rig.w.ui->temp_High->setChecked(false);
+        rig.w.form().temp_High->setChecked(false);
         rig.click("Command12");
         rig.reply(ReadAllReply({25000, 25000, 25000, 25000, 25000, 25000, 25000, 25000}));
-        rig.w.ui->temp_High->setChecked(true);
+        rig.w.form().temp_High->setChecked(true);
         rig.click("Command8");
         rig.reply(Framed("010302" + Words({2500})));
-        QCOMPARE(rig.w.ui->CH1->text(), QStringLiteral("25"));
+        QCOMPARE(rig.w.form().CH1->text(), QStringLiteral("25"));
         for (const QString& name : Boxes)
             QCOMPARE(TextColour(rig.box(name.toLatin1())), Red);
     }
@@ -177,9 +179,9 @@ private slots:
         ChannelWindow rig;
         rig.click("Command8");
         QCOMPARE(rig.sent(), QList<QByteArray>{Framed("010300280001")});
-        rig.w.ui->temp_High->setChecked(true);
+        rig.w.form().temp_High->setChecked(true);
         rig.reply(Framed("010302" + Words({253})));
-        QCOMPARE(rig.w.ui->CH1->text(), QStringLiteral("2.53"));
+        QCOMPARE(rig.w.form().CH1->text(), QStringLiteral("2.53"));
     }
 
     // Channels whose two bytes the reply does not hold keep the click's space.
@@ -210,8 +212,8 @@ private slots:
         rig.click("Command12");
         rig.reply(reply);
         QCOMPARE(rig.texts(Boxes), expected);
-        QVERIFY(rig.w.ui->txtMonitor->toPlainText().endsWith(QString::fromLatin1(reply.toHex(' ').toUpper()) +
-                                                             u'\n' + after));
+        QVERIFY(rig.w.form().txtMonitor->toPlainText().endsWith(
+            QString::fromLatin1(reply.toHex(' ').toUpper()) + u'\n' + after));
     }
 
     // Nothing can be sent: the click's id and space stay, the user is told why.
@@ -229,12 +231,12 @@ private slots:
         QFETCH(bool, open);
         QFETCH(QString, message);
         ChannelWindow rig;
-        if (!open) rig.w.cmdClosePort_Click();
-        rig.w.ui->Slaveaddr->setText(station);
-        rig.w.ui->CH4->setText(QStringLiteral("old"));
+        if (!open) Inside(rig.w).cmdClosePort_Click();
+        rig.w.form().Slaveaddr->setText(station);
+        rig.w.form().CH4->setText(QStringLiteral("old"));
         rig.click("Command11");
-        QCOMPARE(rig.w.PendingCmd, 5);
-        QCOMPARE(rig.w.ui->CH4->text(), QStringLiteral(" "));
+        QCOMPARE(Inside(rig.w).PendingCmd, 5);
+        QCOMPARE(rig.w.form().CH4->text(), QStringLiteral(" "));
         QVERIFY(rig.sent().isEmpty());
         QCOMPARE(rig.messages.size(), 1);
         QCOMPARE(rig.messages[0].text, message);

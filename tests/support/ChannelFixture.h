@@ -5,6 +5,7 @@
 
 #include "ReferenceCrc.h"
 #include "WindowRig.h"
+#include "frmMainProbe.h"
 #include "ui_frmMain.h" // made by AutoUic for the test that includes this file
 
 #include <QLineEdit>
@@ -22,8 +23,8 @@ inline QByteArray Words(std::initializer_list<quint16> words) {
 class ChannelWindow : public WindowRig {
 public:
     ChannelWindow() {
-        w.ui->Slaveaddr->setText(QStringLiteral("1"));
-        w.cmdOpenPort_Click();
+        w.form().Slaveaddr->setText(QStringLiteral("1"));
+        Inside(w).cmdOpenPort_Click();
     }
 
     FakePComm& fake = lib;

@@ -12,11 +12,11 @@ WindowRig::WindowRig(QList<int> ports, MonitorEnv monitor) : lib(std::move(ports
 }
 
 bool WindowRig::open(int port, const QString& rate) {
-    const int item = window->ui->ComboPort->findText(QStringLiteral("COM%1").arg(port));
+    const int item = window->form().ComboPort->findText(QStringLiteral("COM%1").arg(port));
     if (item < 0) return false;
-    window->ui->ComboPort->setCurrentIndex(item);
-    window->ui->Combt->setCurrentIndex(window->ui->Combt->findText(rate));
-    window->ui->cmdOpenPort->click();
+    window->form().ComboPort->setCurrentIndex(item);
+    window->form().Combt->setCurrentIndex(window->form().Combt->findText(rate));
+    window->form().cmdOpenPort->click();
     return lib.port(port).open;
 }
 
@@ -32,5 +32,5 @@ void WindowRig::reply(const QByteArray& bytes, int port) {
 }
 
 QString WindowRig::monitor() const {
-    return window->ui->txtMonitor->toPlainText();
+    return window->form().txtMonitor->toPlainText();
 }

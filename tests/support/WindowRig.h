@@ -2,7 +2,7 @@
 #pragma once
 
 #include "FakePComm.h"
-#include "serial/WinTimer.h"
+#include "serial/VirtualClock.h"
 #include "ui/main/frmMain.h"
 
 #include <QMessageBox>
