@@ -131,7 +131,10 @@ private slots:
 
         rig.savePath = rig.dir.filePath(QStringLiteral("会话.txt"));
         Action(menu.get(), QStringLiteral("保存日志…"))->trigger();
-        QCOMPARE(FileLines(rig.savePath).value(2), QStringLiteral("08:40:12.345 发送: "));
+        // The start-up lines were shown when the session started.
+        QCOMPARE(FileLines(rig.savePath),
+                 QStringList({QStringLiteral("08:40:12.345 第一行"), QStringLiteral("08:40:12.345 第二行"),
+                              QStringLiteral("08:40:12.345 发送: ")}));
         QVERIFY(rig.text().endsWith(QStringLiteral("日志已保存: %1\n").arg(rig.savePath)));
         rig.savePath = rig.dir.filePath(QStringLiteral("no/such/folder/x.txt"));
         Action(menu.get(), QStringLiteral("保存日志…"))->trigger();

@@ -52,15 +52,18 @@ MonitorBox::MonitorBox(QPlainTextEdit* box, MonitorEnv env, QObject* parent)
         menu->popup(box_->viewport()->mapToGlobal(pos));
     });
 
-    if (!env_.sessionFile) return;
+    // What the box already shows is where the session starts: its lines get the start time.
     const QDateTime start = env_.now();
+    for (QTextBlock block = box_->document()->begin(); block.isValid(); block = block.next())
+        if (!block.text().isEmpty()) block.setUserState(BlockState(start, false));
+
+    if (!env_.sessionFile) return;
     if (!log_.open(env_.logFolder, start)) {
         fileFailed_ = true;
         append(QStringLiteral("无法写入日志文件夹 %1: %2，本次会话不保存日志文件")
                    .arg(QDir::toNativeSeparators(env_.logFolder), log_.errorText()));
         return;
     }
-    // What the box already shows is where the session starts.
     for (QTextBlock block = box_->document()->begin(); block.isValid(); block = block.next())
         if (block.next().isValid() || !block.text().isEmpty()) toFile(block.text(), start);
 }
