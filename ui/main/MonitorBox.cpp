@@ -69,26 +69,28 @@ MonitorBox::MonitorBox(QPlainTextEdit* box, MonitorEnv env, QObject* parent)
 }
 
 void MonitorBox::append(const QString& text) {
-    QString lines = text;
-    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    lines.replace(u'\r', u'\n');
-    lines.replace(QChar::ParagraphSeparator, u'\n');
+    QString normalized = text;
+    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    normalized.replace(u'\r', u'\n');
+    normalized.replace(QChar::ParagraphSeparator, u'\n');
+    const QStringList lines = normalized.split(u'\n');
     const QDateTime time = env_.now();
-    for (const QString& line : lines.split(u'\n'))
-        addLine(line, time);
-    box_->moveCursor(QTextCursor::End);
-}
+    const QString prefix = showTimes_ ? time.toString(TimeFormat) + u' ' : QString();
+    QString shown;
+    for (const QString& line : lines)
+        shown += prefix + line + u'\n';
 
-void MonitorBox::addLine(const QString& line, const QDateTime& time) {
-    // Appending at the end keeps the cost of a line independent of the length of the log.
+    // One insertion at the end: the cost of a line does not depend on the length of the log.
     QTextCursor cursor(box_->document());
     cursor.movePosition(QTextCursor::End);
     QTextBlock block = cursor.block();
-    if (showTimes_) cursor.insertText(time.toString(TimeFormat) + u' ');
-    cursor.insertText(line);
-    if (block.userState() < 0) block.setUserState(BlockState(time, showTimes_));
-    cursor.insertBlock();
-    toFile(line, time);
+    cursor.insertText(shown);
+    const int state = BlockState(time, showTimes_);
+    for (qsizetype i = 0; i < lines.size() && block.isValid(); ++i, block = block.next())
+        if (block.userState() < 0) block.setUserState(state);
+    box_->moveCursor(QTextCursor::End);
+    for (const QString& line : lines)
+        toFile(line, time);
 }
 
 void MonitorBox::toFile(const QString& line, const QDateTime& time) {

@@ -53,7 +53,6 @@ public:
     QMenu* createContextMenu(const QPoint& pos);
 
 private:
-    void addLine(const QString& line, const QDateTime& time);
     void toFile(const QString& line, const QDateTime& time);
     void saveAs();
 
