@@ -93,6 +93,22 @@ private slots:
         QVERIFY(!rig.lib.port(port).open);
     }
 
+    // A line whose rate reads back as no rate is not set up: the write time-out cannot be derived.
+    void rateReadBackMustBePositive_data() {
+        QTest::addColumn<int>("rate");
+        QTest::newRow("0") << 0;
+        QTest::newRow("-1") << -1;
+    }
+    void rateReadBackMustBePositive() {
+        QFETCH(int, rate);
+        Rig rig;
+        rig.lib.port(1).reportedRate = rate;
+        QCOMPARE(rig.comm.OpenComm(1, 9600, 0, 0), int(cComm::LibraryRefused));
+        QVERIFY(!rig.comm.PortOpen());
+        QVERIFY(!rig.poll.isActive());
+        QVERIFY(!rig.lib.port(1).open);
+    }
+
     void secondOpenWhileOpenChangesNothing() {
         Rig rig;
         QCOMPARE(rig.comm.OpenComm(1, 9600, 0, 0), int(cComm::Opened));

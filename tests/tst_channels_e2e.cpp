@@ -1,9 +1,11 @@
 // The channel frames in real time: the window on the Qt Serial Port backend at one end of a
 // pseudo-terminal pair, the test answering as the module at the other end.
-#include "ChannelFixture.h"
 #include "LiveWindow.h"
 #include "PtyPair.h"
+#include "ReferenceCrc.h"
 #include "ui_frmMain.h" // the test names the generated header, so that AutoUic makes it
+
+#include <QtTest>
 
 class TestChannelsE2e : public QObject {
     Q_OBJECT

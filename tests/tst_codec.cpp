@@ -117,6 +117,10 @@ private slots:
                                           << "04";
         QTest::newRow("-1") << "-1"
                             << "FF";
+        QTest::newRow("-2.5 ties to even") << "-2.5"
+                                           << "FE";
+        QTest::newRow("-3.5 ties to even") << "-3.5"
+                                           << "FC";
         QTest::newRow("blanks around") << " 7 "
                                        << "07";
         QTest::newRow("largest int32") << "2147483647"

@@ -5,6 +5,8 @@
 #include "serial/cComm.h"
 #include "ui_frmMain.h"
 
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QtTest>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,7 +80,7 @@ private slots:
         Rig rig;
         QVERIFY(rig.open());
         rig.w().SendCommand(QStringLiteral("01 03 00 28 00 01"));
-        QCOMPARE(rig.takeWritten(), QList<QByteArray>{Request});
+        QCOMPARE(rig.sent(), QList<QByteArray>{Request});
         QCOMPARE(rig.monitor(), StartText + QStringLiteral("发送: \n01 03 00 28 00 01 04 02\n"));
         QVERIFY(rig.messages.isEmpty());
     }
@@ -100,7 +102,7 @@ private slots:
         QVERIFY(rig.open());
         rig.w().SendCommand(QStringLiteral("01  03"));
         rig.w().SendCommand(QString());
-        QVERIFY(rig.takeWritten().isEmpty());
+        QVERIFY(rig.sent().isEmpty());
         QVERIFY(rig.messages.isEmpty());
         QCOMPARE(rig.monitor(), StartText);
     }
@@ -110,10 +112,10 @@ private slots:
         QVERIFY(rig.open());
         Inside(rig.w()).PendingCmd = TestId;
         rig.lib.queue(1, Reply);
-        rig.clock.advance(50 + 150); // poll, then quiet: OnComm starts Timer1
+        rig.clock.advance(WindowRig::UntilReadMs + WindowRig::UntilAnnouncedMs); // OnComm starts Timer1
         QVERIFY(Inside(rig.w()).Timer1->isActive());
-        rig.clock.advance(290);
-        QCOMPARE(rig.decoded, 0); // Timer1 runs a full 300 ms from OnComm
+        rig.clock.advance(WindowRig::ReplyTimerMs - 10);
+        QCOMPARE(rig.decoded, 0); // Timer1 runs its full time from OnComm
         rig.clock.advance(20);
         QCOMPARE(rig.decoded, 1);
         QCOMPARE(rig.decodedFrom, Reply);
@@ -208,6 +210,30 @@ private slots:
         Inside(rig.w()).RecvBuf = QByteArray::fromHex("0103028000C5B0");
         QCOMPARE(rig.w().RecvInt16(3).value_or(0), qint16(-32768));
         QCOMPARE(rig.w().RecvWord(3).value_or(0), quint16(0x8000));
+    }
+
+    // The user has put the caret at the top of a long log; the next line moves it to the end, and
+    // the newest line is in view.
+    void monitorFollowsNewLines() {
+        Rig rig;
+        QVERIFY(rig.open());
+        QPlainTextEdit* monitor = rig.w().form().txtMonitor;
+        rig.w().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.w()));
+        for (int i = 0; i < 100; ++i)
+            rig.w().SendCommand(QStringLiteral("01 03 00 28 00 01"));
+        monitor->setFocus();
+        monitor->moveCursor(QTextCursor::Start);
+        QCOMPARE(monitor->verticalScrollBar()->value(), 0);
+
+        rig.click("Command8");
+        QVERIFY(monitor->textCursor().atEnd());
+        QCoreApplication::processEvents();
+        const QRect view = monitor->viewport()->rect();
+        QVERIFY(view.contains(monitor->cursorRect()));
+        // The last line of text, above the caret's empty line, is in view too.
+        const int lastShown = monitor->cursorForPosition(view.bottomLeft()).blockNumber();
+        QVERIFY2(lastShown >= monitor->document()->blockCount() - 2, qPrintable(QString::number(lastShown)));
     }
 
     void monitorAppendCostDoesNotGrow() {

@@ -30,11 +30,10 @@ class tst_faults_cycle : public QObject {
     Q_OBJECT
 
     struct Rig : WindowRig {
-        Rig() {
+        Rig() : WindowRig(Online) {
             QLocale::setDefault(QLocale::c());
-            open(1, QStringLiteral("9600"));
-            w().form().Command8->click(); // 读取CH1: PendingCmd 2, CH1 " "
-            takeWritten();
+            click("Command8"); // 读取CH1: PendingCmd 2, CH1 " "
+            sent();
         }
         QString ch1() const { return window->form().CH1->text(); }
     };
@@ -56,18 +55,19 @@ private slots:
             garbage[i] = char((i * 7 + 3) % 251);
         QVERIFY(!IsFrame(garbage.left(cComm::StoreSize)));
         rig.lib.queue(1, garbage);
-        // One poll reads at most 1024 bytes, so the burst lasts 1024 polls; no quiet time within it.
+        // The port is drained within a second; no quiet time within the burst.
         int polls = 0;
         while (!rig.lib.port(1).incoming.isEmpty() && polls < 2000) {
             rig.clock.advance(cComm::PollInterval);
             ++polls;
         }
-        QCOMPARE(polls, 1024);
+        QVERIFY2(polls * cComm::PollInterval <= 1000, qPrintable(QStringLiteral("%1 polls").arg(polls)));
         QCOMPARE(Inside(rig.w()).oComm->DataLen(), cComm::StoreSize);
         QCOMPARE(rig.ch1(), QStringLiteral(" "));
 
         const QString logBefore = rig.monitor();
-        rig.clock.advance(150 + 300 + 10); // OnComm, then Timer1 takes the store
+        rig.clock.advance(WindowRig::UntilAnnouncedMs + WindowRig::ReplyTimerMs +
+                          10); // Timer1 takes the store
         QCOMPARE(Inside(rig.w()).RecvBuf, garbage.left(cComm::StoreSize));
         QCOMPARE(Inside(rig.w()).oComm->DataLen(), 0);
         QCOMPARE(rig.ch1(), QStringLiteral(" "));

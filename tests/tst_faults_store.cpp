@@ -72,7 +72,7 @@ private slots:
             QVERIFY(rig.open(1, QStringLiteral("9600")));
             rig.w().form().Slaveaddr->setText(QStringLiteral("1"));
             rig.w().form().Command8->click(); // 读取CH1
-            QCOMPARE(rig.takeWritten(), {QByteArray::fromHex("0103002800010402")});
+            QCOMPARE(rig.sent(), {QByteArray::fromHex("0103002800010402")});
             rig.reply(Framed("01030200FA"));
             QCOMPARE(rig.w().form().CH1->text(), QStringLiteral("25"));
             rig.w().form().cmdClosePort->click();

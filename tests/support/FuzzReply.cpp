@@ -131,13 +131,14 @@ constexpr int TimeoutAt9600 = 1267;
 } // namespace
 
 // No session file: a long fuzz run would grow it without end.
-ReplyFuzzer::ReplyFuzzer() : rig_({1}, MonitorEnv{.sessionFile = false}) {
+ReplyFuzzer::ReplyFuzzer() : rig_({1}, WindowRig::Closed, {}, MonitorEnv{.sessionFile = false}) {
     QLocale::setDefault(QLocale::c());
     rig_.open(1, QStringLiteral("9600"));
     // The hardware ID read's id is the window's own choice: take it from its button.
     rig_.w().form().Command58->click();
     hardwareIdReadId_ = Inside(rig_.w()).PendingCmd;
-    rig_.takeWritten();
+    rig_.sent();
+    rig_.clock.advance(TimeoutAt9600); // that request's "无应答" comes before the first input
     ids_ = {-1, 0, 1, 15, 19, 29, 30, 42, 59, 69, 70, 255, 999, hardwareIdReadId_};
     for (int id : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 40, 41})
         ids_.append(id);
@@ -170,11 +171,10 @@ QString ReplyFuzzer::run(const QByteArray& input) {
     Inside(w).PendingCmd = id;
     const bool sent = flags & SentFlag;
     if (sent) w.SendCommand(QStringLiteral("01 03 00 28 00 01"));
-    rig_.lib.queue(1, reply);
-    rig_.clock.advance(1000); // one poll reads it all, OnComm 150 ms later, Timer1 300 ms after that
+    rig_.reply(reply); // one poll reads it all
     // What the window left (nothing awaited under -1) does not reach the next input.
     Inside(w).oComm->GetData();
-    if (sent) rig_.clock.advance(TimeoutAt9600 - 1000);
+    if (sent) rig_.clock.advance(TimeoutAt9600 - WindowRig::ReplyCycleMs); // past the reply time-out
 
     // The frame check of the cycle: at least 3 bytes, the last two the CRC of the rest.
     const bool valid = id != -1 && reply.size() >= 3 && WithCrc(reply.left(reply.size() - 2)) == reply;
