@@ -52,7 +52,14 @@ struct Rig {
 
 class tst_monitorbox : public QObject {
     Q_OBJECT
+    QTemporaryDir configHome_;
+
 private slots:
+    // A settings store of this run's own (Qt takes its path once, at the first store): times start off.
+    void initTestCase() {
+        qputenv("XDG_CONFIG_HOME", configHome_.path().toLocal8Bit());
+        QVERIFY(!Rig().monitor->showTimes());
+    }
     void init() { Rig().monitor->setShowTimes(false); }
 
     void linesAreAppendedAsGivenWithTimesOff() {
