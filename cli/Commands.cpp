@@ -6,6 +6,7 @@
 #include "cli/RtuLink.h"
 #include "codec/ModuleMap.h"
 #include "codec/NumberText.h"
+#include "codec/ReplyFeedback.h"
 #include "serial/PortCheck.h"
 #include "serial/PortMap.h"
 
@@ -41,8 +42,7 @@ void PrintError(const QString& text) {
 
 void FailOnException(const Exchange& e, int station) {
     if (e.outcome == Exchange::Outcome::Exception)
-        Fail(ExitException,
-             QStringLiteral("站 %1 异常应答: %2").arg(station).arg(ExceptionText(e.exceptionCode)));
+        Fail(ExitException, QStringLiteral("站 %1 异常应答: %2").arg(station).arg(ExceptionLine(e.reply)));
 }
 
 qint16 Signed(quint16 word) {
@@ -476,12 +476,11 @@ void Scan(const CliOptions& o, Output& out) {
                 const Exchange e = link.exchange(quint8(station), ReadPdu(ModuleReg::Station, 1));
                 if (e.outcome != Exchange::Outcome::Reply && e.outcome != Exchange::Outcome::Exception)
                     continue;
-                out.line(
-                    QStringLiteral("%1\t%2\t%3\t站 %4%5")
-                        .arg(name, device)
-                        .arg(baud)
-                        .arg(station)
-                        .arg(e.ok() ? QString() : QStringLiteral("\t") + ExceptionText(e.exceptionCode)));
+                out.line(QStringLiteral("%1\t%2\t%3\t站 %4%5")
+                             .arg(name, device)
+                             .arg(baud)
+                             .arg(station)
+                             .arg(e.ok() ? QString() : QStringLiteral("\t") + ExceptionLine(e.reply)));
                 found.append(
                     QJsonObject{{"port", name}, {"device", device}, {"baud", baud}, {"station", station}});
             }

@@ -35,14 +35,3 @@ std::optional<quint16> BValueWord(const QString& text, const QLocale& locale) {
     const auto value = ParseDecimal(text, locale);
     return value ? ToRegisterWord(*value) : std::nullopt;
 }
-
-QString ExceptionText(int code) {
-    static const char* const names[] = {
-        nullptr,      "非法功能", "非法数据地址",   "非法数据值", "从站设备故障",   "确认",
-        "从站设备忙", "否定确认", "存储奇偶性差错", nullptr,      "网关路径不可用", "网关目标设备响应失败"};
-    const char* name = code > 0 && code < int(std::size(names)) ? names[code] : nullptr;
-    return QStringLiteral("异常 %1: %2")
-        .arg(code & 0xFF, 2, 16, QLatin1Char('0'))
-        .toUpper()
-        .arg(name ? QString::fromUtf8(name) : QStringLiteral("未知异常"));
-}

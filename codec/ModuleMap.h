@@ -58,6 +58,3 @@ std::optional<qint32> WideOhms(quint16 high, quint16 low);
 // even and in -32768..32767. Empty when the text is not a number or does not fit.
 std::optional<quint16> OffsetWord(const QString& text, const QLocale& locale = QLocale());
 std::optional<quint16> BValueWord(const QString& text, const QLocale& locale = QLocale());
-
-// A Modbus exception code named in Chinese: "异常 03: 非法数据值"; "未知异常" for codes it does not know.
-QString ExceptionText(int code);

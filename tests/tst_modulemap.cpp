@@ -64,10 +64,6 @@ private slots:
         QCOMPARE(ModuleBaudText(12), QString());
         QCOMPARE(ModuleBaudCode(43000), 8);
         QCOMPARE(ModuleBaudCode(300), -1);
-        QCOMPARE(ExceptionText(3), QStringLiteral("异常 03: 非法数据值"));
-        QCOMPARE(ExceptionText(0x0B), QStringLiteral("异常 0B: 网关目标设备响应失败"));
-        QCOMPARE(ExceptionText(0x09), QStringLiteral("异常 09: 未知异常"));
-        QCOMPARE(ExceptionText(0x0C), QStringLiteral("异常 0C: 未知异常"));
     }
 };
 
