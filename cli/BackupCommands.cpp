@@ -1,0 +1,108 @@
+// backup and restore: the module's settings, offsets and B values to a file and back.
+#include "cli/BackupFile.h"
+#include "cli/Commands.h"
+#include "cli/Session.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSaveFile>
+
+namespace cli {
+
+// ---- backup and restore ------------------------------------------------------------------------
+
+ModuleBackup ReadBackup(Session& s) {
+    ModuleBackup b;
+    const Settings m = ReadSettings(s);
+    b.station = m.station;
+    if (ModuleBaudText(m.baudCode) != QStringLiteral("不支持") && !ModuleBaudText(m.baudCode).isEmpty())
+        b.baudCode = m.baudCode;
+    b.parityCode = m.parityCode;
+    b.stopCode = m.stopCode;
+    if (b.parityCode > 2 || b.stopCode > 2 || b.station < 1 || b.station > 247)
+        Fail(ExitVerify, QStringLiteral("模块的通信参数不在已知范围内，无法备份"));
+    const QList<quint16> offsets = s.read(ModuleReg::Offset, ModuleChannels),
+                         bValues = s.read(ModuleReg::BValue, ModuleChannels);
+    for (int ch = 0; ch < ModuleChannels; ++ch) {
+        b.offsets[size_t(ch)] = Signed(offsets[ch]);
+        b.bValues[size_t(ch)] = bValues[ch];
+    }
+    b.id = s.readOne(ModuleReg::RandomNumber);
+    b.time = QDateTime::currentDateTime()
+                 .toOffsetFromUtc(QDateTime::currentDateTime().offsetFromUtc())
+                 .toString(Qt::ISODate);
+    return b;
+}
+
+void Backup(Session& s, Output& out) {
+    if (s.options().words.size() != 2) Fail(ExitUsage, QStringLiteral("backup 需要文件名"));
+    const QString path = s.options().words[1];
+    s.connect();
+    const ModuleBackup b = ReadBackup(s);
+    QSaveFile file(path); // the whole file or none of it
+    if (!file.open(QIODevice::WriteOnly) || file.write(BackupJson(b)) < 0 || !file.commit())
+        Fail(ExitBadFile, QStringLiteral("无法写入文件 %1: %2").arg(path, file.errorString()));
+    out.line(QStringLiteral("已备份到 %1（ID %2）").arg(path).arg(b.id));
+    out.json().insert("file", path);
+    out.json().insert("id", b.id);
+}
+
+void Restore(Session& s, Output& out) {
+    const CliOptions& o = s.options();
+    if (o.words.size() != 2) Fail(ExitUsage, QStringLiteral("restore 需要文件名"));
+    QFile file(o.words[1]);
+    if (!file.open(QIODevice::ReadOnly))
+        Fail(ExitBadFile, QStringLiteral("无法读取文件 %1: %2").arg(o.words[1], file.errorString()));
+    const ModuleBackup wanted = ParseBackup(file.readAll());
+    file.close();
+    s.connect();
+    const ModuleBackup now = ReadBackup(s);
+
+    int written = 0;
+    QJsonArray changes;
+    const auto note = [&](const QString& what, const QString& from, const QString& to) {
+        out.line(QStringLiteral("%1: %2 -> %3").arg(what, from, to));
+        changes.append(QJsonObject{{"what", what}, {"from", from}, {"to", to}});
+    };
+    for (const bool offsets : {true, false}) {
+        QMap<int, quint16> values;
+        for (int ch = 1; ch <= ModuleChannels; ++ch) {
+            const quint16 want =
+                offsets ? quint16(wanted.offsets[size_t(ch - 1)]) : wanted.bValues[size_t(ch - 1)];
+            const quint16 have = offsets ? quint16(now.offsets[size_t(ch - 1)]) : now.bValues[size_t(ch - 1)];
+            if (want == have) continue;
+            values.insert(ch, want);
+            note(QStringLiteral("CH%1 %2").arg(ch).arg(offsets ? "offset" : "bvalue"),
+                 offsets ? OffsetText(Signed(have), Plain) : BValueText(have),
+                 offsets ? OffsetText(Signed(want), Plain) : BValueText(want));
+        }
+        if (!values.isEmpty())
+            s.writeChannels(offsets ? ModuleReg::Offset : ModuleReg::BValue, values,
+                            offsets ? "偏移值" : "B值", offsets);
+        written += int(values.size());
+    }
+    // The line settings last: the module may answer by them once it restarts.
+    struct Item {
+        const char* name;
+        quint16 reg;
+        std::optional<int> want;
+        int have;
+    };
+    const Item items[] = {{"stop", ModuleReg::StopCode, wanted.stopCode, now.stopCode},
+                          {"parity", ModuleReg::ParityCode, wanted.parityCode, now.parityCode},
+                          {"baud_code", ModuleReg::BaudCode, wanted.baudCode, now.baudCode.value_or(-1)},
+                          {"station", ModuleReg::Station, wanted.station, now.station}};
+    for (const Item& item : items) {
+        if (!item.want || *item.want == item.have) continue;
+        note(QString::fromLatin1(item.name), QString::number(item.have), QString::number(*item.want));
+        s.writeSetting(item.reg, quint16(*item.want), QString::fromLatin1(item.name),
+                       item.reg != ModuleReg::Station);
+        ++written;
+    }
+    out.line(written ? QStringLiteral("已恢复 %1 个值").arg(written)
+                     : QStringLiteral("模块与文件一致，未写入"));
+    out.json().insert("changes", changes);
+    out.json().insert("written", written);
+}
+
+} // namespace cli

@@ -1,0 +1,70 @@
+// scan: unicast reads by port, rate and station; what answers is printed as it is found.
+#include "cli/Commands.h"
+#include "cli/Session.h"
+#include "serial/PortCheck.h"
+
+namespace cli {
+
+// ---- scan --------------------------------------------------------------------------------------
+
+void Scan(const CliOptions& o, Output& out) {
+    QList<std::pair<QString, QString>> ports; // name, device
+    if (o.ports) {
+        for (int port : *o.ports) {
+            const QString device = DeviceForPort(port);
+            if (device.isEmpty())
+                Fail(ExitPort, QStringLiteral("端口 COM%1 不存在（COM 映射中没有这个编号）").arg(port));
+            ports.append({QStringLiteral("COM%1").arg(port), device});
+        }
+    } else if (!o.port.isEmpty()) {
+        ports.append({o.port, Session::DeviceOf(o.port)});
+    } else {
+        const QMap<int, QString> map = PortMap();
+        for (auto it = map.begin(); it != map.end(); ++it)
+            ports.append({QStringLiteral("COM%1").arg(it.key()), it.value()});
+    }
+    const QList<int> bauds = o.bauds.value_or(LineRates());
+    QList<int> stations = o.stations.value_or(QList<int>());
+    if (stations.isEmpty())
+        for (int n = 1; n <= 247; ++n)
+            stations.append(n);
+
+    QJsonArray found;
+    int opened = 0;
+    for (const auto& [name, device] : ports) {
+        RtuLink link(o.verbose ? stderr : nullptr);
+        LineSettings line = o.line;
+        line.baud = bauds.front();
+        if (const auto problem = link.open(device, line)) {
+            PrintError(ProblemMessage(name, *problem));
+            continue;
+        }
+        ++opened;
+        link.setTimeoutMs(o.timeoutMs.value_or(50));
+        link.setRetries(o.retries.value_or(0));
+        for (int baud : bauds) {
+            if (!link.setBaud(baud)) {
+                PrintError(QStringLiteral("端口 %1 不接受波特率 %2").arg(name).arg(baud));
+                continue;
+            }
+            for (int station : stations) {
+                const Exchange e = link.exchange(quint8(station), ReadPdu(ModuleReg::Station, 1));
+                if (e.outcome != Exchange::Outcome::Reply && e.outcome != Exchange::Outcome::Exception)
+                    continue;
+                out.line(QStringLiteral("%1\t%2\t%3\t站 %4%5")
+                             .arg(name, device)
+                             .arg(baud)
+                             .arg(station)
+                             .arg(e.ok() ? QString() : QStringLiteral("\t") + ExceptionLine(e.reply)));
+                found.append(
+                    QJsonObject{{"port", name}, {"device", device}, {"baud", baud}, {"station", station}});
+            }
+        }
+    }
+    out.json().insert("found", found);
+    out.line(QStringLiteral("找到 %1 个模块").arg(found.size()));
+    if (opened == 0) Fail(ExitPort, QStringLiteral("没有能打开的端口"));
+    if (found.isEmpty()) Fail(ExitNoAnswer, QStringLiteral("未找到模块"));
+}
+
+} // namespace cli
