@@ -9,8 +9,6 @@
 
 namespace cli {
 
-// ---- backup and restore ------------------------------------------------------------------------
-
 ModuleBackup ReadBackup(Session& s) {
     ModuleBackup b;
     const Settings m = ReadSettings(s);

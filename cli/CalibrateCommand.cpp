@@ -8,8 +8,6 @@
 
 namespace cli {
 
-// ---- calibrate ---------------------------------------------------------------------------------
-
 void Pause(double seconds) {
     std::this_thread::sleep_for(std::chrono::microseconds(qint64(seconds * 1e6)));
 }

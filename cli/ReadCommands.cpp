@@ -5,8 +5,6 @@
 
 namespace cli {
 
-// ---- ports -------------------------------------------------------------------------------------
-
 // The port list's reasons, as the window's tooltips give them.
 void Ports(Output& out) {
     static const char* const kinds[] = {"missing", "permission", "busy", "failed", "unsupported_rate"};
@@ -32,8 +30,6 @@ void Ports(Output& out) {
     }
     out.json().insert("ports", list);
 }
-
-// ---- read --------------------------------------------------------------------------------------
 
 void ReadTemperatures(Session& s, Output& out, bool hundredths) {
     const int divisor = hundredths ? 100 : 10;

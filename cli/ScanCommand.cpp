@@ -5,8 +5,6 @@
 
 namespace cli {
 
-// ---- scan --------------------------------------------------------------------------------------
-
 void Scan(const CliOptions& o, Output& out) {
     QList<std::pair<QString, QString>> ports; // name, device
     if (o.ports) {

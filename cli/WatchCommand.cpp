@@ -9,8 +9,6 @@
 
 namespace cli {
 
-// ---- watch -------------------------------------------------------------------------------------
-
 void Watch(Session& s, Output& out) {
     const CliOptions& o = s.options();
     if (o.words.size() != 1) Fail(ExitUsage, QStringLiteral("watch 不带参数"));

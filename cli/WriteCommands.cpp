@@ -28,8 +28,6 @@ QMap<int, quint16> ChannelValues(const QStringList& pairs, const char* what,
     return values;
 }
 
-// ---- write, set, restart, reset ----------------------------------------------------------------
-
 void Write(Session& s, Output& out) {
     const CliOptions& o = s.options();
     const QString what = o.words.value(1);
