@@ -1,0 +1,175 @@
+#include "ui/trend/TrendChart.h"
+
+#include <QAreaSeries>
+#include <QChart>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <QValueAxis>
+#include <algorithm>
+
+namespace {
+
+// Distinct hues, each dark enough to read on white (contrast at least 3:1).
+constexpr QRgb Palette[TrendChannels] = {0x1f77b4, 0xd62728, 0x2ca02c, 0xe66100,
+                                         0x9467bd, 0x8c564b, 0xc2185b, 0x00838f};
+
+constexpr qint64 MinuteMs = 60'000;
+constexpr double ToleranceLow = 24.95, ToleranceHigh = 25.05;
+constexpr double MinimumAxisSpan = 0.2; // degC: a flat line still gets readable ticks
+
+} // namespace
+
+QColor TrendChart::ChannelColour(int channel) {
+    return QColor(Palette[channel]);
+}
+
+TrendChart::TrendChart(const TrendStore& store, QWidget* parent)
+    : QChartView(parent), store_(store), xAxis_(new QDateTimeAxis), yAxis_(new QValueAxis),
+      bandLow_(new QLineSeries), bandHigh_(new QLineSeries) {
+    shown_.fill(true);
+    setRenderHint(QPainter::Antialiasing);
+    auto* chart = new QChart;
+    chart->legend()->hide(); // the window's channel panel is the legend
+    chart->setMargins(QMargins(4, 4, 8, 4));
+    setChart(chart);
+
+    xAxis_->setTitleText(QStringLiteral("时间"));
+    yAxis_->setTitleText(QStringLiteral("温度(℃)"));
+    yAxis_->setLabelFormat(QStringLiteral("%.2f"));
+    chart->addAxis(xAxis_, Qt::AlignBottom);
+    chart->addAxis(yAxis_, Qt::AlignLeft);
+
+    // The band first, so the lines are drawn over it.
+    bandArea_ = new QAreaSeries(bandHigh_, bandLow_);
+    bandArea_->setName(QStringLiteral("24.95-25.05℃"));
+    bandArea_->setColor(QColor(46, 160, 67, 48));
+    bandArea_->setBorderColor(QColor(46, 160, 67, 140));
+    chart->addSeries(bandArea_);
+    bandArea_->attachAxis(xAxis_);
+    bandArea_->attachAxis(yAxis_);
+    bandArea_->setVisible(false);
+
+    for (int c = 0; c < TrendChannels; ++c) {
+        auto* marks = new QScatterSeries;
+        marks->setName(QStringLiteral("CH%1 错误").arg(c + 1));
+        marks->setMarkerShape(QScatterSeries::MarkerShapeTriangle);
+        marks->setMarkerSize(9);
+        marks->setColor(ChannelColour(c));
+        marks->setBorderColor(ChannelColour(c).darker(130));
+        chart->addSeries(marks);
+        marks->attachAxis(xAxis_);
+        marks->attachAxis(yAxis_);
+        faultMarks_[size_t(c)] = marks;
+    }
+    // A new plot width changes the number of pixel columns to thin to.
+    connect(chart, &QChart::plotAreaChanged, this, [this](const QRectF& area) {
+        if (int(area.width()) != columns_) refresh();
+    });
+    refresh();
+}
+
+QLineSeries* TrendChart::addLine(int channel) {
+    auto* line = new QLineSeries;
+    line->setName(QStringLiteral("CH%1").arg(channel + 1));
+    QPen pen(ChannelColour(channel), 2);
+    pen.setCosmetic(true);
+    line->setPen(pen);
+    chart()->addSeries(line);
+    line->attachAxis(xAxis_);
+    line->attachAxis(yAxis_);
+    lines_[size_t(channel)] << line;
+    return line;
+}
+
+QList<QLineSeries*> TrendChart::runSeries(int channel) const {
+    return lines_[size_t(channel)].first(linesInUse_[size_t(channel)]);
+}
+
+void TrendChart::setSpan(TrendSpan span) {
+    span_ = span;
+    refresh();
+}
+
+void TrendChart::setChannelShown(int channel, bool shown) {
+    shown_[size_t(channel)] = shown;
+    refresh();
+}
+
+void TrendChart::setToleranceBand(bool on) {
+    if (band_ == on) return;
+    band_ = on;
+    refresh();
+}
+
+std::pair<qint64, qint64> TrendChart::visibleRange() const {
+    if (store_.isEmpty()) {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        return {now - 10 * MinuteMs, now};
+    }
+    const qint64 first = store_.at(0).timeMs, last = store_.last().timeMs;
+    if (span_ == TrendSpan::All)
+        return last > first ? std::pair{first, last} : std::pair{first - MinuteMs / 2, last + MinuteMs / 2};
+    const qint64 width = span_ == TrendSpan::TenMinutes ? 10 * MinuteMs : 60 * MinuteMs;
+    const qint64 end = std::max(last, first + width);
+    return {end - width, end};
+}
+
+void TrendChart::refresh() {
+    const auto [from, to] = visibleRange();
+    columns_ = int(chart()->plotArea().width());
+    const int columns = std::max(1, columns_);
+
+    std::array<TrendTrace, TrendChannels> traces;
+    for (int c = 0; c < TrendChannels; ++c)
+        if (shown_[size_t(c)]) traces[size_t(c)] = store_.trace(c, from, to, columns);
+    fitTemperatureAxis(traces);
+    xAxis_->setRange(QDateTime::fromMSecsSinceEpoch(from), QDateTime::fromMSecsSinceEpoch(to));
+    xAxis_->setFormat(to - from <= 60 * MinuteMs ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
+
+    for (int c = 0; c < TrendChannels; ++c) {
+        const TrendTrace& trace = traces[size_t(c)];
+        QList<QLineSeries*>& pool = lines_[size_t(c)];
+        while (pool.size() < trace.runs.size())
+            addLine(c);
+        for (qsizetype i = 0; i < pool.size(); ++i) {
+            // Runs no longer in use are emptied rather than removed: the pool is reused at the next redraw.
+            if (i < trace.runs.size())
+                pool[i]->replace(trace.runs[i]);
+            else if (pool[i]->count())
+                pool[i]->clear();
+        }
+        linesInUse_[size_t(c)] = trace.runs.size();
+
+        // Fault marks sit on the time axis, where they hide no line.
+        QList<QPointF> marks;
+        marks.reserve(trace.faultTimes.size());
+        for (qreal t : trace.faultTimes)
+            marks << QPointF(t, yAxis_->min());
+        faultMarks_[size_t(c)]->replace(marks);
+    }
+
+    bandArea_->setVisible(band_);
+    if (band_) {
+        bandLow_->replace({QPointF(qreal(from), ToleranceLow), QPointF(qreal(to), ToleranceLow)});
+        bandHigh_->replace({QPointF(qreal(from), ToleranceHigh), QPointF(qreal(to), ToleranceHigh)});
+    }
+}
+
+void TrendChart::fitTemperatureAxis(const std::array<TrendTrace, TrendChannels>& traces) {
+    // Each column keeps its lowest and highest value, so the thinned points hold the span's extremes.
+    double low = qInf(), high = -qInf();
+    for (const TrendTrace& trace : traces)
+        for (const QList<QPointF>& run : trace.runs)
+            for (const QPointF& p : run) {
+                low = std::min(low, p.y());
+                high = std::max(high, p.y());
+            }
+    if (low > high) low = 20, high = 30; // nothing to show yet
+    const double middle = (low + high) / 2, half = std::max(high - low, MinimumAxisSpan) / 2 * 1.1;
+    yAxis_->setRange(middle - half, middle + half);
+    yAxis_->applyNiceNumbers();
+    yAxis_->setLabelFormat(yAxis_->max() - yAxis_->min() < 2 ? QStringLiteral("%.2f")
+                                                             : QStringLiteral("%.1f"));
+}

@@ -1,0 +1,59 @@
+// Every sample of a trend run, in time order, and what the plot and the panel need of them: the
+// samples of a time span thinned to at most two points per pixel column, and min / max / mean.
+#pragma once
+
+#include <QList>
+#include <QPointF>
+#include <QtGlobal>
+#include <array>
+#include <cmath>
+
+inline constexpr int TrendChannels = 8;
+
+struct TrendSample {
+    qint64 timeMs = 0; // milliseconds since the epoch
+    // Degrees Celsius; NaN where the channel has no value (no answer, a sensor fault, a short reply).
+    std::array<float, TrendChannels> value{};
+    quint8 faults = 0;     // bit n-1: channel n reported its sensor fault
+    bool noAnswer = false; // the request went unanswered within the interval
+    qint8 decimals = 1;    // of the resolution the values were read at: 1 for 0.1 degC, 2 for 0.01
+
+    bool hasValue(int channel) const { return !std::isnan(value[size_t(channel)]); }
+    bool isFault(int channel) const { return faults & (1u << channel); }
+    static TrendSample Gap(qint64 timeMs);
+};
+
+struct TrendStats {
+    int count = 0; // samples with a value
+    double min = 0, max = 0, mean = 0;
+};
+
+// One channel of a span as the plot draws it: runs of points that a gap separates, and the times of
+// the fault marks.
+struct TrendTrace {
+    QList<QList<QPointF>> runs; // x: milliseconds since the epoch, y: degrees Celsius
+    QList<qreal> faultTimes;
+};
+
+class TrendStore {
+public:
+    void append(TrendSample sample); // a time before the last one is taken as the last one
+    void clear() { samples_.clear(); }
+    qsizetype size() const { return samples_.size(); }
+    bool isEmpty() const { return samples_.isEmpty(); }
+    const TrendSample& at(qsizetype i) const { return samples_[i]; }
+    const TrendSample& last() const { return samples_.last(); }
+    void reserve(qsizetype n) { samples_.reserve(n); }
+
+    TrendStats stats(int channel, qint64 fromMs, qint64 toMs) const;
+
+    // The channel over [fromMs, toMs] for a plot of `columns` pixel columns. A column with more than two
+    // values gives its minimum and its maximum, in time order; a run ends where a column holds a gap
+    // after a value; fault marks are one per column at most.
+    TrendTrace trace(int channel, qint64 fromMs, qint64 toMs, int columns) const;
+
+private:
+    // Indexes [first, last) of the samples inside [fromMs, toMs].
+    std::pair<qsizetype, qsizetype> span(qint64 fromMs, qint64 toMs) const;
+    QList<TrendSample> samples_;
+};
