@@ -8,6 +8,7 @@
 #include <QScatterSeries>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -37,12 +38,13 @@ TrendChart::TrendChart(const TrendStore& store, QWidget* parent)
 
     xAxis_->setTitleText(QStringLiteral("时间"));
     yAxis_->setTitleText(QStringLiteral("温度(℃)"));
-    yAxis_->setLabelFormat(QStringLiteral("%.2f"));
     chart->addAxis(xAxis_, Qt::AlignBottom);
     chart->addAxis(yAxis_, Qt::AlignLeft);
 
     // The band first, so the lines are drawn over it.
     bandArea_ = new QAreaSeries(bandHigh_, bandLow_);
+    bandHigh_->setParent(bandArea_); // an area series does not own its edges
+    bandLow_->setParent(bandArea_);
     bandArea_->setName(QStringLiteral("24.95-25.05℃"));
     bandArea_->setColor(QColor(46, 160, 67, 48));
     bandArea_->setBorderColor(QColor(46, 160, 67, 140));
@@ -167,9 +169,19 @@ void TrendChart::fitTemperatureAxis(const std::array<TrendTrace, TrendChannels>&
                 high = std::max(high, p.y());
             }
     if (low > high) low = 20, high = 30; // nothing to show yet
-    const double middle = (low + high) / 2, half = std::max(high - low, MinimumAxisSpan) / 2 * 1.1;
-    yAxis_->setRange(middle - half, middle + half);
-    yAxis_->applyNiceNumbers();
-    yAxis_->setLabelFormat(yAxis_->max() - yAxis_->min() < 2 ? QStringLiteral("%.2f")
-                                                             : QStringLiteral("%.1f"));
+    const double middle = (low + high) / 2, half = std::max(high - low, MinimumAxisSpan) / 2 * 1.05;
+    low = middle - half;
+    high = middle + half;
+    // Ticks at a step of 1, 2 or 5 times a power of ten, about six of them, the range ending on ticks.
+    // (QValueAxis::applyNiceNumbers recurses without end between the axis and the series' domains.)
+    const double raw = (high - low) / 6, decade = std::pow(10.0, std::floor(std::log10(raw)));
+    const double step = raw <= decade       ? decade
+                        : raw <= 2 * decade ? 2 * decade
+                        : raw <= 5 * decade ? 5 * decade
+                                            : 10 * decade;
+    const double first = std::floor(low / step) * step, last = std::ceil(high / step) * step;
+    yAxis_->setRange(first, last);
+    yAxis_->setTickCount(int(std::lround((last - first) / step)) + 1);
+    const int decimals = std::clamp(int(-std::floor(std::log10(step) + 1e-9)), 0, 3);
+    yAxis_->setLabelFormat(QStringLiteral("%.%1f").arg(decimals));
 }
