@@ -134,8 +134,8 @@ private slots:
         QValueAxis* axis = rig.window.chart().temperatureAxis();
         QVERIFY2(axis->min() <= 24.0 && axis->min() >= 23.0, qPrintable(QString::number(axis->min())));
         QVERIFY2(axis->max() >= 26.0 && axis->max() <= 27.0, qPrintable(QString::number(axis->max())));
-        QCOMPARE(rig.window.chart().runSeries(1).size(), 0);
-        QCOMPARE(rig.window.chart().runSeries(2).size(), 2); // the fault splits CH3
+        QCOMPARE(rig.window.chart().trace(1).runs.size(), 0);
+        QCOMPARE(rig.window.chart().trace(2).runs.size(), 2); // the fault splits CH3
         QScatterSeries* marks = rig.window.chart().faultSeries(2);
         QCOMPARE(marks->count(), 1);
         QCOMPARE(marks->at(0).y(), axis->min());
@@ -189,18 +189,24 @@ private slots:
         QVERIFY(!rig.window.chart().bandSeries()->isVisible());
     }
 
-    // Drawn pixels in each channel's colour on the picture of the plot.
+    // Pixels in each channel's colour on the picture of the plot.
     void plotDrawsEveryChannel() {
         Rig rig;
         rig.window.show();
+        rig.window.spanButton(TrendSpan::All)->click();
         rig.run(60, [](int i, int c) { return qint16(200 + 20 * c + i % 7); });
         const QImage image = rig.window.chart().grab().toImage().convertToFormat(QImage::Format_RGB32);
         for (int c = 0; c < TrendChannels; ++c) {
             const QRgb colour = TrendChart::ChannelColour(c).rgb();
+            auto near = [colour](QRgb p) { // the line is antialiased: its pixels are mixed with white
+                return std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) +
+                           std::abs(qBlue(p) - qBlue(colour)) <
+                       48;
+            };
             int pixels = 0;
             for (int y = 0; y < image.height(); ++y)
                 for (int x = 0; x < image.width(); ++x)
-                    pixels += image.pixel(x, y) == colour;
+                    pixels += near(image.pixel(x, y));
             QVERIFY2(pixels > 50, qPrintable(QStringLiteral("CH%1: %2 pixels").arg(c + 1).arg(pixels)));
         }
     }

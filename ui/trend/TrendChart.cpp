@@ -4,7 +4,9 @@
 #include <QChart>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QGraphicsItem>
 #include <QLineSeries>
+#include <QPainter>
 #include <QScatterSeries>
 #include <QValueAxis>
 #include <algorithm>
@@ -21,6 +23,50 @@ constexpr double ToleranceLow = 24.95, ToleranceHigh = 25.05;
 constexpr double MinimumAxisSpan = 0.2; // degC: a flat line still gets readable ticks
 
 } // namespace
+
+class TrendLines : public QGraphicsItem {
+public:
+    explicit TrendLines(QChart* chart) : QGraphicsItem(chart), chart_(chart) {
+        setZValue(100); // over the band and the grid; clipped to the plot area
+    }
+    std::array<TrendTrace, TrendChannels> traces;
+    QRectF domain; // x: milliseconds since the epoch, y: degC
+
+    void changed() {
+        prepareGeometryChange();
+        update();
+    }
+    QRectF boundingRect() const override { return chart_->plotArea(); }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+        const QRectF area = chart_->plotArea();
+        if (domain.width() <= 0 || domain.height() <= 0) return;
+        painter->setClipRect(area);
+        painter->setRenderHint(QPainter::Antialiasing);
+        const double sx = area.width() / domain.width(), sy = area.height() / domain.height();
+        QPolygonF polyline;
+        for (int c = 0; c < TrendChannels; ++c) {
+            // A one-pixel cosmetic pen takes the rasteriser's fast path; a wider one strokes the
+            // zigzag of the thinned columns as one outline, a hundred times slower.
+            QPen pen(TrendChart::ChannelColour(c), 1);
+            pen.setCosmetic(true);
+            painter->setPen(pen);
+            for (const QList<QPointF>& run : traces[size_t(c)].runs) {
+                polyline.resize(run.size());
+                for (qsizetype i = 0; i < run.size(); ++i)
+                    polyline[i] = QPointF(area.left() + (run[i].x() - domain.left()) * sx,
+                                          area.bottom() - (run[i].y() - domain.top()) * sy);
+                // A value between two gaps is a dot.
+                if (polyline.size() == 1)
+                    painter->drawPoint(polyline[0]);
+                else
+                    painter->drawPolyline(polyline);
+            }
+        }
+    }
+
+private:
+    QChart* chart_;
+};
 
 QColor TrendChart::ChannelColour(int channel) {
     return QColor(Palette[channel]);
@@ -65,6 +111,7 @@ TrendChart::TrendChart(const TrendStore& store, QWidget* parent)
         marks->attachAxis(yAxis_);
         faultMarks_[size_t(c)] = marks;
     }
+    lines_ = new TrendLines(chart);
     // A new plot width changes the number of pixel columns to thin to.
     connect(chart, &QChart::plotAreaChanged, this, [this](const QRectF& area) {
         if (int(area.width()) != columns_) refresh();
@@ -72,21 +119,8 @@ TrendChart::TrendChart(const TrendStore& store, QWidget* parent)
     refresh();
 }
 
-QLineSeries* TrendChart::addLine(int channel) {
-    auto* line = new QLineSeries;
-    line->setName(QStringLiteral("CH%1").arg(channel + 1));
-    QPen pen(ChannelColour(channel), 2);
-    pen.setCosmetic(true);
-    line->setPen(pen);
-    chart()->addSeries(line);
-    line->attachAxis(xAxis_);
-    line->attachAxis(yAxis_);
-    lines_[size_t(channel)] << line;
-    return line;
-}
-
-QList<QLineSeries*> TrendChart::runSeries(int channel) const {
-    return lines_[size_t(channel)].first(linesInUse_[size_t(channel)]);
+const TrendTrace& TrendChart::trace(int channel) const {
+    return lines_->traces[size_t(channel)];
 }
 
 void TrendChart::setSpan(TrendSpan span) {
@@ -132,18 +166,6 @@ void TrendChart::refresh() {
 
     for (int c = 0; c < TrendChannels; ++c) {
         const TrendTrace& trace = traces[size_t(c)];
-        QList<QLineSeries*>& pool = lines_[size_t(c)];
-        while (pool.size() < trace.runs.size())
-            addLine(c);
-        for (qsizetype i = 0; i < pool.size(); ++i) {
-            // Runs no longer in use are emptied rather than removed: the pool is reused at the next redraw.
-            if (i < trace.runs.size())
-                pool[i]->replace(trace.runs[i]);
-            else if (pool[i]->count())
-                pool[i]->clear();
-        }
-        linesInUse_[size_t(c)] = trace.runs.size();
-
         // Fault marks sit on the time axis, where they hide no line.
         QList<QPointF> marks;
         marks.reserve(trace.faultTimes.size());
@@ -151,6 +173,10 @@ void TrendChart::refresh() {
             marks << QPointF(t, yAxis_->min());
         faultMarks_[size_t(c)]->replace(marks);
     }
+
+    lines_->domain = QRectF(qreal(from), yAxis_->min(), qreal(to - from), yAxis_->max() - yAxis_->min());
+    lines_->traces = std::move(traces);
+    lines_->changed();
 
     bandArea_->setVisible(band_);
     if (band_) {

@@ -1,7 +1,9 @@
 // The plot of a trend run: one colour per channel, gaps left open, fault marks on the time axis,
 // a local-time axis over the chosen span, a temperature axis fitted to what is shown, and the
 // 24.95-25.05 degC tolerance band of the 0.01 degC mode. Every redraw thins the span to at most
-// two points per pixel column, so its cost does not grow with the length of the run.
+// two points per pixel column, so its cost does not grow with the length of the run. The channel
+// lines are drawn as polylines by an item of the chart's own: a line series strokes its whole outline
+// for mouse picking at every update, which costs more than the drawing once the columns zigzag.
 #pragma once
 
 #include "ui/trend/TrendStore.h"
@@ -13,6 +15,7 @@
 class QAreaSeries;
 class QDateTimeAxis;
 class QLineSeries;
+class TrendLines;
 class QScatterSeries;
 class QValueAxis;
 
@@ -39,13 +42,12 @@ public:
 
     QValueAxis* temperatureAxis() const { return yAxis_; }
     QDateTimeAxis* timeAxis() const { return xAxis_; }
-    // What is drawn now for a channel: its line runs and its fault marks.
-    QList<QLineSeries*> runSeries(int channel) const;
+    // What is drawn now for a channel: its line runs (empty when hidden) and its fault marks.
+    const TrendTrace& trace(int channel) const;
     QScatterSeries* faultSeries(int channel) const { return faultMarks_[size_t(channel)]; }
     QAreaSeries* bandSeries() const { return bandArea_; }
 
 private:
-    QLineSeries* addLine(int channel);
     void fitTemperatureAxis(const std::array<TrendTrace, TrendChannels>& traces);
 
     const TrendStore& store_;
@@ -58,7 +60,6 @@ private:
     QLineSeries* bandLow_;
     QLineSeries* bandHigh_;
     QAreaSeries* bandArea_;
-    std::array<QList<QLineSeries*>, TrendChannels> lines_; // a pool; runs beyond the trace's are empty
-    std::array<qsizetype, TrendChannels> linesInUse_{};
+    TrendLines* lines_;
     std::array<QScatterSeries*, TrendChannels> faultMarks_;
 };

@@ -44,16 +44,18 @@ TrendStats TrendStore::stats(int channel, qint64 fromMs, qint64 toMs) const {
 TrendTrace TrendStore::trace(int channel, qint64 fromMs, qint64 toMs, int columns) const {
     TrendTrace trace;
     columns = std::max(columns, 1);
-    const double perColumn = double(columns) / double(std::max<qint64>(toMs - fromMs, 1));
+    const double columnMs = double(std::max<qint64>(toMs - fromMs, 1)) / double(columns);
     const auto [first, last] = span(fromMs, toMs);
+    const auto ch = size_t(channel);
 
     QList<QPointF> run;
     auto point = [&](qsizetype i) {
-        return QPointF(qreal(samples_[i].timeMs), qreal(samples_[i].value[size_t(channel)]));
+        return QPointF(qreal(samples_[i].timeMs), qreal(samples_[i].value[ch]));
     };
     // The values of the current column: how many, the first, the last, the lowest and the highest.
     int count = 0;
     qsizetype firstIdx = 0, lastIdx = 0, minIdx = 0, maxIdx = 0;
+    float minV = 0, maxV = 0;
     auto flushColumn = [&] {
         if (count == 0) return;
         if (count <= 2) {
@@ -70,33 +72,37 @@ TrendTrace TrendStore::trace(int channel, qint64 fromMs, qint64 toMs, int column
     };
 
     qsizetype column = -1, faultColumn = -1;
+    double columnEndMs = -qInf(); // the current column holds times below this
     bool gapSinceValue = false;
     for (qsizetype i = first; i < last; ++i) {
         const TrendSample& s = samples_[i];
-        const auto c =
-            std::min<qsizetype>(qsizetype(double(s.timeMs - fromMs) * perColumn), qsizetype(columns - 1));
-        if (c != column) {
+        if (double(s.timeMs) >= columnEndMs) {
             flushColumn();
-            column = c;
+            column = std::min<qsizetype>(qsizetype(double(s.timeMs - fromMs) / columnMs), columns - 1);
+            columnEndMs = column == columns - 1 ? qInf() : double(fromMs) + double(column + 1) * columnMs;
         }
-        if (s.isFault(channel) && faultColumn != c) {
+        if (s.faults && s.isFault(channel) && faultColumn != column) {
             trace.faultTimes << qreal(s.timeMs);
-            faultColumn = c;
+            faultColumn = column;
         }
-        if (!s.hasValue(channel)) {
+        const float v = s.value[ch];
+        if (std::isnan(v)) {
             gapSinceValue = true;
             continue;
         }
         // A gap between two values of one column is narrower than a pixel: it does not break the line.
-        if (gapSinceValue && count == 0) {
-            flushColumn();
-            endRun();
-        }
+        if (gapSinceValue && count == 0) endRun();
         gapSinceValue = false;
-        const float v = s.value[size_t(channel)];
-        if (count == 0) firstIdx = minIdx = maxIdx = i;
-        if (v < samples_[minIdx].value[size_t(channel)]) minIdx = i;
-        if (v > samples_[maxIdx].value[size_t(channel)]) maxIdx = i;
+        if (count == 0) {
+            firstIdx = minIdx = maxIdx = i;
+            minV = maxV = v;
+        } else if (v < minV) {
+            minIdx = i;
+            minV = v;
+        } else if (v > maxV) {
+            maxIdx = i;
+            maxV = v;
+        }
         lastIdx = i;
         ++count;
     }
