@@ -29,7 +29,9 @@ void Fill(TrendStore& store, int seconds) {
 double RedrawMs(TrendChart& chart) {
     QElapsedTimer timer;
     timer.start();
-    chart.refresh(); // paints the whole scene
+    chart.refresh();
+    chart.grab(); // paints the whole scene
+    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 qint64 HeapBytes() {

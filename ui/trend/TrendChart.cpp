@@ -50,14 +50,14 @@ public:
             QPen pen(TrendChart::ChannelColour(c), 1);
             pen.setCosmetic(true);
             painter->setPen(pen);
+            painter->setBrush(TrendChart::ChannelColour(c));
             for (const QList<QPointF>& run : traces[size_t(c)].runs) {
                 polyline.resize(run.size());
                 for (qsizetype i = 0; i < run.size(); ++i)
                     polyline[i] = QPointF(area.left() + (run[i].x() - domain.left()) * sx,
                                           area.bottom() - (run[i].y() - domain.top()) * sy);
-                // A value between two gaps is a dot.
                 if (polyline.size() == 1)
-                    painter->drawPoint(polyline[0]);
+                    painter->drawEllipse(polyline[0], 1.5, 1.5); // a value between two gaps
                 else
                     painter->drawPolyline(polyline);
             }
@@ -157,9 +157,10 @@ void TrendChart::refresh() {
     columns_ = int(chart()->plotArea().width());
     const int columns = std::max(1, columns_);
 
-    std::array<TrendTrace, TrendChannels> traces;
+    quint8 channels = 0;
     for (int c = 0; c < TrendChannels; ++c)
-        if (shown_[size_t(c)]) traces[size_t(c)] = store_.trace(c, from, to, columns);
+        if (shown_[size_t(c)]) channels |= quint8(1u << c);
+    std::array<TrendTrace, TrendChannels> traces = store_.traces(from, to, columns, channels);
     fitTemperatureAxis(traces);
     xAxis_->setRange(QDateTime::fromMSecsSinceEpoch(from), QDateTime::fromMSecsSinceEpoch(to));
     xAxis_->setFormat(to - from <= 60 * MinuteMs ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));

@@ -35,25 +35,33 @@ struct TrendTrace {
     QList<qreal> faultTimes;
 };
 
+// The samples are held one array per field, so that thinning a channel reads its values alone.
 class TrendStore {
 public:
-    void append(TrendSample sample); // a time before the last one is taken as the last one
-    void clear() { samples_.clear(); }
-    qsizetype size() const { return samples_.size(); }
-    bool isEmpty() const { return samples_.isEmpty(); }
-    const TrendSample& at(qsizetype i) const { return samples_[i]; }
-    const TrendSample& last() const { return samples_.last(); }
-    void reserve(qsizetype n) { samples_.reserve(n); }
+    void append(const TrendSample& sample); // a time before the last one is taken as the last one
+    qsizetype size() const { return times_.size(); }
+    bool isEmpty() const { return times_.isEmpty(); }
+    TrendSample at(qsizetype i) const;
+    TrendSample last() const { return at(size() - 1); }
+    qint64 timeAt(qsizetype i) const { return times_[i]; }
+    void reserve(qsizetype n);
 
     TrendStats stats(int channel, qint64 fromMs, qint64 toMs) const;
 
     // The channel over [fromMs, toMs] for a plot of `columns` pixel columns. A column with more than two
-    // values gives its minimum and its maximum, in time order; a run ends where a column holds a gap
-    // after a value; fault marks are one per column at most.
+    // values gives its minimum and its maximum; a run ends where a column holds a gap after a value;
+    // fault marks are one per column at most.
     TrendTrace trace(int channel, qint64 fromMs, qint64 toMs, int columns) const;
+    // The same for the channels whose bits are set.
+    std::array<TrendTrace, TrendChannels> traces(qint64 fromMs, qint64 toMs, int columns,
+                                                 quint8 channels) const;
 
 private:
     // Indexes [first, last) of the samples inside [fromMs, toMs].
     std::pair<qsizetype, qsizetype> span(qint64 fromMs, qint64 toMs) const;
-    QList<TrendSample> samples_;
+
+    QList<qint64> times_;
+    std::array<QList<float>, TrendChannels> values_;
+    QList<quint8> faults_;
+    QList<qint8> decimals_; // negative: no answer
 };
