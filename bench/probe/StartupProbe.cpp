@@ -4,7 +4,10 @@
 //   splash <ns>           the splash window's first exposure has been painted
 //   main <ns>             the same for the main window
 //   opened <ns> <0|1>     with KRT_PROBE_OPEN=1: the port panel's open button was clicked; 1 when it opened
+//   trend <ns> <0|1>      with KRT_PROBE_TREND=1: the main window's "温度趋势…" action was triggered; 1 when
+//                         the trend window shows
 // With KRT_PROBE_QUIT=1 the program quits once the main window has been painted.
+#include <QAction>
 #include <QApplication>
 #include <QExposeEvent>
 #include <QFile>
@@ -61,6 +64,17 @@ private:
                 if (open) open->click();
                 Write(
                     QStringLiteral("opened %1 %2").arg(SteadyNs()).arg(close && close->isEnabled() ? 1 : 0));
+            });
+        }
+        if (qEnvironmentVariableIntValue("KRT_PROBE_TREND") == 1) {
+            QTimer::singleShot(0, main, [this, main] {
+                for (QAction* action : main->findChildren<QAction*>())
+                    if (action->text() == QStringLiteral("温度趋势…")) action->trigger();
+                bool shown = false;
+                for (QWidget* widget : QApplication::topLevelWidgets())
+                    shown |=
+                        widget->isVisible() && widget->windowTitle() == QStringLiteral("KRT6080E 温度趋势");
+                Write(QStringLiteral("trend %1 %2").arg(SteadyNs()).arg(shown ? 1 : 0));
             });
         }
         if (qEnvironmentVariableIntValue("KRT_PROBE_QUIT") == 1)

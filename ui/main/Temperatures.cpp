@@ -71,12 +71,15 @@ void frmMain::SetupTemperatures() {
     });
     AddDecoder(ReadAllId, [this, divisor] {
         const int d = divisor();
+        TrendReading reading{{}, d};
         for (int n = 1; n <= 8; ++n) {
             const auto raw = RecvInt16(2 * n + 1);
+            reading.raw[size_t(n - 1)] = raw;
             if (!raw) continue;
             QLineEdit* box = ui->*TemperatureRows[n - 1].box;
             box->setText(TemperatureText(*raw, d));
             if (d == 100 && *raw != SensorFaultRaw) SetTextColour(box, *raw);
         }
+        emit TemperaturesDecoded(reading);
     });
 }

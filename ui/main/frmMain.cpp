@@ -38,6 +38,7 @@ frmMain::frmMain(frmMainEnv env, QWidget* parent)
     SetupBValues();
     SetupModuleSettings();
     SetupSearch();
+    SetupTrend();
     Form_Load();
 }
 
@@ -63,6 +64,7 @@ void frmMain::SendCommand(const QString& text) {
         return;
     }
     oComm->SendData(*frame);
+    emit CommandSent();
     if (AllowMonitor) AppendMonitor(QStringLiteral("发送: \r\n") + GetHEXString(*frame));
 }
 

@@ -5,6 +5,7 @@
 
 #include "serial/PComm.h"
 #include "serial/WinTimer.h"
+#include "ui/trend/TrendSource.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -86,6 +87,15 @@ public:
     // Decoders of ProcessReply, by PendingCmd id; the command units fill it.
     void AddDecoder(int id, std::function<void()> decoder);
 
+    // A click on "读取所有" for the trend window, made only where it sends without a message: false
+    // when nothing was sent (port closed, a search going on, no valid station address).
+    bool RequestAllTemperatures();
+
+signals:
+    void CommandSent();                                    // a frame went out through SendCommand
+    void TemperaturesDecoded(const TrendReading& reading); // the read-all decoder ran
+
+public:
     Ui::frmMain* ui;
 
 private:
@@ -96,6 +106,7 @@ private:
     void SetupBValues();
     void SetupModuleSettings();
     void SetupSearch();
+    void SetupTrend();
 
     frmMainEnv env_;
     std::unique_ptr<PComm> ownSerial_;
