@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr qint64 T0 = 1'700'000'000'000;
+constexpr qint64 T0 = 1'700'000'100'000; // a whole five minutes
 
 class AnsweredSource : public TrendSource {
 public:
@@ -145,8 +145,8 @@ private slots:
         QVERIFY(axis->max() >= 80.0);
     }
 
-    // The spans: ten minutes from the start while the run is shorter, then the last ten minutes;
-    // an hour; all of it. Statistics follow the span.
+    // The spans: ten minutes from the start while the run is shorter, then the last ten minutes
+    // (ends on whole minutes); an hour; all of it. Statistics follow the span.
     void spansAndStatistics() {
         Rig rig;
         rig.window.show();
@@ -155,8 +155,8 @@ private slots:
         QCOMPARE(x->min().toMSecsSinceEpoch(), T0);
         QCOMPARE(x->max().toMSecsSinceEpoch(), T0 + 600'000);
         rig.run(600, [](int i, int) { return qint16(i < 300 ? 300 : 250); }); // samples 300..899
-        QCOMPARE(x->max().toMSecsSinceEpoch(), T0 + 899'000);
-        QCOMPARE(x->min().toMSecsSinceEpoch(), T0 + 299'000);
+        QCOMPARE(x->max().toMSecsSinceEpoch(), T0 + 900'000);
+        QCOMPARE(x->min().toMSecsSinceEpoch(), T0 + 300'000);
         const TrendWindow::ChannelRow& ch5 = rig.window.channelRow(4);
         QCOMPARE(ch5.last->text(), QStringLiteral("25.0"));
         QCOMPARE(ch5.min->text(), QStringLiteral("25.0"));
@@ -168,6 +168,17 @@ private slots:
         QCOMPARE(ch5.mean->text(), QStringLiteral("26.11")); // (200*20 + 400*30 + 300*25) / 900
         rig.window.spanButton(TrendSpan::OneHour)->click();
         QCOMPARE(x->max().toMSecsSinceEpoch(), T0 + 3'600'000);
+    }
+
+    // A run that starts off the minute: its first samples stay in view.
+    void spanStartOffTheMinute() {
+        Rig rig;
+        rig.clock.advance(17'000);
+        rig.run(30, [](int, int) { return qint16(250); });
+        const QDateTimeAxis* x = rig.window.chart().timeAxis();
+        QCOMPARE(x->min().toMSecsSinceEpoch(), T0);
+        QCOMPARE(x->max().toMSecsSinceEpoch(), T0 + 600'000);
+        QCOMPARE(rig.window.chart().trace(0).runs.value(0).size(), 30);
     }
 
     // The band and two decimals in the 0.01 degC mode; "错误" as the last value of a faulty channel.

@@ -24,6 +24,7 @@ constexpr double MinimumAxisSpan = 0.2; // degC: a flat line still gets readable
 
 } // namespace
 
+// The eight channel lines, drawn over the plot area of the chart from the thinned traces.
 class TrendLines : public QGraphicsItem {
 public:
     explicit TrendLines(QChart* chart) : QGraphicsItem(chart), chart_(chart) {
@@ -144,11 +145,15 @@ std::pair<qint64, qint64> TrendChart::visibleRange() const {
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         return {now - 10 * MinuteMs, now};
     }
-    const qint64 first = store_.at(0).timeMs, last = store_.last().timeMs;
+    const qint64 first = store_.timeAt(0), last = store_.timeAt(store_.size() - 1);
     if (span_ == TrendSpan::All)
         return last > first ? std::pair{first, last} : std::pair{first - MinuteMs / 2, last + MinuteMs / 2};
-    const qint64 width = span_ == TrendSpan::TenMinutes ? 10 * MinuteMs : 60 * MinuteMs;
-    const qint64 end = std::max(last, first + width);
+    // The ends fall on whole minutes (five for the hour), so the ticks show round times and stay put
+    // from one sample to the next.
+    const bool tenMinutes = span_ == TrendSpan::TenMinutes;
+    const qint64 width = (tenMinutes ? 10 : 60) * MinuteMs, step = (tenMinutes ? 1 : 5) * MinuteMs;
+    const auto down = [step](qint64 t) { return t - ((t % step) + step) % step; };
+    const qint64 end = down(std::max(last, down(first) + width) + step - 1);
     return {end - width, end};
 }
 
@@ -163,7 +168,10 @@ void TrendChart::refresh() {
     std::array<TrendTrace, TrendChannels> traces = store_.traces(from, to, columns, channels);
     fitTemperatureAxis(traces);
     xAxis_->setRange(QDateTime::fromMSecsSinceEpoch(from), QDateTime::fromMSecsSinceEpoch(to));
-    xAxis_->setFormat(to - from <= 60 * MinuteMs ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
+    // Ticks every 2 minutes over ten, every 10 over the hour.
+    xAxis_->setTickCount(span_ == TrendSpan::TenMinutes ? 6 : span_ == TrendSpan::OneHour ? 7 : 5);
+    xAxis_->setFormat(span_ == TrendSpan::All && to - from <= 60 * MinuteMs ? QStringLiteral("HH:mm:ss")
+                                                                            : QStringLiteral("HH:mm"));
 
     for (int c = 0; c < TrendChannels; ++c) {
         const TrendTrace& trace = traces[size_t(c)];
