@@ -190,6 +190,21 @@ private slots:
         QCOMPARE(store.size(), 6);
     }
 
+    // While the device search has the port (it opens it at one rate after another) the trend asks
+    // for nothing: those samples are gaps.
+    void nothingSentDuringSearch() {
+        TrendRig rig;
+        rig.fake.responder = {}; // nothing answers the search's probes
+        rig.w.ui->cmdClosePort->click();
+        TrendWindow* trend = rig.start(1);
+        rig.click("Command1");
+        rig.clock.advance(3000);
+        const QList<QByteArray> sent = rig.sent();
+        QVERIFY(!sent.isEmpty()); // the probes
+        QVERIFY(!sent.contains(ReadAll(false)));
+        QCOMPARE(trend->sampler().unanswered(), 4);
+    }
+
     // "错误" on a channel: a gap with a mark there, the other channels as usual.
     void faultIsAGapWithAMark_data() {
         QTest::addColumn<bool>("hundredths");
