@@ -54,7 +54,9 @@ public:
             env.warn = [this](const QString& text) {
                 window_->ShowMessage(text, QStringLiteral("KRT6080E 温度趋势"), QMessageBox::Warning);
             };
-            trend_ = new TrendWindow(new MainWindowSource(window_), std::move(env), window_);
+            auto* source = new MainWindowSource(window_);
+            trend_ = new TrendWindow(source, std::move(env), window_);
+            source->setParent(trend_); // goes with the window
         }
         trend_->show();
         trend_->raise();
