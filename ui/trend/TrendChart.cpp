@@ -20,6 +20,7 @@ constexpr QRgb Palette[TrendChannels] = {0x1f77b4, 0xd62728, 0x2ca02c, 0xe66100,
 
 constexpr qint64 MinuteMs = 60'000;
 constexpr double ToleranceLow = 24.95, ToleranceHigh = 25.05;
+constexpr int FaultMarkSize = 9;        // px
 constexpr double MinimumAxisSpan = 0.2; // degC: a flat line still gets readable ticks
 
 } // namespace
@@ -104,7 +105,7 @@ TrendChart::TrendChart(const TrendStore& store, QWidget* parent)
         auto* marks = new QScatterSeries;
         marks->setName(QStringLiteral("CH%1 错误").arg(c + 1));
         marks->setMarkerShape(QScatterSeries::MarkerShapeTriangle);
-        marks->setMarkerSize(9);
+        marks->setMarkerSize(FaultMarkSize);
         marks->setColor(ChannelColour(c));
         marks->setBorderColor(ChannelColour(c).darker(130));
         chart->addSeries(marks);
@@ -175,11 +176,12 @@ void TrendChart::refresh() {
 
     for (int c = 0; c < TrendChannels; ++c) {
         const TrendTrace& trace = traces[size_t(c)];
-        // Fault marks sit on the time axis, where they hide no line.
+        // Fault marks sit on the time axis, where they hide no line, a mark's width apart at least:
+        // a long fault is a row of marks, not a bar.
         QList<QPointF> marks;
-        marks.reserve(trace.faultTimes.size());
+        const qreal spacing = FaultMarkSize * qreal(to - from) / qreal(columns);
         for (qreal t : trace.faultTimes)
-            marks << QPointF(t, yAxis_->min());
+            if (marks.isEmpty() || t - marks.last().x() >= spacing) marks << QPointF(t, yAxis_->min());
         faultMarks_[size_t(c)]->replace(marks);
     }
 
