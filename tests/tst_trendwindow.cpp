@@ -173,6 +173,7 @@ private slots:
     // A run that starts off the minute: its first samples stay in view.
     void spanStartOffTheMinute() {
         Rig rig;
+        rig.window.show();
         rig.clock.advance(17'000);
         rig.run(30, [](int, int) { return qint16(250); });
         const QDateTimeAxis* x = rig.window.chart().timeAxis();

@@ -75,14 +75,15 @@ QColor TrendChart::ChannelColour(int channel) {
 }
 
 TrendChart::TrendChart(const TrendStore& store, QWidget* parent)
-    : QChartView(parent), store_(store), xAxis_(new QDateTimeAxis), yAxis_(new QValueAxis),
+    // Given its chart at construction: a view made without one makes its own, which setChart() drops
+    // without deleting.
+    : QChartView(new QChart, parent), store_(store), xAxis_(new QDateTimeAxis), yAxis_(new QValueAxis),
       bandLow_(new QLineSeries), bandHigh_(new QLineSeries) {
     shown_.fill(true);
     setRenderHint(QPainter::Antialiasing);
-    auto* chart = new QChart;
+    QChart* chart = this->chart();
     chart->legend()->hide(); // the window's channel panel is the legend
     chart->setMargins(QMargins(4, 4, 8, 4));
-    setChart(chart);
 
     xAxis_->setTitleText(QStringLiteral("时间"));
     yAxis_->setTitleText(QStringLiteral("温度(℃)"));
