@@ -6,6 +6,7 @@
 #include "BenchReport.h"
 #include "LiveWindow.h"
 #include "SimProcess.h"
+#include "frmMainProbe.h"
 #include "serial/cComm.h"
 #include "ui/main/frmMain.h"
 #include "ui_frmMain.h"
@@ -77,11 +78,11 @@ int main(int argc, char* argv[]) {
     bool measuring = false;
     QEventLoop* waiting = nullptr; // quit once the box is decoded
     // Connected after the port object's own poll handler, so the bytes of this tick are in the store.
-    QObject::connect(w.timerPCComm, &WinTimer::Timer, [&] {
-        if (measuring && now.read < 0 && w.oComm->DataLen() > 0)
+    QObject::connect(Inside(w).timerPCComm, &WinTimer::Timer, [&] {
+        if (measuring && now.read < 0 && Inside(w).oComm->DataLen() > 0)
             now.read = double(sinceClick.nsecsElapsed()) / 1e6;
     });
-    QObject::connect(w.oComm, &cComm::OnComm, [&] {
+    QObject::connect(Inside(w).oComm, &cComm::OnComm, [&] {
         if (measuring && now.onComm < 0) now.onComm = double(sinceClick.nsecsElapsed()) / 1e6;
     });
 
@@ -89,7 +90,7 @@ int main(int argc, char* argv[]) {
     QList<double> allTotal, allOverhead;
     bool complete = true;
     for (const Kind& kind : Kinds) {
-        QLineEdit* box = w.ui->*kind.box;
+        QLineEdit* box = w.form().*kind.box;
         const auto connection = QObject::connect(box, &QLineEdit::textChanged, [&](const QString& text) {
             if (!measuring || now.decoded >= 0 || text.trimmed().isEmpty()) return;
             now.decoded = double(sinceClick.nsecsElapsed()) / 1e6;
@@ -103,7 +104,7 @@ int main(int argc, char* argv[]) {
             now = {};
             measuring = true;
             sinceClick.start();
-            (w.ui->*kind.button)->click();
+            (w.form().*kind.button)->click();
             RunEventLoop(3000, &waiting);
             measuring = false;
             if (now.decoded < 0 || now.read < 0) {
@@ -143,6 +144,6 @@ int main(int argc, char* argv[]) {
     bench::Goal(QStringLiteral("latency.all.overhead.p95"), bench::Percentile(allOverhead, 95), 40, "ms");
     if (!messages.isEmpty()) bench::Note(QStringLiteral("message boxes: %1").arg(messages.join(u'|')));
     if (!complete) bench::Note(QStringLiteral("some exchanges were not decoded within 3 s"));
-    w.ui->cmdClosePort->click();
+    w.form().cmdClosePort->click();
     return complete && messages.isEmpty() ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 // when the box holds 1,000 lines and when it holds 100,000, and their ratio; three rounds, medians.
 #include "BenchReport.h"
 #include "WindowRig.h"
+#include "frmMainProbe.h"
 #include "ui_frmMain.h"
 
 #include <QApplication>
@@ -18,7 +19,7 @@ const QString Lines[] = {
 };
 
 int LineCount(const frmMain& w) {
-    return w.ui->txtMonitor->document()->blockCount() - 1; // the last block is the empty line after CR LF
+    return w.form().txtMonitor->document()->blockCount() - 1; // the last block is the empty line after CR LF
 }
 
 void FillTo(frmMain& w, int lines) {
@@ -49,7 +50,7 @@ int main(int argc, char* argv[]) {
 
     QList<double> small, large;
     for (int round = 0; round < 3; ++round) {
-        w.Command23_Click(); // "CLR"
+        Inside(w).Command23_Click(); // "CLR"
         FillTo(w, 1000);
         small << BatchMs(w);
         FillTo(w, 100000);

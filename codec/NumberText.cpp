@@ -15,8 +15,8 @@ std::optional<double> ParseDecimal(const QString& text, const QLocale& locale) {
         --end;
 
     std::string plain; // the number in C form, for a locale-independent conversion
-    if (i < end && (text[i] == u'+' || text[i] == u'-')) {
-        if (text[i] == u'-') plain += '-';
+    if (i < end && (text[i] == u'+' || text[i] == u'-' || text[i] == u'\u2212')) {
+        if (text[i] != u'+') plain += '-';
         ++i;
     }
     bool digits = false, nonZeroWhole = false, fraction = false;
@@ -78,7 +78,6 @@ QString FormatNumber(float value, const QLocale& locale) {
         std::to_chars(buffer, buffer + sizeof buffer, double(value), std::chars_format::general, 7);
     QString text = QString::fromLatin1(buffer, result.ptr - buffer);
     text.replace(u'.', locale.decimalPoint());
-    if (text.startsWith(u'-')) text.replace(0, 1, locale.negativeSign());
     return text;
 }
 

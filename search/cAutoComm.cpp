@@ -78,6 +78,15 @@ void cAutoComm::oTimer_Timer() {
         TryNext();
         break;
     case Waiting:
+        // The port object announces bytes only after its quiet time, later than the wait at the
+        // faster rates. Bytes that reached it within the wait answer this try all the same: read what
+        // the line holds now, and take the answer once it is announced.
+        oComm->PollTick();
+        if (StepState_ == Answered) break; // announced by that read
+        if (oComm->DataLen() > StoreLenAtProbe) {
+            Rearm(SettleInterval, Answered);
+            break;
+        }
         oComm->CloseComm();
         Rearm(StepInterval, TryDue);
         emit EndDetect(ComPort_, Baudrate(), false);
@@ -118,12 +127,13 @@ void cAutoComm::TryNext() {
     if (StepState_ == Answered) return;
     oComm->OpenComm(ComPort_, rate, 0, 0);
     if (oComm->PortOpen()) {
+        StoreLenAtProbe = oComm->DataLen();
         oComm->SendData(SendBuff);
         ProcessEvents();
         if (StepState_ == Answered) return;
         StepState_ = Waiting;
         oTimer->stop();
-        oTimer->setInterval(AnswerWait(SendBuff.size(), rate) + AnnounceDelay);
+        oTimer->setInterval(AnswerWait(SendBuff.size(), rate));
         oTimer->start();
         return;
     }

@@ -6,7 +6,6 @@
 #pragma once
 
 #include "serial/WinTimer.h"
-#include "serial/cComm.h"
 
 #include <QByteArray>
 #include <QList>
@@ -16,6 +15,8 @@
 #include <functional>
 #include <optional>
 
+class cComm;
+
 class cAutoComm : public QObject {
     Q_OBJECT
 public:
@@ -23,11 +24,6 @@ public:
     static constexpr int SettleInterval = 300; // from an answer's OnComm to taking it
     static constexpr int StepInterval = 10;    // from the end of a try to the next one
     static constexpr int MinAnswerWait = 100;
-    // The port object announces a burst at the first poll that finds more than its 100 ms quiet time
-    // since the poll that read the last byte: up to 200 ms after that byte with its 50 ms poll. A try
-    // waits that much longer than the answer time, and one poll more, so that an answer is reported
-    // with the try that asked for it instead of the next one.
-    static constexpr int AnnounceDelay = 100 + 3 * cComm::PollInterval;
 
     enum State { Idle = 0, TryDue = 1, Waiting = 2, Answered = 3 };
 
@@ -41,8 +37,7 @@ public:
     qint32 Baudrate() const;
     int StepState() const { return StepState_; }
 
-    // The time a module takes to answer: 4.5 transmit times of the probe (10 bits a byte), at least
-    // 100 ms. A try waits this plus AnnounceDelay.
+    // The answer wait of a try: 4.5 transmit times of the probe (10 bits a byte), at least 100 ms.
     static int AnswerWait(qsizetype probeBytes, qint32 rate);
 
     // The codec, offered by the scanner as well.
@@ -76,6 +71,7 @@ private:
     qint32 ComPort_ = 0;
     qint32 BaudIndex = -1;
     QByteArray SendBuff;
+    int StoreLenAtProbe = 0; // what the port object held when the probe went out
     QByteArray RecvBuff;
     bool ContinueFlag = false;
 };

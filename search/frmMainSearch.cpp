@@ -30,7 +30,7 @@ void frmMain::Command1_Click() {
     ui->ComboPort->setEnabled(false);
     ui->cmdOpenPort->setEnabled(false);
     ui->cmdClosePort->setEnabled(false);
-    PendingCmd = NoReplyAwaited;
+    PendingCmd = CommandId::NoReplyAwaited;
 
     if (oAC) oAC->deleteLater();
     oAC = new cAutoComm(this);
@@ -40,7 +40,7 @@ void frmMain::Command1_Click() {
     connect(oAC, &cAutoComm::AllOK, this, &frmMain::oAC_AllOK);
     // Timer1's own handler was connected when the window was built, so on a shared tick it stops the
     // timer before the scanner arms it again.
-    oAC->InitComm(oComm, Timer1, probe);
+    oAC->InitComm(oComm.get(), Timer1, probe);
     oAC->StartAutoDetect();
 }
 

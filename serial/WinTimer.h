@@ -1,6 +1,7 @@
-// A window timer: stopped or running, with an interval, raising Timer on every tick. On its own it
-// runs a QTimer; given a VirtualClock, it ticks only when that clock is advanced, so tests and
-// benchmarks drive time themselves.
+// A window timer: stopped or running, with an interval, raising Timer on every tick. The window and
+// the port object take one from a WinClock: the system clock gives timers over QTimer, a VirtualClock
+// gives timers that tick only when the clock is advanced, so tests and benchmarks drive time
+// themselves.
 #pragma once
 
 #include <QObject>
@@ -8,49 +9,53 @@
 #include <QtGlobal>
 #include <functional>
 
-class VirtualClock;
-
 class WinTimer : public QObject {
     Q_OBJECT
 public:
-    explicit WinTimer(VirtualClock* clock = nullptr, QObject* parent = nullptr);
-    ~WinTimer() override;
+    using QObject::QObject;
 
-    void start(); // (re)starts the countdown of a full interval
-    void stop();
-    void setInterval(int ms); // restarts the countdown of a running timer, as QTimer does
-    int interval() const { return interval_; }
-    bool isActive() const;
+    virtual void start() = 0; // (re)starts the countdown of a full interval
+    virtual void stop() = 0;
+    virtual void setInterval(int ms) = 0; // restarts the countdown of a running timer, as QTimer does
+    virtual int interval() const = 0;
+    virtual bool isActive() const = 0;
 
 signals:
     void Timer();
-
-private:
-    friend class VirtualClock;
-    VirtualClock* clock_;
-    QTimer timer_;
-    int interval_ = 0;
-    bool active_ = false; // driven timers only
-    quint64 due_ = 0;     // driven timers only: clock time of the next tick
 };
 
-// The tick count and the timers of a test: time moves only when advance() is called, and every
-// driven timer that falls due on the way ticks in time order.
-class VirtualClock {
+// The millisecond tick count and the timers that run on it.
+class WinClock {
 public:
-    quint32 now() const { return quint32(now_); } // the millisecond tick count, modulo 2^32
-    quint64 elapsed() const { return now_ - start_; }
-    void advance(int ms);
-    void setNow(quint32 ms) { now_ = start_ = ms; }
-    std::function<quint32()> tickSource() {
+    virtual ~WinClock() = default;
+    virtual quint32 now() const = 0; // modulo 2^32
+    virtual WinTimer* newTimer(QObject* parent) = 0;
+    std::function<quint32()> tickSource() const {
         return [this] { return now(); };
     }
-
-private:
-    friend class WinTimer;
-    quint64 now_ = 0, start_ = 0;
-    QList<WinTimer*> timers_;
 };
 
 // The system's tick count: milliseconds of a steady clock, modulo 2^32.
 quint32 SystemTickCount();
+
+// A window timer over a precise QTimer.
+class QtWinTimer final : public WinTimer {
+public:
+    explicit QtWinTimer(QObject* parent = nullptr);
+    void start() override { timer_.start(); }
+    void stop() override { timer_.stop(); }
+    void setInterval(int ms) override { timer_.setInterval(ms); }
+    int interval() const override { return timer_.interval(); }
+    bool isActive() const override { return timer_.isActive(); }
+
+private:
+    QTimer timer_;
+};
+
+class SystemClock final : public WinClock {
+public:
+    quint32 now() const override { return SystemTickCount(); }
+    WinTimer* newTimer(QObject* parent) override { return new QtWinTimer(parent); }
+    // The one system clock of the program.
+    static SystemClock& instance();
+};

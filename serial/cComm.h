@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <functional>
 
 class cComm : public QObject {
@@ -68,5 +69,6 @@ private:
     QByteArray Store;
     int DataLen_ = 0;
     LineSettings Settings;
-    WinTimer* PollTimer = nullptr;
+    // Lent by the window; guarded, as the window may destroy it before the port object.
+    QPointer<WinTimer> PollTimer;
 };

@@ -7,11 +7,19 @@
 #include <csignal>
 #include <cstdio>
 #include <random>
+#include <sys/prctl.h>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 int main(int argc, char* argv[]) {
+    // Started by the demo or a test: end with the starter however it ends, a SIGKILL included. The
+    // signal comes when the starting thread ends; a starter gone before the request took effect shows
+    // as a new parent.
+    const pid_t parent = ::getppid();
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) return 0;
+
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));

@@ -2,7 +2,7 @@
 // and the scanner's timer on one driven clock.
 #include "FakePComm.h"
 #include "search/cAutoComm.h"
-#include "serial/WinTimer.h"
+#include "serial/VirtualClock.h"
 #include "serial/cComm.h"
 
 #include <QtTest>
@@ -63,8 +63,10 @@ public:
 
     VirtualClock clock;
     FakePComm fake;
-    WinTimer poll{&clock};
-    WinTimer timer{&clock};
+    // In the window's order: timers due at the same instant tick in the order they were made, so the
+    // end of a wait comes before a poll due with it.
+    DrivenTimer timer{&clock};
+    DrivenTimer poll{&clock};
     cComm comm{fake, clock.tickSource()};
     std::function<void()> onProcessEvents;
     std::function<bool()> goOn; // what the RecvData handler writes into isContinue
@@ -113,8 +115,22 @@ private slots:
         QCOMPARE(cAutoComm::AnswerWait(bytes, rate), wait);
     }
 
+    void nothingAttachedTriesEveryPortOnce_data() {
+        QTest::addColumn<bool>("storeHeld");
+        QTest::newRow("empty store") << false;
+        // Bytes announced before the scan and never taken are no answer to a probe.
+        QTest::newRow("store holds announced bytes") << true;
+    }
     void nothingAttachedTriesEveryPortOnce() {
+        QFETCH(bool, storeHeld);
         ScanRig rig({1});
+        if (storeHeld) {
+            rig.comm.OpenComm(1, 9600, 0, 0);
+            rig.fake.queue(1, QByteArray::fromHex("AA55"));
+            rig.clock.advance(500);
+            QCOMPARE(rig.comm.DataLen(), 2);
+            rig.fake.calls.clear();
+        }
         rig.start();
         rig.runToEnd();
 
@@ -148,15 +164,15 @@ private slots:
             atProcessEvents.append({rig.comm.PortOpen(), int(rig.fake.port(1).written.size())});
         };
         rig.start();
-        rig.clock.advance(3945);
+        rig.clock.advance(2695);
 
-        // Each try waits the answer time (1200, 600, 300, 150, 100 ms) plus the port object's
-        // announce delay of 250 ms; the next try follows 10 ms after.
+        // Each try waits its answer time (1200, 600, 300, 150, 100 ms) and nothing more; the next
+        // try follows 10 ms after.
         const QList<QPair<quint64, QString>> expected = {
-            {300, "start 1 300"},         {1750, "end 1 300 timeout"},  {1760, "start 1 600"},
-            {2610, "end 1 600 timeout"},  {2620, "start 1 1200"},       {3170, "end 1 1200 timeout"},
-            {3180, "start 1 2400"},       {3580, "end 1 2400 timeout"}, {3590, "start 1 4800"},
-            {3940, "end 1 4800 timeout"},
+            {300, "start 1 300"},         {1500, "end 1 300 timeout"},  {1510, "start 1 600"},
+            {2110, "end 1 600 timeout"},  {2120, "start 1 1200"},       {2420, "end 1 1200 timeout"},
+            {2430, "start 1 2400"},       {2580, "end 1 2400 timeout"}, {2590, "start 1 4800"},
+            {2690, "end 1 4800 timeout"},
         };
         QList<QPair<quint64, QString>> got;
         for (const Event& e : rig.events)
@@ -198,38 +214,45 @@ private slots:
         QVERIFY(!rig.timer.isActive());
     }
 
-    void answerIsReportedWithTheTryCurrentWhenAnnounced_data() {
-        QTest::addColumn<int>("delay"); // from the 2400 baud probe to the answer
-        QTest::addColumn<QStringList>("tail");
-        // Announced up to 250 ms after the answer time: still the try that asked.
-        QTest::newRow("at once") << 0
-                                 << QStringList{"start 1 2400", "recv 1 2400 FF", "end 1 2400 ok", "all ok"};
-        QTest::newRow("at the end of the answer time")
-            << 150 << QStringList{"start 1 2400", "recv 1 2400 FF", "end 1 2400 ok", "all ok"};
-        // Announced after the try has ended: reported with the next one.
-        QTest::newRow("late") << 300 << QStringList{"start 1 2400",   "end 1 2400 timeout", "start 1 4800",
-                                                    "recv 1 4800 FF", "end 1 4800 ok",      "all ok"};
+    void answerIsReportedWithTheTryItReached_data() {
+        QTest::addColumn<int>("rate");  // of the try whose probe the answer follows
+        QTest::addColumn<int>("delay"); // from that probe to the answer
+        QTest::addColumn<int>("reportedRate");
+        // The wait (150 ms at 2400, 100 ms from 4800 up) ends before the port object announces what
+        // it has read: the answer is the try's all the same, up to the last millisecond of the wait.
+        QTest::newRow("2400 at once") << 2400 << 0 << 2400;
+        QTest::newRow("2400 late in the wait") << 2400 << 149 << 2400;
+        QTest::newRow("38400 late in the wait") << 38400 << 99 << 38400;
+        // After the wait the port is closed; the answer is read and reported in the next try.
+        QTest::newRow("4800 after the wait") << 4800 << 101 << 9600;
     }
-    void answerIsReportedWithTheTryCurrentWhenAnnounced() {
+    void answerIsReportedWithTheTryItReached() {
         // A garbled answer (a single byte) counts all the same.
+        QFETCH(int, rate);
         QFETCH(int, delay);
-        QFETCH(QStringList, tail);
+        QFETCH(int, reportedRate);
         ScanRig rig({1});
         std::optional<quint64> askedAt;
-        rig.fake.responder = [&](int, int rate, const QByteArray&) {
-            if (rate == 2400) askedAt = rig.clock.elapsed();
+        rig.fake.responder = [&](int, int r, const QByteArray&) {
+            if (r == rate) askedAt = rig.clock.elapsed();
             return QByteArray();
         };
         rig.start();
-        bool answered = false;
-        for (int t = 0; t < 20000 && !rig.texts().contains(QStringLiteral("all ok")); t += 10) {
-            rig.clock.advance(10);
-            if (askedAt && !answered && rig.clock.elapsed() >= *askedAt + delay) {
-                rig.fake.queue(1, QByteArray::fromHex("FF"));
-                answered = true;
-            }
-        }
-        QCOMPARE(rig.texts().mid(6), tail);
+        for (int t = 0; t < 10000 && !askedAt; ++t)
+            rig.clock.advance(1);
+        QVERIFY(askedAt);
+        rig.clock.advance(int(*askedAt + delay - rig.clock.elapsed()));
+        rig.fake.queue(1, QByteArray::fromHex("FF"));
+        rig.runToEnd();
+
+        QStringList tail{QStringLiteral("start 1 %1").arg(rate)};
+        if (reportedRate != rate)
+            tail << QStringLiteral("end 1 %1 timeout").arg(rate)
+                 << QStringLiteral("start 1 %1").arg(reportedRate);
+        tail << QStringLiteral("recv 1 %1 FF").arg(reportedRate)
+             << QStringLiteral("end 1 %1 ok").arg(reportedRate) << QStringLiteral("all ok");
+        const QStringList texts = rig.texts();
+        QCOMPARE(texts.mid(texts.indexOf(tail.first())), tail);
     }
 
     void continueGoesOnWithTheNextRate() {

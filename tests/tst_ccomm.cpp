@@ -1,10 +1,12 @@
 // The port object on the scripted serial library and a driven clock.
 #include "FakePComm.h"
 #include "serial/Global.h"
+#include "serial/VirtualClock.h"
 #include "serial/cComm.h"
 
 #include <QSignalSpy>
 #include <QtTest>
+#include <memory>
 
 class tst_ccomm : public QObject {
     Q_OBJECT
@@ -12,7 +14,7 @@ class tst_ccomm : public QObject {
     struct Rig {
         FakePComm lib{{1, 3}};
         VirtualClock clock;
-        WinTimer poll{&clock};
+        DrivenTimer poll{&clock};
         cComm comm{lib, clock.tickSource()};
         QSignalSpy onComm{&comm, &cComm::OnComm};
         Rig() { comm.InitObject(&poll); }
@@ -89,6 +91,22 @@ private slots:
         QVERIFY(!rig.poll.isActive());
         QCOMPARE(rig.lib.calls.last(), QStringLiteral("close %1").arg(port));
         QVERIFY(!rig.lib.port(port).open);
+    }
+
+    // A line whose rate reads back as no rate is not set up: the write time-out cannot be derived.
+    void rateReadBackMustBePositive_data() {
+        QTest::addColumn<int>("rate");
+        QTest::newRow("0") << 0;
+        QTest::newRow("-1") << -1;
+    }
+    void rateReadBackMustBePositive() {
+        QFETCH(int, rate);
+        Rig rig;
+        rig.lib.port(1).reportedRate = rate;
+        QCOMPARE(rig.comm.OpenComm(1, 9600, 0, 0), int(cComm::LibraryRefused));
+        QVERIFY(!rig.comm.PortOpen());
+        QVERIFY(!rig.poll.isActive());
+        QVERIFY(!rig.lib.port(1).open);
     }
 
     void secondOpenWhileOpenChangesNothing() {
@@ -211,7 +229,7 @@ private slots:
     void destructionStopsThePollAndCloses() {
         FakePComm lib;
         VirtualClock clock;
-        WinTimer poll(&clock);
+        DrivenTimer poll(&clock);
         {
             cComm comm(lib, clock.tickSource());
             comm.InitObject(&poll);
@@ -220,6 +238,20 @@ private slots:
         QVERIFY(!poll.isActive());
         QVERIFY(!lib.port(1).open);
         clock.advance(100); // no tick reaches the dead object
+    }
+
+    // The window may destroy the poll timer it lent before the port object.
+    void outlivesItsPollTimer() {
+        FakePComm lib;
+        VirtualClock clock;
+        cComm comm(lib, clock.tickSource());
+        auto poll = std::make_unique<DrivenTimer>(&clock);
+        comm.InitObject(poll.get());
+        QVERIFY(comm.OpenComm(1, 9600, 0, 0) == cComm::Opened);
+        poll.reset();
+        comm.CloseComm();
+        QVERIFY(comm.OpenComm(1, 9600, 0, 0) == cComm::Opened); // opens without a poll
+        QVERIFY(lib.port(1).open);
     }
 };
 

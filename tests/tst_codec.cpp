@@ -3,6 +3,7 @@
 #include "codec/NumberText.h"
 
 #include <QtTest>
+#include <clocale>
 
 namespace {
 QByteArray Bytes(const char* hex) {
@@ -116,6 +117,10 @@ private slots:
                                           << "04";
         QTest::newRow("-1") << "-1"
                             << "FF";
+        QTest::newRow("-2.5 ties to even") << "-2.5"
+                                           << "FE";
+        QTest::newRow("-3.5 ties to even") << "-3.5"
+                                           << "FC";
         QTest::newRow("blanks around") << " 7 "
                                        << "07";
         QTest::newRow("largest int32") << "2147483647"
@@ -212,6 +217,9 @@ private slots:
              {"", " ", "abc", "1e3", "inf", "NaN", "0x10", "1,5", "1.2.3", "--1", "+", ".", "1 2"})
             QTest::newRow(text) << QString::fromLatin1(text);
         QTest::newRow("full-width") << QStringLiteral("１２");
+        QTest::newRow("two minus signs") << QStringLiteral("\u2212-1");
+        QTest::newRow("minus sign only") << QStringLiteral("\u2212");
+        QTest::newRow("other dash") << QStringLiteral("\u20131");
     }
     void parseRefuses() {
         QFETCH(QString, text);
@@ -224,12 +232,47 @@ private slots:
         QVERIFY(!ToRegisterWord(*huge));
     }
 
-    void followsTheLocale() {
-        const QLocale german(QLocale::German);
-        QCOMPARE(ParseDecimal(QStringLiteral("1,5"), german).value_or(0), 1.5);
-        QVERIFY(!ParseDecimal(QStringLiteral("1.5"), german));
-        QCOMPARE(FormatNumber(1.5f, german), QStringLiteral("1,5"));
-        QCOMPARE(TemperatureText(-5, 10, german), QStringLiteral("-0,5"));
+    // The decimal separator follows the locale; the minus shown is ASCII everywhere (sv_SE's own is
+    // U+2212), and both minus signs read back.
+    void locales_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("separator");
+        QTest::newRow("C") << QLocale::c() << ".";
+        QTest::newRow("zh_CN") << QLocale(QStringLiteral("zh_CN")) << ".";
+        QTest::newRow("de_DE") << QLocale(QStringLiteral("de_DE")) << ",";
+        QTest::newRow("sv_SE") << QLocale(QStringLiteral("sv_SE")) << ",";
+    }
+    void locales() {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, separator);
+        const QString minusOneAndHalf = "-1" + separator + "5";
+        QCOMPARE(FormatNumber(-1.5f, locale), minusOneAndHalf);
+        QCOMPARE(TemperatureText(-32768, 100, locale), "-327" + separator + "68");
+        QCOMPARE(ParseDecimal(minusOneAndHalf, locale).value_or(0), -1.5);
+        QCOMPARE(ParseDecimal(QString(minusOneAndHalf).replace(0, 1, u'\u2212'), locale).value_or(0), -1.5);
+        QVERIFY(!ParseDecimal(separator == "," ? "1.5" : "1,5", locale));
+        for (const float value : {-327.68f, -0.05f, 0.125f, 3276.7f, -32768.0f, 32767.0f}) {
+            const QString shown = FormatNumber(value, locale);
+            QCOMPARE(float(ParseDecimal(shown, locale).value_or(0)), value);
+        }
+    }
+
+    // The same rules with the system locale as the default, as on a contributor's machine: ctest runs
+    // this alone under LC_ALL and KRT_TEST_LOCALE set to each locale of tests/locales.
+    void systemLocale() {
+        const QByteArray name = qgetenv("KRT_TEST_LOCALE");
+        if (name.isEmpty()) QSKIP("runs under the locale in KRT_TEST_LOCALE");
+        if (qstrcmp(std::setlocale(LC_ALL, nullptr), name) != 0)
+            QSKIP(
+                qPrintable("locale " + name + " is not installed (scripts/install-deps --locale makes it)"));
+        QLocale::setDefault(QLocale::system());
+        const QLocale locale;
+        QCOMPARE(locale.name().toLatin1(), name.left(name.indexOf('.')));
+        const QString shown = FormatNumber(-327.68f);
+        QCOMPARE(shown, "-327" + locale.decimalPoint() + "68");
+        QCOMPARE(float(ParseDecimal(shown).value_or(0)), -327.68f);
+        QCOMPARE(float(ParseDecimal(QString(shown).replace(0, 1, u'\u2212')).value_or(0)), -327.68f);
+        QLocale::setDefault(QLocale::c());
     }
 
     void temperatureText_data() {

@@ -2,6 +2,7 @@
 // pair, the test answering on the other.
 #include "LiveWindow.h"
 #include "PtyPair.h"
+#include "frmMainProbe.h"
 #include "ui/main/frmMain.h"
 #include "ui_frmMain.h"
 
@@ -16,7 +17,7 @@ private slots:
         QVERIFY(pty.isValid());
         LiveWindow live(QStringLiteral("1=%1").arg(pty.slavePath()));
         frmMain& w = live.w;
-        QCOMPARE(w.ui->ComboPort->currentText(), QStringLiteral("COM1"));
+        QCOMPARE(w.form().ComboPort->currentText(), QStringLiteral("COM1"));
         QVERIFY(live.open());
         QCOMPARE(pty.slaveBaudRate(), 9600);
 
@@ -24,7 +25,7 @@ private slots:
         qint64 decodedAt = -1;
         constexpr int TestId = 999;
         w.AddDecoder(TestId, [&] { decodedAt = sinceReply.elapsed(); });
-        w.PendingCmd = TestId;
+        Inside(w).PendingCmd = TestId;
         w.SendCommand(QStringLiteral("01 03 00 28 00 01"));
         QCOMPARE(pty.read(8, 2000), QByteArray::fromHex("0103002800010402"));
 
@@ -33,12 +34,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(decodedAt >= 0, 3000);
         // The poll and quiet time (100-150 ms) plus the reply timer (300 ms).
         QVERIFY2(decodedAt >= 400 && decodedAt < 700, qPrintable(QString::number(decodedAt)));
-        QVERIFY(w.ui->txtMonitor->toPlainText().endsWith(QStringLiteral("接收: \n01 03 02 00 FA 38 07\n")));
-        QCOMPARE(w.RecvBuf, QByteArray::fromHex("01030200FA3807"));
+        QVERIFY(
+            w.form().txtMonitor->toPlainText().endsWith(QStringLiteral("接收: \n01 03 02 00 FA 38 07\n")));
+        QCOMPARE(Inside(w).RecvBuf, QByteArray::fromHex("01030200FA3807"));
         QVERIFY(live.messages.isEmpty());
 
-        w.ui->cmdClosePort->click();
-        QVERIFY(w.ui->cmdOpenPort->isEnabled());
+        w.form().cmdClosePort->click();
+        QVERIFY(w.form().cmdOpenPort->isEnabled());
     }
 };
 

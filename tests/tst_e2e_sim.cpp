@@ -31,7 +31,7 @@ public:
         live.emplace(QStringLiteral("1=%1").arg(sim.devicePath()));
         return ui().ComboPort->currentText() == QStringLiteral("COM1");
     }
-    Ui::frmMain& ui() { return *live->w.ui; }
+    Ui::frmMain& ui() { return live->w.form(); }
     bool open(const QString& rate) { return live->open(rate); }
     const QStringList& messages() const { return live->messages; }
 

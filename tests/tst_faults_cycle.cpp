@@ -3,6 +3,7 @@
 // may cost anything of the valid reply that follows.
 #include "ReferenceCrc.h"
 #include "WindowRig.h"
+#include "frmMainProbe.h"
 #include "serial/cComm.h"
 #include "ui_frmMain.h"
 
@@ -22,13 +23,12 @@ class tst_faults_cycle : public QObject {
     Q_OBJECT
 
     struct Rig : WindowRig {
-        Rig() {
+        Rig() : WindowRig(Online) {
             QLocale::setDefault(QLocale::c());
-            open(1, QStringLiteral("9600"));
-            w().ui->Command8->click(); // 读取CH1: PendingCmd 2, CH1 " "
-            takeWritten();
+            click("Command8"); // 读取CH1: PendingCmd 2, CH1 " "
+            sent();
         }
-        QString ch1() const { return window->ui->CH1->text(); }
+        QString ch1() const { return window->form().CH1->text(); }
     };
 
     // The valid reply after a fault decodes and is logged whole, and only it.
@@ -36,7 +36,7 @@ class tst_faults_cycle : public QObject {
         const QString logBefore = rig.monitor();
         rig.reply(Reply);
         QCOMPARE(rig.ch1(), QStringLiteral("25"));
-        QCOMPARE(rig.w().RecvBuf, Reply);
+        QCOMPARE(Inside(rig.w()).RecvBuf, Reply);
         QCOMPARE(rig.monitor(), logBefore + ReplyLog);
     }
 
@@ -55,13 +55,14 @@ private slots:
             ++polls;
         }
         QCOMPARE(polls, 1024);
-        QCOMPARE(rig.w().oComm->DataLen(), cComm::StoreSize);
+        QCOMPARE(Inside(rig.w()).oComm->DataLen(), cComm::StoreSize);
         QCOMPARE(rig.ch1(), QStringLiteral(" "));
 
         const QString logBefore = rig.monitor();
-        rig.clock.advance(150 + 300 + 10); // OnComm, then Timer1 takes the store
-        QCOMPARE(rig.w().RecvBuf, garbage.left(cComm::StoreSize));
-        QCOMPARE(rig.w().oComm->DataLen(), 0);
+        rig.clock.advance(WindowRig::UntilAnnouncedMs + WindowRig::ReplyTimerMs +
+                          10); // Timer1 takes the store
+        QCOMPARE(Inside(rig.w()).RecvBuf, garbage.left(cComm::StoreSize));
+        QCOMPARE(Inside(rig.w()).oComm->DataLen(), 0);
         QCOMPARE(rig.ch1(), QStringLiteral(" "));
         QCOMPARE(rig.monitor(), logBefore);
         validReplyFollows(rig);
@@ -87,7 +88,7 @@ private slots:
         Rig rig;
         const QString logBefore = rig.monitor();
         rig.reply(take);
-        QCOMPARE(rig.w().RecvBuf, take); // taken whole and dropped
+        QCOMPARE(Inside(rig.w()).RecvBuf, take); // taken whole and dropped
         QCOMPARE(rig.ch1(), QStringLiteral(" "));
         QCOMPARE(rig.monitor(), logBefore);
         validReplyFollows(rig);

@@ -35,23 +35,23 @@ QString Unclear(const QList<CapturedMessage>& messages, const QString& what) {
     return {};
 }
 
+// COM1 open, station 1, and the lists with an item picked, so that their writes get as far as the
+// station address.
 struct Rig : WindowRig {
-    Rig() {
-        open(1, QStringLiteral("9600"));
-        // Lists with an item picked, so their writes get as far as the station address.
-        for (QComboBox* list : {w().ui->bt, w().ui->usart_stop, w().ui->usart_PS})
+    Rig() : WindowRig(Online) {
+        for (QComboBox* list : {w().form().bt, w().form().usart_stop, w().form().usart_PS})
             list->setCurrentIndex(1);
     }
-    // Clicks and says what went wrong, if anything.
-    QString click(QPushButton* button, const QString& what) {
-        messages.clear();
-        button->click();
-        const QString sent = takeWritten().isEmpty() ? QString() : QStringLiteral("sent a frame; ");
-        const QString unclear = Unclear(messages, what);
-        if (sent.isEmpty() && unclear.isEmpty()) return {};
-        return QStringLiteral("%1: %2%3").arg(button->objectName(), sent, unclear);
-    }
 };
+
+// Clicks and says what went wrong, if anything.
+QString ClickFault(Rig& rig, QPushButton* button, const QString& what) {
+    rig.messages.clear();
+    const QString sent = rig.click(button).isEmpty() ? QString() : QStringLiteral("sent a frame; ");
+    const QString unclear = Unclear(rig.messages, what);
+    if (sent.isEmpty() && unclear.isEmpty()) return {};
+    return QStringLiteral("%1: %2%3").arg(button->objectName(), sent, unclear);
+}
 
 } // namespace
 
@@ -64,7 +64,7 @@ private slots:
     void stationStopsEveryCommandThatNeedsIt() {
         QFETCH(QString, text);
         Rig rig;
-        rig.w().ui->Slaveaddr->setText(text);
+        rig.w().form().Slaveaddr->setText(text);
         // Everything but the port panel, the search, CLR, the Reset buttons and the two read-alls that
         // always go to station 00.
         const QStringList noStation = {QStringLiteral("cmdOpenPort"), QStringLiteral("cmdClosePort"),
@@ -77,10 +77,10 @@ private slots:
         for (QPushButton* button : buttons) {
             if (noStation.contains(button->objectName())) continue;
             // Values the writes can send: a read before may have cleared them.
-            rig.w().ui->Command24->click();
-            rig.w().ui->Command56->click();
-            rig.w().ui->fhGPRSaddr->setText(QStringLiteral("1"));
-            if (const QString fault = rig.click(button, QStringLiteral("地址")); !fault.isEmpty())
+            rig.w().form().Command24->click();
+            rig.w().form().Command56->click();
+            rig.w().form().fhGPRSaddr->setText(QStringLiteral("1"));
+            if (const QString fault = ClickFault(rig, button, QStringLiteral("地址")); !fault.isEmpty())
                 faults << fault;
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
@@ -90,7 +90,7 @@ private slots:
     void valueBoxesStopTheirWrites() {
         QFETCH(QString, text);
         Rig rig;
-        Ui::frmMain& ui = *rig.w().ui;
+        Ui::frmMain& ui = rig.w().form();
         QLineEdit* const offsets[] = {ui.just1, ui.just2, ui.just3, ui.just4,
                                       ui.just5, ui.just6, ui.just7, ui.just8};
         QPushButton* const offsetSets[] = {ui.Command3,  ui.Command13, ui.Command15, ui.Command17,
@@ -115,7 +115,7 @@ private slots:
         for (const Write& write : writes) {
             const QString before = write.box->text();
             write.box->setText(text);
-            if (const QString fault = rig.click(write.button, write.names); !fault.isEmpty())
+            if (const QString fault = ClickFault(rig, write.button, write.names); !fault.isEmpty())
                 faults << write.box->objectName() + u' ' + fault;
             write.box->setText(before);
         }

@@ -3,6 +3,7 @@
 // panel's close and open bring the port back.
 #include "LiveWindow.h"
 #include "PtyPair.h"
+#include "frmMainProbe.h"
 #include "serial/cComm.h"
 #include "ui/main/frmMain.h"
 #include "ui_frmMain.h"
@@ -42,13 +43,13 @@ private slots:
         QVERIFY(pty->isValid());
         LiveWindow live(Com1(*pty));
         frmMain& w = live.w;
-        auto& ui = *w.ui;
+        auto& ui = w.form();
         QVERIFY(live.open());
 
         ui.Command8->click();
         QCOMPARE(pty->read(Request.size(), 2000), Request);
         QVERIFY(pty->write(Reply.left(3)));
-        if (halfRead) QTRY_COMPARE_WITH_TIMEOUT(w.oComm->DataLen(), 3, 2000);
+        if (halfRead) QTRY_COMPARE_WITH_TIMEOUT(Inside(w).oComm->DataLen(), 3, 2000);
         pty.reset(); // both sides of our end closed: a hang-up
 
         // Past the quiet time and Timer1, and long enough to see a loop that spins on the dead port.
@@ -67,7 +68,7 @@ private slots:
         QVERIFY(ui.cmdOpenPort->isEnabled());
         ui.cmdOpenPort->click();
         QVERIFY(ui.cmdClosePort->isEnabled());
-        QVERIFY(w.oComm->PortOpen());
+        QVERIFY(Inside(w).oComm->PortOpen());
         ui.Command8->click();
         QCOMPARE(next->read(Request.size(), 2000), Request);
         QVERIFY(next->write(Reply));

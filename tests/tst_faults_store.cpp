@@ -68,14 +68,14 @@ private slots:
 
         {
             WindowRig rig({1});
-            QCOMPARE(rig.w().ui->ComboPort->count(), 1);
+            QCOMPARE(rig.w().form().ComboPort->count(), 1);
             QVERIFY(rig.open(1, QStringLiteral("9600")));
-            rig.w().ui->Slaveaddr->setText(QStringLiteral("1"));
-            rig.w().ui->Command8->click(); // 读取CH1
-            QCOMPARE(rig.takeWritten(), {QByteArray::fromHex("0103002800010402")});
+            rig.w().form().Slaveaddr->setText(QStringLiteral("1"));
+            rig.w().form().Command8->click(); // 读取CH1
+            QCOMPARE(rig.sent(), {QByteArray::fromHex("0103002800010402")});
             rig.reply(Framed("01030200FA"));
-            QCOMPARE(rig.w().ui->CH1->text(), QStringLiteral("25"));
-            rig.w().ui->cmdClosePort->click();
+            QCOMPARE(rig.w().form().CH1->text(), QStringLiteral("25"));
+            rig.w().form().cmdClosePort->click();
             QVERIFY(rig.open(1, QStringLiteral("9600")));
             QVERIFY(rig.messages.isEmpty());
         }

@@ -2,6 +2,7 @@
 // most shaped like Modbus replies (station, function 03 or an exception, byte count, data) so that
 // they reach the decoders, some of them pure noise up to one poll's read.
 #include "FuzzReply.h"
+#include "frmMainProbe.h"
 
 #include <QLineEdit>
 #include <QRandomGenerator>
@@ -93,7 +94,9 @@ private slots:
         QFETCH(QString, box);
         QFETCH(QString, text);
         ReplyFuzzer fuzzer;
-        fuzzer.window().AddDecoder(id, [&] { fuzzer.window().findChild<QLineEdit*>(box)->setText(text); });
+        Inside(fuzzer.window()).ReplaceDecoder(id, [&] {
+            fuzzer.window().findChild<QLineEdit*>(box)->setText(text);
+        });
         const QByteArray input = QByteArray(1, char(fuzzer.ids().indexOf(id))) +
                                  char(ReplyFuzzer::WithCrcFlag) + QByteArray::fromHex("01030200FA");
         QVERIFY(fuzzer.ids().contains(id));

@@ -5,6 +5,7 @@
 
 #include <QRandomGenerator>
 #include <QtTest>
+#include <clocale>
 
 namespace {
 
@@ -66,6 +67,9 @@ QByteArray Text(QRandomGenerator& random) {
 class tst_fuzz_text : public QObject {
     Q_OBJECT
 private slots:
+    // The reference parse uses strtod, which reads the C library's decimal separator.
+    void initTestCase() { std::setlocale(LC_NUMERIC, "C"); }
+
     void textsFollowTheConversionRules() {
         QRandomGenerator random(0x6080E);
         QStringList faults;

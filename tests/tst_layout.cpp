@@ -262,7 +262,7 @@ void tst_layout::lists() {
 
 void tst_layout::colours() {
     WindowRig rig;
-    const auto* ui = rig.w().ui;
+    const auto* ui = &rig.w().form();
     QCOMPARE(ui->Label5->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     QCOMPARE(ui->Label5->alignment(), Qt::AlignCenter);
     QCOMPARE(ui->temp_High->palette().color(QPalette::WindowText), QColor(255, 0, 0));
@@ -277,8 +277,8 @@ void tst_layout::hiddenControlsStayHidden() {
     QVERIFY(QTest::qWaitForWindowExposed(&rig.w()));
     // Opening and closing the port changes Command1's enabled state, never its visibility.
     QVERIFY(rig.open(1, QStringLiteral("9600")));
-    rig.w().ui->cmdClosePort->click();
-    QVERIFY(rig.w().ui->Command1->isEnabled());
+    rig.w().form().cmdClosePort->click();
+    QVERIFY(rig.w().form().Command1->isEnabled());
 
     for (const Control& c : Controls) {
         bool hidden = false;
@@ -297,7 +297,7 @@ void tst_layout::hiddenControlsStayHidden() {
 
 void tst_layout::monitorStartText() {
     WindowRig rig;
-    const QPlainTextEdit* monitor = rig.w().ui->txtMonitor;
+    const QPlainTextEdit* monitor = rig.w().form().txtMonitor;
     QCOMPARE(monitor->toPlainText(), QStringLiteral("本软件不支持43000波特率\n"
                                                     "自动查找功能只能接一个设备\n"
                                                     "传感器B值可随便设置正负温测量，\n"

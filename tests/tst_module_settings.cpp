@@ -4,6 +4,7 @@
 #include "BuildSettings.h"
 #include "ReferenceCrc.h"
 #include "WindowRig.h"
+#include "frmMainProbe.h"
 #include "ui_frmMain.h"
 
 #include <QComboBox>
@@ -19,34 +20,6 @@ QByteArray Bytes(std::initializer_list<int> values) {
         bytes.append(char(v));
     return bytes;
 }
-
-// The window on COM1 at 9600, station 1, with message boxes captured.
-struct Rig : WindowRig {
-    frmMain& w = *window;
-
-    Rig() {
-        open(1, QStringLiteral("9600"));
-        w.ui->Slaveaddr->setText(QStringLiteral("1"));
-    }
-
-    template <typename T> T* control(const QString& name) { return w.findChild<T*>(name); }
-
-    // The frames one click writes.
-    QList<QByteArray> click(const QString& button) {
-        lib.port(1).written.clear();
-        control<QPushButton>(button)->click();
-        return lib.port(1).written;
-    }
-
-    QString shown(const QString& name) {
-        if (auto* list = control<QComboBox>(name)) return list->currentText();
-        return control<QLineEdit>(name)->text();
-    }
-    void preset(const QString& name, const QString& text) {
-        if (auto* list = control<QComboBox>(name)) return list->setCurrentIndex(list->findText(text));
-        control<QLineEdit>(name)->setText(text);
-    }
-};
 
 } // namespace
 
@@ -100,31 +73,31 @@ private slots:
         QFETCH(int, reg);
         QFETCH(QByteArray, value);
         QFETCH(QString, expected);
-        Rig rig;
-        rig.preset(control, before);
-        QCOMPARE(rig.shown(control), before);
+        WindowRig rig(WindowRig::Online);
+        rig.setText(control, before);
+        QCOMPARE(rig.text(control), before);
 
         QCOMPARE(rig.click(button), QList<QByteArray>{WithCrc(Bytes({0x01, 0x03, 0x00, reg, 0x00, 0x01}))});
-        QCOMPARE(rig.shown(control), afterClick);
+        QCOMPARE(rig.text(control), afterClick);
 
         rig.reply(WithCrc(Bytes({0x01, 0x03, 0x02}) + value));
-        QCOMPARE(rig.shown(control), expected);
+        QCOMPARE(rig.text(control), expected);
         QVERIFY(rig.messages.isEmpty());
     }
 
     // A reply for another read is not shown in this one's control.
     void readsHaveTheirOwnIds() {
-        Rig rig;
+        WindowRig rig(WindowRig::Online);
         rig.click(QStringLiteral("Command20"));
         rig.click(QStringLiteral("Command58"));
         rig.reply(WithCrc(Bytes({0x01, 0x03, 0x02, 0x01, 0x2C})));
-        QCOMPARE(rig.shown(QStringLiteral("random_ID")), QStringLiteral("300"));
-        QCOMPARE(rig.shown(QStringLiteral("fhGPRSaddr")), QStringLiteral(" "));
+        QCOMPARE(rig.text(QStringLiteral("random_ID")), QStringLiteral("300"));
+        QCOMPARE(rig.text(QStringLiteral("fhGPRSaddr")), QStringLiteral(" "));
     }
 
     void baudListNeverKeeps43000() {
-        Rig rig;
-        QComboBox* bt = rig.w.ui->bt;
+        WindowRig rig(WindowRig::Online);
+        QComboBox* bt = rig.w().form().bt;
         bt->setCurrentIndex(bt->findText(QStringLiteral("38400")));
         QTest::keyClick(bt, Qt::Key_Down); // the user steps onto "43000"
         QCOMPARE(bt->currentIndex(), 5);
@@ -167,11 +140,11 @@ private slots:
         QFETCH(QString, list);
         QFETCH(int, index);
         QFETCH(int, reg);
-        Rig rig;
+        WindowRig rig(WindowRig::Online);
         rig.click(QStringLiteral("Command20")); // a read is pending before the write
-        rig.control<QComboBox>(list)->setCurrentIndex(index);
+        rig.w().findChild<QComboBox*>(list)->setCurrentIndex(index);
         QCOMPARE(rig.click(button), QList<QByteArray>{WithCrc(Bytes({0x01, 0x06, 0x00, reg, 0x00, index}))});
-        QCOMPARE(rig.w.PendingCmd, 0);
+        QCOMPARE(Inside(rig.w()).PendingCmd, 0);
         QVERIFY(rig.messages.isEmpty());
     }
 
@@ -188,17 +161,17 @@ private slots:
     void listWriteWithNothingPicked() {
         QFETCH(QString, button);
         QFETCH(QString, list);
-        Rig rig;
+        WindowRig rig(WindowRig::Online);
         rig.click(QStringLiteral("Command58"));
-        const int pending = rig.w.PendingCmd;
+        const int pending = Inside(rig.w()).PendingCmd;
         QVERIFY(pending != 0);
-        rig.control<QComboBox>(list)->setCurrentIndex(-1);
+        rig.w().findChild<QComboBox*>(list)->setCurrentIndex(-1);
 
         QVERIFY(rig.click(button).isEmpty());
         QCOMPARE(rig.messages.size(), 1);
         QCOMPARE(rig.messages[0].text, QStringLiteral("请先选择\r\n"));
         QCOMPARE(rig.messages[0].icon, QMessageBox::NoIcon);
-        QCOMPARE(rig.w.PendingCmd, pending);
+        QCOMPARE(Inside(rig.w()).PendingCmd, pending);
     }
 
     void stationAddressWrite_data() {
@@ -214,18 +187,22 @@ private slots:
         // -300 / 256 is -1 toward zero (not -2), remainder -44.
         QTest::newRow("-300") << "-300" << 0xFF << 0xD4;
         QTest::newRow("2.5 ties to even") << "2.5" << 0x00 << 0x02;
+        QTest::newRow("3.5 ties to even") << "3.5" << 0x00 << 0x04;
+        QTest::newRow("255.5 ties to even") << "255.5" << 0x01 << 0x00;
+        QTest::newRow("-2.5 ties to even") << "-2.5" << 0x00 << 0xFE;
+        QTest::newRow("-3.5 ties to even") << "-3.5" << 0x00 << 0xFC;
         QTest::newRow("blanks around") << " 300 " << 0x01 << 0x2C;
     }
     void stationAddressWrite() {
         QFETCH(QString, text);
         QFETCH(int, high);
         QFETCH(int, low);
-        Rig rig;
+        WindowRig rig(WindowRig::Online);
         rig.click(QStringLiteral("Command20"));
-        rig.w.ui->fhGPRSaddr->setText(text);
+        rig.w().form().fhGPRSaddr->setText(text);
         QCOMPARE(rig.click(QStringLiteral("Command21")),
                  QList<QByteArray>{WithCrc(Bytes({0x01, 0x06, 0x00, 0x1E, high, low}))});
-        QCOMPARE(rig.w.PendingCmd, 0);
+        QCOMPARE(Inside(rig.w()).PendingCmd, 0);
         QVERIFY(rig.messages.isEmpty());
     }
 
@@ -238,8 +215,8 @@ private slots:
     }
     void stationAddressWriteRefusesBadText() {
         QFETCH(QString, text);
-        Rig rig;
-        rig.w.ui->fhGPRSaddr->setText(text);
+        WindowRig rig(WindowRig::Online);
+        rig.w().form().fhGPRSaddr->setText(text);
         QVERIFY(rig.click(QStringLiteral("Command21")).isEmpty());
         QCOMPARE(rig.messages.size(), 1);
         QVERIFY2(rig.messages[0].text.contains(QStringLiteral("站地址设置")),
@@ -247,7 +224,7 @@ private slots:
     }
 
     void resetSendsGuardAndReportsEcho() {
-        Rig rig;
+        WindowRig rig(WindowRig::Online);
         const int high = BuildSettings::ResetGuard >> 8, low = BuildSettings::ResetGuard & 0xFF;
         const QByteArray request = WithCrc(Bytes({0x01, 0x06, 0x01, 0x09, high, low}));
         QCOMPARE(rig.click(QStringLiteral("Command71")), QList<QByteArray>{request});
@@ -264,22 +241,22 @@ private slots:
     }
     void resetShowsNothingForOtherReplies() {
         QFETCH(QByteArray, reply);
-        Rig rig;
+        WindowRig rig(WindowRig::Online);
         rig.click(QStringLiteral("Command71"));
         rig.reply(reply);
         QVERIFY(rig.messages.isEmpty());
         // The reply was taken and logged; it just shows no message.
-        QVERIFY(
-            rig.w.ui->txtMonitor->toPlainText().contains(QString::fromLatin1(reply.toHex(' ').toUpper())));
+        QVERIFY(rig.w().form().txtMonitor->toPlainText().contains(
+            QString::fromLatin1(reply.toHex(' ').toUpper())));
     }
 
     void restartSendsGuard() {
-        Rig rig;
+        WindowRig rig(WindowRig::Online);
         rig.click(QStringLiteral("Command20"));
         const int high = BuildSettings::RestartGuard >> 8, low = BuildSettings::RestartGuard & 0xFF;
         QCOMPARE(rig.click(QStringLiteral("Command72")),
                  QList<QByteArray>{WithCrc(Bytes({0x01, 0x06, 0x00, 0x25, high, low}))});
-        QCOMPARE(rig.w.PendingCmd, 0);
+        QCOMPARE(Inside(rig.w()).PendingCmd, 0);
     }
 };
 

@@ -19,7 +19,7 @@ private slots:
         QVERIFY(sim.start());
         LiveWindow live(QStringLiteral("1=%1").arg(sim.devicePath()));
         const QStringList& messages = live.messages;
-        Ui::frmMain& ui = *live.w.ui;
+        Ui::frmMain& ui = live.w.form();
         QVERIFY(live.open());
 
         // Every write is echoed; the echo is only logged.

@@ -1,7 +1,13 @@
 // The hidden frame "NTC阻值(Ω)": requests of every button in both ranges, unsigned 16-bit values,
 // the 32-bit high range with its overflow rule, and the range fixed at the click.
-#include "ChannelFixture.h"
+#include "ReferenceCrc.h"
+#include "WindowRig.h"
+#include "frmMainProbe.h"
 #include "ui_frmMain.h" // the test names the generated header, so that AutoUic makes it
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
 
 namespace {
 
@@ -31,15 +37,15 @@ private slots:
     void singleRead() {
         QFETCH(int, channel);
         QFETCH(bool, high);
-        ChannelWindow rig;
-        rig.w.ui->Slaveaddr->setText(QStringLiteral("3"));
-        rig.w.ui->H_RES->setChecked(high);
+        WindowRig rig(WindowRig::Online);
+        rig.w().form().Slaveaddr->setText(QStringLiteral("3"));
+        rig.w().form().H_RES->setChecked(high);
         for (const QString& name : Boxes)
-            rig.box(name.toLatin1())->setText(QStringLiteral("old"));
+            rig.box(name)->setText(QStringLiteral("old"));
 
         rig.click(ReadButtons[channel - 1]);
-        QCOMPARE(rig.w.PendingCmd, (high ? 60 : 50) + channel - 1);
-        QCOMPARE(rig.box(Boxes[channel - 1].toLatin1())->text(), QString());
+        QCOMPARE(Inside(rig.w()).PendingCmd, (high ? 60 : 50) + channel - 1);
+        QCOMPARE(rig.box(Boxes[channel - 1])->text(), QString());
         const QByteArray request = high ? "0303" + Words({quint16(0x0320 + 2 * (channel - 1))}) + "0002"
                                         : "0303" + Words({quint16(0x0050 + channel - 1)}) + "0001";
         QCOMPARE(rig.sent(), QList<QByteArray>{Framed(request)});
@@ -68,13 +74,13 @@ private slots:
         QFETCH(bool, high);
         QFETCH(int, id);
         QFETCH(QByteArray, expected);
-        ChannelWindow rig;
-        rig.w.ui->Slaveaddr->setText(station);
-        rig.w.ui->H_RES->setChecked(high);
+        WindowRig rig(WindowRig::Online);
+        rig.w().form().Slaveaddr->setText(station);
+        rig.w().form().H_RES->setChecked(high);
         for (const QString& name : Boxes)
-            rig.box(name.toLatin1())->setText(QStringLiteral("old"));
+            rig.box(name)->setText(QStringLiteral("old"));
         rig.click("Command66");
-        QCOMPARE(rig.w.PendingCmd, id);
+        QCOMPARE(Inside(rig.w()).PendingCmd, id);
         QCOMPARE(rig.texts(Boxes), QStringList(8, QString()));
         QCOMPARE(rig.sent(), QList<QByteArray>{expected});
     }
@@ -93,15 +99,15 @@ private slots:
     void highValues() {
         QFETCH(QByteArray, data);
         QFETCH(QString, expected);
-        ChannelWindow rig;
-        rig.w.ui->H_RES->setChecked(true);
+        WindowRig rig(WindowRig::Online);
+        rig.w().form().H_RES->setChecked(true);
         rig.click("Command70");
         rig.reply(Framed("010304" + data));
-        QCOMPARE(rig.w.ui->RES0->text(), expected);
+        QCOMPARE(rig.w().form().RES0->text(), expected);
     }
 
     void normalReadAll() {
-        ChannelWindow rig;
+        WindowRig rig(WindowRig::Online);
         rig.click("Command66");
         rig.reply(Framed("010310" + Words({0, 1, 10000, 0x7FFF, 0x8000, 0xFFFE, 0xFFFF, 4321})));
         QCOMPARE(rig.texts(Boxes),
@@ -110,8 +116,8 @@ private slots:
 
     // 37 bytes: channel n at bytes 4n-1 to 4n+2, CH8 at 31 to 34; an overflowing channel stays empty.
     void highReadAll() {
-        ChannelWindow rig;
-        rig.w.ui->H_RES->setChecked(true);
+        WindowRig rig(WindowRig::Online);
+        rig.w().form().H_RES->setChecked(true);
         rig.click("Command66");
         QByteArray data;
         for (int n = 1; n <= 8; ++n)
@@ -145,8 +151,8 @@ private slots:
         QFETCH(bool, high);
         QFETCH(QByteArray, reply);
         QFETCH(QStringList, expected);
-        ChannelWindow rig;
-        rig.w.ui->H_RES->setChecked(high);
+        WindowRig rig(WindowRig::Online);
+        rig.w().form().H_RES->setChecked(high);
         rig.click("Command66");
         rig.reply(reply);
         QCOMPARE(rig.texts(Boxes), expected);
@@ -154,23 +160,23 @@ private slots:
 
     // The range is part of the id: unticking after the click changes nothing for that reply.
     void rangeFixedAtClick() {
-        ChannelWindow rig;
-        rig.w.ui->H_RES->setChecked(true);
+        WindowRig rig(WindowRig::Online);
+        rig.w().form().H_RES->setChecked(true);
         rig.click("Command69");
-        rig.w.ui->H_RES->setChecked(false);
+        rig.w().form().H_RES->setChecked(false);
         rig.reply(Framed("010304"
                          "000186A0"));
-        QCOMPARE(rig.w.ui->RES1->text(), QStringLiteral("100000"));
+        QCOMPARE(rig.w().form().RES1->text(), QStringLiteral("100000"));
     }
 
     void portClosed() {
-        ChannelWindow rig;
-        rig.w.cmdClosePort_Click();
-        rig.w.ui->RES2->setText(QStringLiteral("old"));
-        rig.w.ui->H_RES->setChecked(true);
+        WindowRig rig(WindowRig::Online);
+        Inside(rig.w()).cmdClosePort_Click();
+        rig.w().form().RES2->setText(QStringLiteral("old"));
+        rig.w().form().H_RES->setChecked(true);
         rig.click("Command68");
-        QCOMPARE(rig.w.PendingCmd, 62);
-        QCOMPARE(rig.w.ui->RES2->text(), QString());
+        QCOMPARE(Inside(rig.w()).PendingCmd, 62);
+        QCOMPARE(rig.w().form().RES2->text(), QString());
         QVERIFY(rig.sent().isEmpty());
         QCOMPARE(rig.messages.size(), 1);
         QCOMPARE(rig.messages[0].text, QStringLiteral("串口未打开!"));

@@ -1,6 +1,7 @@
 // The main window's device search on the scripted serial library and a driven clock: the click, the
 // log of every try, the selection of what answered, the port panel during a search, a new search.
 #include "WindowRig.h"
+#include "frmMainProbe.h"
 #include "search/cAutoComm.h"
 #include "serial/cComm.h"
 #include "ui_frmMain.h"
@@ -54,13 +55,13 @@ private slots:
     void searchLogsEveryTryAndSelectsWhatAnswered() {
         SearchRig rig({1, 3, 4});
         rig.lib.responder = AnswerOn(4, 300);
-        auto& ui = *rig.w().ui;
+        auto& ui = rig.w().form();
         ui.Combt->setCurrentIndex(ui.Combt->findText(QStringLiteral("9600")));
         ui.CH1->setText(QStringLiteral("21.5"));
         ui.just1->setText(QStringLiteral("0"));
         ui.fhGPRSaddr->setText(QStringLiteral("1"));
         ui.bt->setCurrentIndex(5);
-        rig.w().AllowMonitor = false; // the search logs all the same
+        Inside(rig.w()).AllowMonitor = false; // the search logs all the same
 
         ui.Command1->click();
         QCOMPARE(ui.CH1->text(), QStringLiteral(" "));
@@ -68,19 +69,18 @@ private slots:
         QCOMPARE(ui.fhGPRSaddr->text(), QStringLiteral(" "));
         QCOMPARE(ui.bt->currentIndex(), 0);
         QCOMPARE(ui.bt->currentText(), QStringLiteral("不支持"));
-        QCOMPARE(rig.w().PendingCmd, -1);
+        QCOMPARE(Inside(rig.w()).PendingCmd, -1);
         // The search owns the port object: nothing of the port panel may open or close it meanwhile.
         QVERIFY(!ui.Command1->isEnabled());
         QVERIFY(!ui.ComboPort->isEnabled());
         QVERIFY(!ui.cmdOpenPort->isEnabled());
         QVERIFY(!ui.cmdClosePort->isEnabled());
 
-        // On the shared tick the window's handler stops Timer1 before the scanner arms the 300 baud wait
-        // (1200 ms answer time and the port object's 250 ms announce delay).
+        // On the shared tick the window's handler stops Timer1 before the scanner arms the 300 baud wait.
         rig.clock.advance(300);
         QCOMPARE(rig.logged(), QStringList{QStringLiteral("开始检测: COM-1, 波特率 = 300")});
-        QVERIFY(rig.w().Timer1->isActive());
-        QCOMPARE(rig.w().Timer1->interval(), 1450);
+        QVERIFY(Inside(rig.w()).Timer1->isActive());
+        QCOMPARE(Inside(rig.w()).Timer1->interval(), 1200);
 
         rig.runToEnd();
         const QStringList expected =
@@ -95,12 +95,12 @@ private slots:
         QCOMPARE(ui.ComboPort->currentText(), QStringLiteral("COM4"));
         QCOMPARE(ui.Combt->currentText(), QStringLiteral("300"));
         // The port is left closed, ready to be opened from the panel.
-        QVERIFY(!rig.w().oComm->PortOpen());
+        QVERIFY(!Inside(rig.w()).oComm->PortOpen());
         QVERIFY(ui.Command1->isEnabled());
         QVERIFY(ui.ComboPort->isEnabled());
         QVERIFY(ui.cmdOpenPort->isEnabled());
         QVERIFY(!ui.cmdClosePort->isEnabled());
-        QCOMPARE(rig.w().PendingCmd, -1);
+        QCOMPARE(Inside(rig.w()).PendingCmd, -1);
         QCOMPARE(ui.CH1->text(), QStringLiteral(" "));
         QVERIFY(rig.messages.isEmpty());
     }
@@ -113,8 +113,8 @@ private slots:
         QTest::addColumn<QString>("shownRate");
         QTest::newRow("COM2 at 1200") << QList<int>{1, 2} << 2 << 1200 << "COM2"
                                       << "1200";
-        // Above 2400 baud the answer time is the 100 ms floor, less than the port object takes to
-        // announce an answer: the wait covers that, so the rate that answered is shown.
+        // Above 2400 baud the wait is the 100 ms floor, over before the port object announces the
+        // answer: the rate that answered is shown all the same.
         QTest::newRow("COM1 at 19200") << QList<int>{1} << 1 << 19200 << "COM1"
                                        << "19200";
         // A port that appeared after the list was made has no item: the selection stays.
@@ -130,7 +130,7 @@ private slots:
         SearchRig rig(ports);
         rig.lib.port(port).exists = true; // present now, listed or not
         rig.lib.responder = AnswerOn(port, rate);
-        auto& ui = *rig.w().ui;
+        auto& ui = rig.w().form();
         ui.Combt->setCurrentIndex(ui.Combt->findText(QStringLiteral("9600")));
         ui.Command1->click();
         rig.runToEnd();
@@ -141,10 +141,10 @@ private slots:
 
     void nothingFoundThenANewSearchStartsAtPort1() {
         SearchRig rig({1});
-        auto& ui = *rig.w().ui;
+        auto& ui = rig.w().form();
         const QString portShown = ui.ComboPort->currentText();
         ui.Command1->click();
-        QPointer<cAutoComm> first = rig.w().oAC;
+        QPointer<cAutoComm> first = Inside(rig.w()).oAC;
         rig.runToEnd();
         const QStringList once = TimedOut(1, UpTo56000) + [] {
             QStringList lines;
@@ -155,10 +155,10 @@ private slots:
         QCOMPARE(rig.logged(), once);
         QCOMPARE(ui.ComboPort->currentText(), portShown);
         QCOMPARE(ui.Combt->currentText(), QStringLiteral("300"));
-        QCOMPARE(rig.w().Timer1->interval(), 10);
+        QCOMPARE(Inside(rig.w()).Timer1->interval(), 10);
         QVERIFY(rig.messages.isEmpty());
         // Dropped, but not destroyed inside its own tick.
-        QVERIFY(rig.w().oAC == nullptr);
+        QVERIFY(Inside(rig.w()).oAC == nullptr);
         QVERIFY(!first.isNull());
         QVERIFY(ui.Command1->isEnabled());
 

@@ -23,22 +23,22 @@ private slots:
         QVERIFY(com1.isValid() && com2.isValid());
         LiveWindow live(QStringLiteral("1=%1,2=%2,3=%3").arg(com1.slavePath(), com2.slavePath(), link));
         frmMain& w = live.w;
-        QCOMPARE(w.ui->ComboPort->count(), 3);
-        w.ui->ComboPort->setCurrentIndex(0);
-        w.ui->Combt->setCurrentIndex(0);
+        QCOMPARE(w.form().ComboPort->count(), 3);
+        w.form().ComboPort->setCurrentIndex(0);
+        w.form().Combt->setCurrentIndex(0);
 
-        w.ui->Command1->click();
+        w.form().Command1->click();
         const QString done = QStringLiteral("检测完成!\n");
-        QTRY_VERIFY_WITH_TIMEOUT(w.ui->txtMonitor->toPlainText().endsWith(done), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.form().txtMonitor->toPlainText().endsWith(done), 60000);
 
-        const QString log = w.ui->txtMonitor->toPlainText();
+        const QString log = w.form().txtMonitor->toPlainText();
         QVERIFY(log.contains(QStringLiteral("完成检测: COM-1, 波特率 = 38400, 通讯超时\n")));
         QVERIFY(log.contains(QStringLiteral("完成检测: COM-2, 波特率 = 9600, 通讯超时\n")));
         QVERIFY(log.contains(QStringLiteral("完成检测: COM-3, 波特率 = 9600, 通讯超时\n")));
         QVERIFY(log.contains(QStringLiteral("收到: \n    ")));
         QVERIFY(log.endsWith(QStringLiteral("完成检测: COM-3, 波特率 = 19200, 通讯正常\n") + done));
-        QCOMPARE(w.ui->ComboPort->currentText(), QStringLiteral("COM3"));
-        QCOMPARE(w.ui->Combt->currentText(), QStringLiteral("19200"));
+        QCOMPARE(w.form().ComboPort->currentText(), QStringLiteral("COM3"));
+        QCOMPARE(w.form().Combt->currentText(), QStringLiteral("19200"));
         QVERIFY(live.messages.isEmpty());
 
         // COM1 heard the probe once at each rate from 300 to 38400; 56000 never opens.
@@ -46,13 +46,13 @@ private slots:
         QCOMPARE(com1.read(0, 200), probe.repeated(8));
 
         // The port panel is ready: the module opens and answers at what the search selected.
-        w.ui->cmdOpenPort->click();
-        QVERIFY(w.ui->cmdClosePort->isEnabled());
-        w.ui->Slaveaddr->setText(QStringLiteral("1"));
-        w.ui->CH1->clear();
-        w.ui->Command8->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!w.ui->CH1->text().trimmed().isEmpty(), 3000);
-        w.ui->cmdClosePort->click();
+        w.form().cmdOpenPort->click();
+        QVERIFY(w.form().cmdClosePort->isEnabled());
+        w.form().Slaveaddr->setText(QStringLiteral("1"));
+        w.form().CH1->clear();
+        w.form().Command8->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.form().CH1->text().trimmed().isEmpty(), 3000);
+        w.form().cmdClosePort->click();
         QCOMPARE(sim.stop(), 0);
     }
 };

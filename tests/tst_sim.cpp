@@ -1,9 +1,8 @@
 // The module simulator: its register model and Modbus RTU slave on a clock the test holds, and the
 // program itself over its pseudo-terminal in real time.
 #include "BuildSettings.h"
+#include "ReferenceCrc.h"
 #include "SimProcess.h"
-#include "codec/Codec.h"
-#include "codec/NumberText.h"
 #include "sim/RtuSlave.h"
 #include "sim/SimOptions.h"
 
@@ -24,13 +23,27 @@ QByteArray Hex(const QString& text) {
     return QByteArray::fromHex(text.toLatin1());
 }
 
-// A request frame: the command text closed with its CRC.
+// A request frame: the bytes of the command text closed with their CRC.
 QByteArray Frame(const QString& commandText) {
-    return BuildFrame(commandText).value_or(QByteArray());
+    return WithCrc(Hex(commandText));
 }
 
 QString Text(const QByteArray& bytes) {
-    return GetHEXString(bytes);
+    return QString::fromLatin1(bytes.toHex(' ').toUpper());
+}
+
+// The frame closes with its own CRC.
+bool CrcHolds(const QByteArray& frame) {
+    return frame.size() >= 3 && WithCrc(frame.left(frame.size() - 2)) == frame;
+}
+
+QString HexByte(int value) {
+    return QString::asprintf("%02X", value & 0xFF);
+}
+
+// A 16-bit field as two hex tokens, high byte first.
+QString WordTokens(quint16 word) {
+    return HexByte(word >> 8) + u' ' + HexByte(word & 0xFF);
 }
 
 // What a module with B value b reads from a sensor of r ohms, in degrees Celsius.
@@ -60,7 +73,7 @@ struct Bench {
     QList<quint16> read(int first, int count) {
         const QByteArray reply =
             ask(QStringLiteral("00 03 %1 %2").arg(WordTokens(quint16(first)), WordTokens(quint16(count))));
-        if (reply.size() != 5 + 2 * count || !CheckCRC(reply, int(reply.size())) || reply[1] != 0x03 ||
+        if (reply.size() != 5 + 2 * count || !CrcHolds(reply) || reply[1] != 0x03 ||
             quint8(reply[2]) != 2 * count)
             return {};
         QList<quint16> words;
@@ -165,7 +178,7 @@ void tst_sim::workedExamplesGetTheModulesReplies() {
     QCOMPARE(Text(bench.slave.Respond(setAll, 9600)), Text(Frame(QStringLiteral("01 10 01 F4 00 08"))));
     const QByteArray all = bench.slave.Respond(Hex("00 03 01 F4 00 08 05 D3"), 9600);
     QCOMPARE(all.size(), 21);
-    QVERIFY(CheckCRC(all, 21));
+    QVERIFY(CrcHolds(all));
     QCOMPARE(Text(all.left(19)), QStringLiteral("01 03 10 00 64 00 00 00 00 00 00 00 00 00 00 00 00 FF 9C"));
 }
 
@@ -458,7 +471,7 @@ void tst_sim::identityRandomNumberAndModuleTemperature() {
     // The search probe: five words from 0x0000.
     const QByteArray probe = bench.slave.Respond(Hex("00 03 00 00 00 05 84 18"), 9600);
     QCOMPARE(probe.size(), 15);
-    QVERIFY(CheckCRC(probe, 15));
+    QVERIFY(CrcHolds(probe));
     QCOMPARE(Text(probe.left(3)), QStringLiteral("01 03 0A"));
 
     const QList<quint16> random = bench.read(0x0021, 1);

@@ -2,7 +2,7 @@
 // the picture that ends it all early, and the maker's link with its colours and its open request.
 #include "BuildSettings.h"
 #include "WindowRig.h"
-#include "serial/WinTimer.h"
+#include "serial/VirtualClock.h"
 #include "ui/splash/AppSetup.h"
 #include "ui/splash/Module1.h"
 #include "ui/splash/frmSplash.h"

@@ -1,7 +1,13 @@
 // The frame "实时温度(℃)": requests of every button at both resolutions, the decoding of raw values,
 // the colour rule of the 0.01 °C read-all, and replies too short for every channel.
-#include "ChannelFixture.h"
+#include "ReferenceCrc.h"
+#include "WindowRig.h"
+#include "frmMainProbe.h"
 #include "ui_frmMain.h" // the test names the generated header, so that AutoUic makes it
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
 
 #include <QApplication>
 #include <QPalette>
@@ -31,6 +37,7 @@ class TestTemperatures : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
+        QLocale::setDefault(QLocale::c());
         QPalette palette = QApplication::palette();
         palette.setColor(QPalette::Text, Qt::black);
         palette.setColor(QPalette::ButtonText, ButtonText);
@@ -38,14 +45,14 @@ private slots:
     }
 
     void workedExampleFrame() {
-        ChannelWindow rig;
+        WindowRig rig(WindowRig::Online);
         rig.click("Command8");
         QCOMPARE(rig.sent(), QList<QByteArray>{QByteArray::fromHex("010300280001"
                                                                    "0402")});
         rig.reply(QByteArray::fromHex("010302"
                                       "00FA"
                                       "3807"));
-        QCOMPARE(rig.w.ui->CH1->text(), QStringLiteral("25"));
+        QCOMPARE(rig.w().form().CH1->text(), QStringLiteral("25"));
     }
 
     // Every read button: its id, its box cleared to a space, the registers at both resolutions from
@@ -61,15 +68,15 @@ private slots:
     void singleRead() {
         QFETCH(int, channel);
         QFETCH(bool, hundredths);
-        ChannelWindow rig;
-        rig.w.ui->Slaveaddr->setText(QStringLiteral("3"));
-        rig.w.ui->temp_High->setChecked(hundredths);
+        WindowRig rig(WindowRig::Online);
+        rig.w().form().Slaveaddr->setText(QStringLiteral("3"));
+        rig.w().form().temp_High->setChecked(hundredths);
         for (const QString& name : Boxes)
-            rig.box(name.toLatin1())->setText(QStringLiteral("old"));
+            rig.box(name)->setText(QStringLiteral("old"));
 
         rig.click(ReadButtons[channel - 1]);
-        QCOMPARE(rig.w.PendingCmd, ReadIds[channel - 1]);
-        QCOMPARE(rig.box(Boxes[channel - 1].toLatin1())->text(), QStringLiteral(" "));
+        QCOMPARE(Inside(rig.w()).PendingCmd, ReadIds[channel - 1]);
+        QCOMPARE(rig.box(Boxes[channel - 1])->text(), QStringLiteral(" "));
         const int reg = (hundredths ? 0x3C : 0x28) + channel - 1;
         QCOMPARE(rig.sent(), QList<QByteArray>{Framed("030300" + QByteArray::number(reg, 16) + "0001")});
 
@@ -93,13 +100,13 @@ private slots:
         QFETCH(QString, station);
         QFETCH(bool, hundredths);
         QFETCH(QByteArray, expected);
-        ChannelWindow rig;
-        rig.w.ui->Slaveaddr->setText(station);
-        rig.w.ui->temp_High->setChecked(hundredths);
+        WindowRig rig(WindowRig::Online);
+        rig.w().form().Slaveaddr->setText(station);
+        rig.w().form().temp_High->setChecked(hundredths);
         for (const QString& name : Boxes)
-            rig.box(name.toLatin1())->setText(QStringLiteral("old"));
+            rig.box(name)->setText(QStringLiteral("old"));
         rig.click("Command12");
-        QCOMPARE(rig.w.PendingCmd, 6);
+        QCOMPARE(Inside(rig.w()).PendingCmd, 6);
         QCOMPARE(rig.texts(Boxes), QStringList(8, QStringLiteral(" ")));
         QCOMPARE(rig.sent(), QList<QByteArray>{expected});
     }
@@ -124,15 +131,15 @@ private slots:
         QFETCH(quint16, raw);
         QFETCH(bool, hundredths);
         QFETCH(QString, expected);
-        ChannelWindow rig;
-        rig.w.ui->temp_High->setChecked(hundredths);
+        WindowRig rig(WindowRig::Online);
+        rig.w().form().temp_High->setChecked(hundredths);
         rig.click("Command9");
         rig.reply(Framed("010302" + Words({raw})));
-        QCOMPARE(rig.w.ui->CH2->text(), expected);
+        QCOMPARE(rig.w().form().CH2->text(), expected);
     }
 
     void readAllWithOneFaultyChannel() {
-        ChannelWindow rig;
+        WindowRig rig(WindowRig::Online);
         rig.click("Command12");
         rig.reply(ReadAllReply({253, 0xFFFB, 0xF800, 0, 1000, 0x7FFF, 0x8000, 0xFF38}));
         QCOMPARE(rig.texts(Boxes),
@@ -142,8 +149,8 @@ private slots:
     // The read-all at 0.01 °C marks each channel: red outside 2495..2505, the button-text colour
     // inside. A faulty channel keeps the colour it had.
     void colourRule() {
-        ChannelWindow rig;
-        rig.w.ui->temp_High->setChecked(true);
+        WindowRig rig(WindowRig::Online);
+        rig.w().form().temp_High->setChecked(true);
         rig.click("Command12");
         rig.reply(ReadAllReply({0, 0, 0, 0, 2500, 2500, 2500, 2500})); // CH1..4 red, CH5..8 in tolerance
         rig.click("Command12");
@@ -152,34 +159,34 @@ private slots:
                  QStringList({"24.94", "24.95", "25.05", "错误", "25.06", "错误", "-25", "25"}));
         const QList<QColor> expected = {Red, ButtonText, ButtonText, Red, Red, ButtonText, Red, ButtonText};
         for (int i = 0; i < 8; ++i)
-            QCOMPARE(TextColour(rig.box(Boxes[i].toLatin1())), expected[i]);
+            QCOMPARE(TextColour(rig.box(Boxes[i])), expected[i]);
     }
 
     // Only the read-all at 0.01 °C touches the colour.
     void colourKeptByOtherReads() {
-        ChannelWindow rig;
-        rig.w.ui->temp_High->setChecked(true);
+        WindowRig rig(WindowRig::Online);
+        rig.w().form().temp_High->setChecked(true);
         rig.click("Command12");
         rig.reply(ReadAllReply({0, 0, 0, 0, 0, 0, 0, 0}));
-        rig.w.ui->temp_High->setChecked(false);
+        rig.w().form().temp_High->setChecked(false);
         rig.click("Command12");
         rig.reply(ReadAllReply({25000, 25000, 25000, 25000, 25000, 25000, 25000, 25000}));
-        rig.w.ui->temp_High->setChecked(true);
+        rig.w().form().temp_High->setChecked(true);
         rig.click("Command8");
         rig.reply(Framed("010302" + Words({2500})));
-        QCOMPARE(rig.w.ui->CH1->text(), QStringLiteral("25"));
+        QCOMPARE(rig.w().form().CH1->text(), QStringLiteral("25"));
         for (const QString& name : Boxes)
-            QCOMPARE(TextColour(rig.box(name.toLatin1())), Red);
+            QCOMPARE(TextColour(rig.box(name)), Red);
     }
 
     // The resolution is read when the reply is decoded.
     void divisorReadAtDecodeTime() {
-        ChannelWindow rig;
+        WindowRig rig(WindowRig::Online);
         rig.click("Command8");
         QCOMPARE(rig.sent(), QList<QByteArray>{Framed("010300280001")});
-        rig.w.ui->temp_High->setChecked(true);
+        rig.w().form().temp_High->setChecked(true);
         rig.reply(Framed("010302" + Words({253})));
-        QCOMPARE(rig.w.ui->CH1->text(), QStringLiteral("2.53"));
+        QCOMPARE(rig.w().form().CH1->text(), QStringLiteral("2.53"));
     }
 
     // Channels whose two bytes the reply does not hold keep the click's space.
@@ -203,12 +210,12 @@ private slots:
     void shortReadAll() {
         QFETCH(QByteArray, reply);
         QFETCH(QStringList, expected);
-        ChannelWindow rig;
+        WindowRig rig(WindowRig::Online);
         rig.click("Command12");
         rig.reply(reply);
         QCOMPARE(rig.texts(Boxes), expected);
-        QVERIFY(rig.w.ui->txtMonitor->toPlainText().endsWith(QString::fromLatin1(reply.toHex(' ').toUpper()) +
-                                                             u'\n'));
+        QVERIFY(rig.w().form().txtMonitor->toPlainText().endsWith(
+            QString::fromLatin1(reply.toHex(' ').toUpper()) + u'\n'));
     }
 
     // Nothing can be sent: the click's id and space stay, the user is told why.
@@ -225,13 +232,13 @@ private slots:
         QFETCH(QString, station);
         QFETCH(bool, open);
         QFETCH(QString, message);
-        ChannelWindow rig;
-        if (!open) rig.w.cmdClosePort_Click();
-        rig.w.ui->Slaveaddr->setText(station);
-        rig.w.ui->CH4->setText(QStringLiteral("old"));
+        WindowRig rig(WindowRig::Online);
+        if (!open) Inside(rig.w()).cmdClosePort_Click();
+        rig.w().form().Slaveaddr->setText(station);
+        rig.w().form().CH4->setText(QStringLiteral("old"));
         rig.click("Command11");
-        QCOMPARE(rig.w.PendingCmd, 5);
-        QCOMPARE(rig.w.ui->CH4->text(), QStringLiteral(" "));
+        QCOMPARE(Inside(rig.w()).PendingCmd, 5);
+        QCOMPARE(rig.w().form().CH4->text(), QStringLiteral(" "));
         QVERIFY(rig.sent().isEmpty());
         QCOMPARE(rig.messages.size(), 1);
         QCOMPARE(rig.messages[0].text, message);

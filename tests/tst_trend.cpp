@@ -1,14 +1,21 @@
 // The trend window on the main window, on the scripted serial library and the driven clock: how it
 // is opened, and its sampling through the window's read-all request and decoder (the interval, a
 // click that spoils a sample, no answer, a sensor fault, the 0.01 degC resolution).
-#include "ChannelFixture.h"
+#include "ReferenceCrc.h"
+#include "WindowRig.h"
+#include "frmMainProbe.h"
 #include "ui/trend/TrendWindow.h"
 #include "ui_frmMain.h" // the test names the generated header, so that AutoUic makes it
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScatterSeries>
+#include <QtTest>
 #include <cmath>
 
 namespace {
@@ -44,12 +51,15 @@ struct Module {
     }
 };
 
-class TrendRig : public ChannelWindow {
+// COM1 open at station 1 to the module above.
+class TrendRig : public WindowRig {
 public:
     Module module;
+    frmMain& w = *window;
+    Ui::frmMain& ui = window->form();
 
-    TrendRig() {
-        fake.responder = [this](int, int, const QByteArray& frame) { return module.answer(frame); };
+    TrendRig() : WindowRig(Online) {
+        lib.responder = [this](int, int, const QByteArray& frame) { return module.answer(frame); };
     }
     QAction* openAction() {
         for (QAction* action : w.actions())
@@ -89,8 +99,8 @@ private slots:
         QAction* action = rig.openAction();
         QVERIFY(action);
         QCOMPARE(action->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
-        QCOMPARE(rig.w.ui->Frame3->contextMenuPolicy(), Qt::ActionsContextMenu);
-        QVERIFY(rig.w.ui->Frame3->actions().contains(action));
+        QCOMPARE(rig.ui.Frame3->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QVERIFY(rig.ui.Frame3->actions().contains(action));
         action->trigger();
         action->trigger();
         const QList<TrendWindow*> windows = rig.w.findChildren<TrendWindow*>();
@@ -112,7 +122,7 @@ private slots:
     void samplesAtInterval() {
         QFETCH(int, seconds);
         TrendRig rig;
-        rig.w.AllowMonitor = true;
+        Inside(rig.w).AllowMonitor = true;
         TrendWindow* trend = rig.start(seconds);
         rig.clock.advance(3 * seconds * 1000 + 900); // four requests, each answered within its interval
         QCOMPARE(rig.sent(), QList<QByteArray>(4, ReadAll(false)));
@@ -150,7 +160,7 @@ private slots:
         rig.clock.advance(600);
         rig.module.slowReadAll = false;
         for (const QByteArray& late : rig.module.held)
-            rig.fake.queue(1, late);
+            rig.lib.queue(1, late);
         rig.clock.advance(1400);
         for (qsizetype i = 0; i < trend->store().size(); ++i)
             QCOMPARE(trend->store().at(i).value[0], 25.3f);
@@ -183,7 +193,7 @@ private slots:
         QCOMPARE(trend->chart().trace(0).runs.size(), 2);
         QCOMPARE(trend->sampler().unanswered(), 1);
 
-        rig.w.ui->cmdClosePort->click();
+        rig.ui.cmdClosePort->click();
         rig.clock.advance(3000);
         QCOMPARE(trend->sampler().unanswered(), 4);
         QVERIFY(rig.messages.isEmpty());
@@ -194,8 +204,8 @@ private slots:
     // for nothing: those samples are gaps.
     void nothingSentDuringSearch() {
         TrendRig rig;
-        rig.fake.responder = {}; // nothing answers the search's probes
-        rig.w.ui->cmdClosePort->click();
+        rig.lib.responder = {}; // nothing answers the search's probes
+        rig.ui.cmdClosePort->click();
         TrendWindow* trend = rig.start(1);
         rig.click("Command1");
         rig.clock.advance(3000);
@@ -214,7 +224,7 @@ private slots:
     void faultIsAGapWithAMark() {
         QFETCH(bool, hundredths);
         TrendRig rig;
-        rig.w.ui->temp_High->setChecked(hundredths);
+        rig.ui.temp_High->setChecked(hundredths);
         TrendWindow* trend = rig.start(1);
         rig.clock.advance(900);
         rig.module.tenths[2] = rig.module.hundredths[2] = -2048;
@@ -222,7 +232,8 @@ private slots:
         rig.module.tenths[2] = 249;
         rig.module.hundredths[2] = 2495;
         rig.clock.advance(1000);
-        QCOMPARE(rig.box("CH3")->text(), hundredths ? QStringLiteral("24.95") : QStringLiteral("24.9"));
+        QCOMPARE(rig.box(QStringLiteral("CH3"))->text(),
+                 hundredths ? QStringLiteral("24.95") : QStringLiteral("24.9"));
         const TrendSample fault = trend->store().at(1);
         QVERIFY(fault.isFault(2) && !fault.hasValue(2));
         QVERIFY(!fault.noAnswer);
@@ -236,7 +247,7 @@ private slots:
     // temp_High ticked: the 0.01 degC request, the values in hundredths, two decimals, the band.
     void hundredthsFollowed() {
         TrendRig rig;
-        rig.w.ui->temp_High->setChecked(true);
+        rig.ui.temp_High->setChecked(true);
         TrendWindow* trend = rig.start(5);
         rig.clock.advance(5900);
         QCOMPARE(rig.sent(), QList<QByteArray>(2, ReadAll(true)));
@@ -244,7 +255,7 @@ private slots:
                  (QList<float>{25.3f, 25.0f, 24.95f, 21.0f, 30.0f, -0.5f, 0.0f, 100.0f}));
         QCOMPARE(trend->channelRow(2).last->text(), QStringLiteral("24.95"));
         QVERIFY(trend->chart().toleranceBand());
-        rig.w.ui->temp_High->setChecked(false);
+        rig.ui.temp_High->setChecked(false);
         rig.clock.advance(5000);
         QCOMPARE(rig.sent(), QList<QByteArray>{ReadAll(false)});
         QCOMPARE(trend->channelRow(2).last->text(), QStringLiteral("24.9"));

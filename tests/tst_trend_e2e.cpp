@@ -47,7 +47,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&live.w));
 
         // The context menu: a right click on the frame, "温度趋势…" picked in the menu that opens.
-        QWidget* frame = live.w.ui->Frame3;
+        QWidget* frame = live.w.form().Frame3;
         bool picked = false;
         QTimer::singleShot(300, this, [&] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());

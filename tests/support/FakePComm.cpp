@@ -63,7 +63,8 @@ int FakePComm::sio_RTS(int port, int mode) {
 
 int FakePComm::sio_getbaud(int port) {
     Port* p = openPort(port);
-    return p ? BaudRateOfCode(p->baudCode) : -1;
+    if (!p) return -1;
+    return p->reportedRate ? *p->reportedRate : BaudRateOfCode(p->baudCode);
 }
 
 int FakePComm::sio_GetWriteTimeouts(int port, int& ms) {

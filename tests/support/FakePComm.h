@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class FakePComm : public PComm {
 public:
@@ -19,6 +20,7 @@ public:
         bool failIoctl = false;
         bool failDTR = false;
         int baudCode = -1;
+        std::optional<int> reportedRate; // what sio_getbaud says; empty: the rate of baudCode
         int mode = -1;
         int flowMode = -1;
         int dtr = -1, rts = -1;

@@ -1,4 +1,5 @@
 #include "FuzzReply.h"
+#include "frmMainProbe.h"
 
 #include "BuildSettings.h"
 #include "ReferenceCrc.h"
@@ -126,9 +127,9 @@ ReplyFuzzer::ReplyFuzzer() {
     QLocale::setDefault(QLocale::c());
     rig_.open(1, QStringLiteral("9600"));
     // The hardware ID read's id is the window's own choice: take it from its button.
-    rig_.w().ui->Command58->click();
-    hardwareIdReadId_ = rig_.w().PendingCmd;
-    rig_.takeWritten();
+    rig_.w().form().Command58->click();
+    hardwareIdReadId_ = Inside(rig_.w()).PendingCmd;
+    rig_.sent();
     ids_ = {-1, 0, 1, 15, 19, 29, 30, 42, 59, 69, 70, 255, 999, hardwareIdReadId_};
     for (int id : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 40, 41})
         ids_.append(id);
@@ -139,7 +140,7 @@ ReplyFuzzer::ReplyFuzzer() {
 QString ReplyFuzzer::run(const QByteArray& input) {
     if (input.size() < 2) return {};
     frmMain& w = rig_.w();
-    Ui::frmMain& ui = *w.ui;
+    Ui::frmMain& ui = w.form();
     const int id = ids_[quint8(input[0]) % ids_.size()];
     const quint8 flags = quint8(input[1]);
     QByteArray reply = input.mid(2, MaxReply - 2);
@@ -147,7 +148,7 @@ QString ReplyFuzzer::run(const QByteArray& input) {
     const bool hundredths = flags & HundredthsFlag;
     ui.temp_High->setChecked(hundredths);
 
-    w.Command23_Click(); // "CLR": the log holds only what this input adds
+    Inside(w).Command23_Click(); // "CLR": the log holds only what this input adds
     const QList<QLineEdit* F::*> all = AllBoxes();
     QStringList before;
     for (auto box : all)
@@ -158,10 +159,10 @@ QString ReplyFuzzer::run(const QByteArray& input) {
     const QString logBefore = rig_.monitor();
     rig_.messages.clear();
 
-    w.PendingCmd = id;
-    rig_.lib.queue(1, reply);
-    rig_.clock.advance(1000); // one poll reads it all, OnComm 150 ms later, Timer1 300 ms after that
-    w.oComm->GetData();       // what the window left (nothing awaited under -1) does not reach the next input
+    Inside(w).PendingCmd = id;
+    rig_.reply(reply); // one poll reads it all
+    Inside(w)
+        .oComm->GetData(); // what the window left (nothing awaited under -1) does not reach the next input
 
     // The frame check of the cycle: at least 3 bytes, the last two the CRC of the rest.
     const bool valid = id != -1 && reply.size() >= 3 && WithCrc(reply.left(reply.size() - 2)) == reply;

@@ -12,9 +12,9 @@ LiveWindow::LiveWindow(const QString& portMap)
                    [this](const QString& text, const QString&, QMessageBox::Icon) { messages << text; }}) {}
 
 bool LiveWindow::open(const QString& rate, int port) {
-    w.ui->ComboPort->setCurrentIndex(w.ui->ComboPort->findText(QStringLiteral("COM%1").arg(port)));
-    w.ui->Combt->setCurrentIndex(w.ui->Combt->findText(rate));
-    w.ui->cmdOpenPort->click();
-    w.ui->Slaveaddr->setText(QStringLiteral("1"));
-    return w.ui->cmdClosePort->isEnabled();
+    w.form().ComboPort->setCurrentIndex(w.form().ComboPort->findText(QStringLiteral("COM%1").arg(port)));
+    w.form().Combt->setCurrentIndex(w.form().Combt->findText(rate));
+    w.form().cmdOpenPort->click();
+    w.form().Slaveaddr->setText(QStringLiteral("1"));
+    return w.form().cmdClosePort->isEnabled();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <initializer_list>
 
 inline quint16 ModbusCrc(const QByteArray& bytes) {
     quint16 crc = 0xFFFF;
@@ -25,4 +26,12 @@ inline QByteArray WithCrc(QByteArray bytes) {
 // "010302 00FA" plus its CRC.
 inline QByteArray Framed(const QByteArray& hexText) {
     return WithCrc(QByteArray::fromHex(hexText));
+}
+
+// Register words as hex text: {0x0F6E, 0x8000} gives "0F6E8000".
+inline QByteArray Words(std::initializer_list<quint16> words) {
+    QByteArray text;
+    for (quint16 w : words)
+        text += QByteArray::number(w, 16).rightJustified(4, '0');
+    return text;
 }

@@ -2,33 +2,87 @@
 
 #include "ui_frmMain.h"
 
-WindowRig::WindowRig(QList<int> ports) : lib(std::move(ports)) {
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+template <typename T> T* Control(frmMain& window, const QString& name) {
+    T* control = window.findChild<T*>(name);
+    if (!control) qFatal("the window has no %s named %s", T::staticMetaObject.className(), qPrintable(name));
+    return control;
+}
+} // namespace
+
+WindowRig::WindowRig(QList<int> ports, Start start) : lib(std::move(ports)) {
     window = std::make_unique<frmMain>(
         frmMainEnv{&lib, &clock, [this](const QString& text, const QString& title, QMessageBox::Icon icon) {
                        messages.append({text, title, icon});
                    }});
+    if (start == Online) {
+        if (!open(1)) qFatal("COM1 did not open");
+        window->form().Slaveaddr->setText(QStringLiteral("1"));
+    }
 }
 
 bool WindowRig::open(int port, const QString& rate) {
-    const int item = window->ui->ComboPort->findText(QStringLiteral("COM%1").arg(port));
+    const int item = window->form().ComboPort->findText(QStringLiteral("COM%1").arg(port));
     if (item < 0) return false;
-    window->ui->ComboPort->setCurrentIndex(item);
-    window->ui->Combt->setCurrentIndex(window->ui->Combt->findText(rate));
-    window->ui->cmdOpenPort->click();
+    window->form().ComboPort->setCurrentIndex(item);
+    window->form().Combt->setCurrentIndex(window->form().Combt->findText(rate));
+    window->form().cmdOpenPort->click();
     return lib.port(port).open;
 }
 
-QList<QByteArray> WindowRig::takeWritten(int port) {
-    QList<QByteArray> written = lib.port(port).written;
-    lib.port(port).written.clear();
-    return written;
+QPushButton* WindowRig::button(const QString& name) {
+    return Control<QPushButton>(*window, name);
+}
+
+QLineEdit* WindowRig::box(const QString& name) {
+    return Control<QLineEdit>(*window, name);
+}
+
+QString WindowRig::text(const QString& name) {
+    if (auto* list = window->findChild<QComboBox*>(name)) return list->currentText();
+    return box(name)->text();
+}
+
+QStringList WindowRig::texts(const QStringList& names) {
+    QStringList result;
+    for (const QString& name : names)
+        result << text(name);
+    return result;
+}
+
+void WindowRig::setText(const QString& name, const QString& text) {
+    if (auto* list = window->findChild<QComboBox*>(name)) return list->setCurrentIndex(list->findText(text));
+    box(name)->setText(text);
+}
+
+void WindowRig::setTexts(const QStringList& names, const QStringList& texts) {
+    for (qsizetype i = 0; i < names.size() && i < texts.size(); ++i)
+        setText(names[i], texts[i]);
+}
+
+QList<QByteArray> WindowRig::click(const QString& buttonName, int port) {
+    return click(button(buttonName), port);
+}
+
+QList<QByteArray> WindowRig::click(QPushButton* button, int port) {
+    const qsizetype before = lib.port(port).written.size();
+    button->click();
+    return lib.port(port).written.mid(before);
+}
+
+QList<QByteArray> WindowRig::sent(int port) {
+    return std::exchange(lib.port(port).written, {});
 }
 
 void WindowRig::reply(const QByteArray& bytes, int port) {
     lib.queue(port, bytes);
-    clock.advance(50 + 150 + 300 + 10);
+    waitReplyCycle();
 }
 
 QString WindowRig::monitor() const {
-    return window->ui->txtMonitor->toPlainText();
+    return window->form().txtMonitor->toPlainText();
 }

@@ -2,28 +2,61 @@
 // eight at once. Written as a signed word, read back unsigned. The read-all goes to the broadcast
 // station 00.
 #include "ui/main/CalibrationFrame.h"
+#include "ui/main/CommandFrames.h"
 #include "ui/main/frmMain.h"
 #include "ui_frmMain.h"
 
 namespace {
 
 constexpr WordRow BValueRows[] = {
-    {&Ui::frmMain::Array_type_CH1, &Ui::frmMain::Command27, 20, " 03 02 58 00 01", &Ui::frmMain::Command26,
-     " 06 02 58 "},
-    {&Ui::frmMain::Array_type_CH2, &Ui::frmMain::Command40, 21, " 03 02 59 00 01", &Ui::frmMain::Command41,
-     " 06 02 59 "},
-    {&Ui::frmMain::Array_type_CH3, &Ui::frmMain::Command42, 22, " 03 02 5a 00 01", &Ui::frmMain::Command43,
-     " 06 02 5a "},
-    {&Ui::frmMain::Array_type_CH4, &Ui::frmMain::Command44, 23, " 03 02 5b 00 01", &Ui::frmMain::Command45,
-     " 06 02 5b "},
-    {&Ui::frmMain::Array_type_CH5, &Ui::frmMain::Command46, 24, " 03 02 5c 00 01", &Ui::frmMain::Command47,
-     " 06 02 5c "},
-    {&Ui::frmMain::Array_type_CH6, &Ui::frmMain::Command48, 25, " 03 02 5d 00 01", &Ui::frmMain::Command49,
-     " 06 02 5d "},
-    {&Ui::frmMain::Array_type_CH7, &Ui::frmMain::Command50, 26, " 03 02 5e 00 01", &Ui::frmMain::Command51,
-     " 06 02 5e "},
-    {&Ui::frmMain::Array_type_CH8, &Ui::frmMain::Command52, 27, " 03 02 5f 00 01", &Ui::frmMain::Command53,
-     " 06 02 5f "},
+    {.box = &Ui::frmMain::Array_type_CH1,
+     .readButton = &Ui::frmMain::Command27,
+     .readId = CommandId::BValueRead[0],
+     .readTail = " 03 02 58 00 01",
+     .setButton = &Ui::frmMain::Command26,
+     .writeTail = " 06 02 58 "},
+    {.box = &Ui::frmMain::Array_type_CH2,
+     .readButton = &Ui::frmMain::Command40,
+     .readId = CommandId::BValueRead[1],
+     .readTail = " 03 02 59 00 01",
+     .setButton = &Ui::frmMain::Command41,
+     .writeTail = " 06 02 59 "},
+    {.box = &Ui::frmMain::Array_type_CH3,
+     .readButton = &Ui::frmMain::Command42,
+     .readId = CommandId::BValueRead[2],
+     .readTail = " 03 02 5a 00 01",
+     .setButton = &Ui::frmMain::Command43,
+     .writeTail = " 06 02 5a "},
+    {.box = &Ui::frmMain::Array_type_CH4,
+     .readButton = &Ui::frmMain::Command44,
+     .readId = CommandId::BValueRead[3],
+     .readTail = " 03 02 5b 00 01",
+     .setButton = &Ui::frmMain::Command45,
+     .writeTail = " 06 02 5b "},
+    {.box = &Ui::frmMain::Array_type_CH5,
+     .readButton = &Ui::frmMain::Command46,
+     .readId = CommandId::BValueRead[4],
+     .readTail = " 03 02 5c 00 01",
+     .setButton = &Ui::frmMain::Command47,
+     .writeTail = " 06 02 5c "},
+    {.box = &Ui::frmMain::Array_type_CH6,
+     .readButton = &Ui::frmMain::Command48,
+     .readId = CommandId::BValueRead[5],
+     .readTail = " 03 02 5d 00 01",
+     .setButton = &Ui::frmMain::Command49,
+     .writeTail = " 06 02 5d "},
+    {.box = &Ui::frmMain::Array_type_CH7,
+     .readButton = &Ui::frmMain::Command50,
+     .readId = CommandId::BValueRead[6],
+     .readTail = " 03 02 5e 00 01",
+     .setButton = &Ui::frmMain::Command51,
+     .writeTail = " 06 02 5e "},
+    {.box = &Ui::frmMain::Array_type_CH8,
+     .readButton = &Ui::frmMain::Command52,
+     .readId = CommandId::BValueRead[7],
+     .readTail = " 03 02 5f 00 01",
+     .setButton = &Ui::frmMain::Command53,
+     .writeTail = " 06 02 5f "},
 };
 
 // Written as a signed word, read back unsigned.
@@ -34,22 +67,22 @@ std::optional<QString> BValueText(const frmMain& window, int highIndex) {
 }
 
 constexpr CalibrationFrame Frame{
-    "传感器B值设置",
-    BValueRows,
-    &Ui::frmMain::Command54,
-    28,
-    "00 03 02 58 00 08",
-    &Ui::frmMain::Command55,
-    " 10 02 58 00 08 10 ",
-    &Ui::frmMain::Command56,
-    "3950",
-    "",
-    1,
-    BValueText,
+    .title = "传感器B值设置",
+    .rows = BValueRows,
+    .readAllButton = &Ui::frmMain::Command54,
+    .readAllId = CommandId::BValueReadAll,
+    .readAllText = "00 03 02 58 00 08",
+    .setAllButton = &Ui::frmMain::Command55,
+    .setAllTail = " 10 02 58 00 08 10 ",
+    .resetButton = &Ui::frmMain::Command56,
+    .resetText = "3950",
+    .clearedText = "",
+    .scale = 1,
+    .valueText = BValueText,
 };
 
 } // namespace
 
-void frmMain::SetupBValues() {
-    SetupCalibrationFrame(*this, Frame);
+void SetupBValues(frmMain& window) {
+    SetupCalibrationFrame(window, Frame);
 }

@@ -15,7 +15,7 @@ struct WordBox {
 // a whole number, sends nothing and tells the user which.
 void SendWordWrite(frmMain& window, const CalibrationFrame& frame, const char* tail,
                    const QList<WordBox>& boxes) {
-    window.PendingCmd = frmMain::ReplyOnlyLogged;
+    window.SetPendingCmd(CommandId::ReplyOnlyLogged);
     QStringList tokens;
     for (const WordBox& entry : boxes) {
         const QString where =
@@ -31,7 +31,7 @@ void SendWordWrite(frmMain& window, const CalibrationFrame& frame, const char* t
 } // namespace
 
 void SetupCalibrationFrame(frmMain& window, const CalibrationFrame& frame) {
-    Ui::frmMain& ui = *window.ui;
+    Ui::frmMain& ui = window.form();
     const QString cleared = QString::fromLatin1(frame.clearedText);
     QList<WordBox> all;
     for (int n = 1; n <= 8; ++n) {
@@ -39,7 +39,7 @@ void SetupCalibrationFrame(frmMain& window, const CalibrationFrame& frame) {
         QLineEdit* box = ui.*row.box;
         all.append({n, box});
         QObject::connect(ui.*row.readButton, &QPushButton::clicked, &window, [&window, &row, box, cleared] {
-            window.PendingCmd = row.readId;
+            window.SetPendingCmd(row.readId);
             box->setText(cleared);
             if (const auto station = window.StationOrWarn())
                 window.SendCommand(*station + QLatin1String(row.readTail));
@@ -54,7 +54,7 @@ void SetupCalibrationFrame(frmMain& window, const CalibrationFrame& frame) {
 
     QObject::connect(ui.*frame.readAllButton, &QPushButton::clicked, &window,
                      [&window, &frame, all, cleared] {
-                         window.PendingCmd = frame.readAllId;
+                         window.SetPendingCmd(frame.readAllId);
                          for (const WordBox& entry : all)
                              entry.box->setText(cleared);
                          window.SendCommand(QLatin1String(frame.readAllText));

@@ -2,6 +2,7 @@
 // and written, the hardware ID and module temperature read, the guarded reset and restart.
 #include "BuildSettings.h"
 #include "codec/NumberText.h"
+#include "ui/main/CommandFrames.h"
 #include "ui/main/frmMain.h"
 #include "ui_frmMain.h"
 
@@ -21,32 +22,45 @@ struct ReadRow {
     int id;
     const char* tail;
     Shows shows;
-    QLineEdit* Ui::frmMain::*box;  // Word, Temperature
-    QComboBox* Ui::frmMain::*list; // ListCode
-    bool clearFirst;               // box to " ", list to nothing picked
+    QLineEdit* Ui::frmMain::*box = nullptr;  // Word, Temperature
+    QComboBox* Ui::frmMain::*list = nullptr; // ListCode
+    bool clearFirst = false;                 // box to " ", list to nothing picked
 };
 
-constexpr int StationReadId = 9;
-constexpr int BaudReadId = 10;
-constexpr int StopBitsReadId = 40;
-constexpr int ParityReadId = 41;
-constexpr int HardwareIdReadId = 42;
-constexpr int ModuleTemperatureReadId = 8;
-constexpr int ResetId = 7;
-
 constexpr ReadRow ReadRows[] = {
-    {&Ui::frmMain::Command20, StationReadId, " 03 00 1E 00 01", Shows::Word, &Ui::frmMain::fhGPRSaddr,
-     nullptr, true},
-    {&Ui::frmMain::Command7, BaudReadId, " 03 00 1F 00 01", Shows::ListCode, nullptr, &Ui::frmMain::bt,
-     false},
-    {&Ui::frmMain::Command65, StopBitsReadId, " 03 00 22 00 01", Shows::ListCode, nullptr,
-     &Ui::frmMain::usart_stop, true},
-    {&Ui::frmMain::Command57, ParityReadId, " 03 00 23 00 01", Shows::ListCode, nullptr,
-     &Ui::frmMain::usart_PS, true},
-    {&Ui::frmMain::Command58, HardwareIdReadId, " 03 00 21 00 01", Shows::Word, &Ui::frmMain::random_ID,
-     nullptr, false},
-    {&Ui::frmMain::Command25, ModuleTemperatureReadId, " 03 00 20 00 01", Shows::Temperature,
-     &Ui::frmMain::NtcTemp, nullptr, false},
+    {.button = &Ui::frmMain::Command20,
+     .id = CommandId::StationRead,
+     .tail = " 03 00 1E 00 01",
+     .shows = Shows::Word,
+     .box = &Ui::frmMain::fhGPRSaddr,
+     .clearFirst = true},
+    {.button = &Ui::frmMain::Command7,
+     .id = CommandId::BaudRead,
+     .tail = " 03 00 1F 00 01",
+     .shows = Shows::ListCode,
+     .list = &Ui::frmMain::bt},
+    {.button = &Ui::frmMain::Command65,
+     .id = CommandId::StopBitsRead,
+     .tail = " 03 00 22 00 01",
+     .shows = Shows::ListCode,
+     .list = &Ui::frmMain::usart_stop,
+     .clearFirst = true},
+    {.button = &Ui::frmMain::Command57,
+     .id = CommandId::ParityRead,
+     .tail = " 03 00 23 00 01",
+     .shows = Shows::ListCode,
+     .list = &Ui::frmMain::usart_PS,
+     .clearFirst = true},
+    {.button = &Ui::frmMain::Command58,
+     .id = CommandId::HardwareIdRead,
+     .tail = " 03 00 21 00 01",
+     .shows = Shows::Word,
+     .box = &Ui::frmMain::random_ID},
+    {.button = &Ui::frmMain::Command25,
+     .id = CommandId::ModuleTemperatureRead,
+     .tail = " 03 00 20 00 01",
+     .shows = Shows::Temperature,
+     .box = &Ui::frmMain::NtcTemp},
 };
 
 struct ListWriteRow {
@@ -56,9 +70,9 @@ struct ListWriteRow {
 };
 
 constexpr ListWriteRow ListWriteRows[] = {
-    {&Ui::frmMain::Command6, &Ui::frmMain::bt, " 06 00 1F 00 "},
-    {&Ui::frmMain::Command64, &Ui::frmMain::usart_stop, " 06 00 22 00 "},
-    {&Ui::frmMain::Command60, &Ui::frmMain::usart_PS, " 06 00 23 00 "},
+    {.button = &Ui::frmMain::Command6, .list = &Ui::frmMain::bt, .tail = " 06 00 1F 00 "},
+    {.button = &Ui::frmMain::Command64, .list = &Ui::frmMain::usart_stop, .tail = " 06 00 22 00 "},
+    {.button = &Ui::frmMain::Command60, .list = &Ui::frmMain::usart_PS, .tail = " 06 00 23 00 "},
 };
 
 constexpr const char* StationWriteTail = " 06 00 1E ";
@@ -84,77 +98,80 @@ public:
 
 } // namespace
 
-void frmMain::SetupModuleSettings() {
+void SetupModuleSettings(frmMain& window) {
+    Ui::frmMain& ui = window.form();
     for (const ReadRow& row : ReadRows) {
-        connect(ui->*row.button, &QPushButton::clicked, this, [this, &row] {
-            PendingCmd = row.id;
-            if (row.clearFirst && row.box) (ui->*row.box)->setText(QStringLiteral(" "));
-            if (row.clearFirst && row.list) (ui->*row.list)->setCurrentIndex(-1);
-            if (const auto station = StationOrWarn()) SendCommand(*station + QLatin1String(row.tail));
+        QObject::connect(ui.*row.button, &QPushButton::clicked, &window, [&window, &ui, &row] {
+            window.SetPendingCmd(row.id);
+            if (row.clearFirst && row.box) (ui.*row.box)->setText(QStringLiteral(" "));
+            if (row.clearFirst && row.list) (ui.*row.list)->setCurrentIndex(-1);
+            if (const auto station = window.StationOrWarn())
+                window.SendCommand(*station + QLatin1String(row.tail));
         });
-        AddDecoder(row.id, [this, &row] {
+        window.AddDecoder(row.id, [&window, &ui, &row] {
             switch (row.shows) {
             case Shows::Word:
-                if (const auto word = RecvWord(3)) (ui->*row.box)->setText(QString::number(*word));
+                if (const auto word = window.RecvWord(3)) (ui.*row.box)->setText(QString::number(*word));
                 break;
             case Shows::ListCode:
-                if (const auto code = RecvByte(4); code && *code < (ui->*row.list)->count())
-                    (ui->*row.list)->setCurrentIndex(*code);
+                if (const auto code = window.RecvByte(4); code && *code < (ui.*row.list)->count())
+                    (ui.*row.list)->setCurrentIndex(*code);
                 break;
             case Shows::Temperature:
-                if (const auto raw = RecvInt16(3)) (ui->*row.box)->setText(TemperatureText(*raw, 10));
+                if (const auto raw = window.RecvInt16(3)) (ui.*row.box)->setText(TemperatureText(*raw, 10));
                 break;
             }
         });
     }
 
     for (const ListWriteRow& row : ListWriteRows) {
-        connect(ui->*row.button, &QPushButton::clicked, this, [this, &row] {
-            const int picked = (ui->*row.list)->currentIndex();
+        QObject::connect(ui.*row.button, &QPushButton::clicked, &window, [&window, &ui, &row] {
+            const int picked = (ui.*row.list)->currentIndex();
             if (picked < 0) {
-                ShowMessage(QStringLiteral("请先选择\r\n"), {}, QMessageBox::NoIcon);
+                window.ShowMessage(QStringLiteral("请先选择\r\n"), {}, QMessageBox::NoIcon);
                 return;
             }
-            PendingCmd = ReplyOnlyLogged;
-            if (const auto station = StationOrWarn())
-                SendCommand(*station + QLatin1String(row.tail) + HexByte(picked));
+            window.SetPendingCmd(CommandId::ReplyOnlyLogged);
+            if (const auto station = window.StationOrWarn())
+                window.SendCommand(*station + QLatin1String(row.tail) + HexByte(picked));
         });
     }
 
-    connect(ui->Command21, &QPushButton::clicked, this, [this] {
-        PendingCmd = ReplyOnlyLogged;
-        const auto station = StationOrWarn();
+    QObject::connect(ui.Command21, &QPushButton::clicked, &window, [&window, &ui] {
+        window.SetPendingCmd(CommandId::ReplyOnlyLogged);
+        const auto station = window.StationOrWarn();
         if (!station) return;
-        const auto number = ParseDecimal(ui->fhGPRSaddr->text());
+        const auto number = ParseDecimal(ui.fhGPRSaddr->text());
         const auto address = number ? RoundToInt32(*number) : std::nullopt;
         if (!address) {
-            ShowMessage(QStringLiteral("“站地址设置”框中的新站地址不是有效的整数，命令未发送。"));
+            window.ShowMessage(QStringLiteral("“站地址设置”框中的新站地址不是有效的整数，命令未发送。"));
             return;
         }
         // Division toward zero and a remainder with the number's sign; each part keeps its low byte.
-        SendCommand(*station + QLatin1String(StationWriteTail) + HexByte(*address / 256) + u' ' +
-                    HexByte(*address % 256));
+        window.SendCommand(*station + QLatin1String(StationWriteTail) + HexByte(*address / 256) + u' ' +
+                           HexByte(*address % 256));
     });
 
-    connect(ui->Command71, &QPushButton::clicked, this, [this] {
-        PendingCmd = ResetId;
-        if (const auto station = StationOrWarn())
-            SendCommand(*station + QLatin1String(ResetTail) + WordTokens(BuildSettings::ResetGuard));
+    QObject::connect(ui.Command71, &QPushButton::clicked, &window, [&window] {
+        window.SetPendingCmd(CommandId::Reset);
+        if (const auto station = window.StationOrWarn())
+            window.SendCommand(*station + QLatin1String(ResetTail) + WordTokens(BuildSettings::ResetGuard));
     });
     // The module echoes the written guard value when it has reset its parameters.
-    AddDecoder(ResetId, [this] {
-        const auto high = RecvByte(4), low = RecvByte(5);
+    window.AddDecoder(CommandId::Reset, [&window] {
+        const auto high = window.RecvByte(4), low = window.RecvByte(5);
         if (high && low && *high == BuildSettings::ResetGuard >> 8 &&
             *low == (BuildSettings::ResetGuard & 0xFF))
-            ShowMessage(QStringLiteral("复位成功"), {}, QMessageBox::NoIcon);
+            window.ShowMessage(QStringLiteral("复位成功"), {}, QMessageBox::NoIcon);
     });
 
-    connect(ui->Command72, &QPushButton::clicked, this, [this] {
-        PendingCmd = ReplyOnlyLogged;
-        if (const auto station = StationOrWarn())
-            SendCommand(*station + QLatin1String(RestartTail) + WordTokens(BuildSettings::RestartGuard));
+    QObject::connect(ui.Command72, &QPushButton::clicked, &window, [&window] {
+        window.SetPendingCmd(CommandId::ReplyOnlyLogged);
+        if (const auto station = window.StationOrWarn())
+            window.SendCommand(*station + QLatin1String(RestartTail) +
+                               WordTokens(BuildSettings::RestartGuard));
     });
 
-    connect(ui->bt, &QComboBox::currentIndexChanged, this, [this] { GuardBaudList(ui->bt); });
-    ui->bt->installEventFilter(new BaudFocusGuard(ui->bt));
+    QObject::connect(ui.bt, &QComboBox::currentIndexChanged, &window, [&ui] { GuardBaudList(ui.bt); });
+    ui.bt->installEventFilter(new BaudFocusGuard(ui.bt));
 }

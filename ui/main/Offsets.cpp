@@ -2,28 +2,61 @@
 // channel or all eight at once. The read-all goes to the broadcast station 00.
 #include "codec/NumberText.h"
 #include "ui/main/CalibrationFrame.h"
+#include "ui/main/CommandFrames.h"
 #include "ui/main/frmMain.h"
 #include "ui_frmMain.h"
 
 namespace {
 
 constexpr WordRow OffsetRows[] = {
-    {&Ui::frmMain::just1, &Ui::frmMain::Command2, 31, " 03 01 F4 00 01", &Ui::frmMain::Command3,
-     " 06 01 F4 "},
-    {&Ui::frmMain::just2, &Ui::frmMain::Command14, 32, " 03 01 F5 00 01", &Ui::frmMain::Command13,
-     " 06 01 F5 "},
-    {&Ui::frmMain::just3, &Ui::frmMain::Command16, 33, " 03 01 F6 00 01", &Ui::frmMain::Command15,
-     " 06 01 F6 "},
-    {&Ui::frmMain::just4, &Ui::frmMain::Command18, 34, " 03 01 F7 00 01", &Ui::frmMain::Command17,
-     " 06 01 F7 "},
-    {&Ui::frmMain::just5, &Ui::frmMain::Command39, 35, " 03 01 F8 00 01", &Ui::frmMain::Command38,
-     " 06 01 F8 "},
-    {&Ui::frmMain::just6, &Ui::frmMain::Command36, 36, " 03 01 F9 00 01", &Ui::frmMain::Command37,
-     " 06 01 F9 "},
-    {&Ui::frmMain::just7, &Ui::frmMain::Command34, 37, " 03 01 Fa 00 01", &Ui::frmMain::Command35,
-     " 06 01 Fa "},
-    {&Ui::frmMain::just8, &Ui::frmMain::Command32, 38, " 03 01 Fb 00 01", &Ui::frmMain::Command33,
-     " 06 01 Fb "},
+    {.box = &Ui::frmMain::just1,
+     .readButton = &Ui::frmMain::Command2,
+     .readId = CommandId::OffsetRead[0],
+     .readTail = " 03 01 F4 00 01",
+     .setButton = &Ui::frmMain::Command3,
+     .writeTail = " 06 01 F4 "},
+    {.box = &Ui::frmMain::just2,
+     .readButton = &Ui::frmMain::Command14,
+     .readId = CommandId::OffsetRead[1],
+     .readTail = " 03 01 F5 00 01",
+     .setButton = &Ui::frmMain::Command13,
+     .writeTail = " 06 01 F5 "},
+    {.box = &Ui::frmMain::just3,
+     .readButton = &Ui::frmMain::Command16,
+     .readId = CommandId::OffsetRead[2],
+     .readTail = " 03 01 F6 00 01",
+     .setButton = &Ui::frmMain::Command15,
+     .writeTail = " 06 01 F6 "},
+    {.box = &Ui::frmMain::just4,
+     .readButton = &Ui::frmMain::Command18,
+     .readId = CommandId::OffsetRead[3],
+     .readTail = " 03 01 F7 00 01",
+     .setButton = &Ui::frmMain::Command17,
+     .writeTail = " 06 01 F7 "},
+    {.box = &Ui::frmMain::just5,
+     .readButton = &Ui::frmMain::Command39,
+     .readId = CommandId::OffsetRead[4],
+     .readTail = " 03 01 F8 00 01",
+     .setButton = &Ui::frmMain::Command38,
+     .writeTail = " 06 01 F8 "},
+    {.box = &Ui::frmMain::just6,
+     .readButton = &Ui::frmMain::Command36,
+     .readId = CommandId::OffsetRead[5],
+     .readTail = " 03 01 F9 00 01",
+     .setButton = &Ui::frmMain::Command37,
+     .writeTail = " 06 01 F9 "},
+    {.box = &Ui::frmMain::just7,
+     .readButton = &Ui::frmMain::Command34,
+     .readId = CommandId::OffsetRead[6],
+     .readTail = " 03 01 Fa 00 01",
+     .setButton = &Ui::frmMain::Command35,
+     .writeTail = " 06 01 Fa "},
+    {.box = &Ui::frmMain::just8,
+     .readButton = &Ui::frmMain::Command32,
+     .readId = CommandId::OffsetRead[7],
+     .readTail = " 03 01 Fb 00 01",
+     .setButton = &Ui::frmMain::Command33,
+     .writeTail = " 06 01 Fb "},
 };
 
 // The registers hold hundredths of a degree, signed.
@@ -34,22 +67,22 @@ std::optional<QString> OffsetText(const frmMain& window, int highIndex) {
 }
 
 constexpr CalibrationFrame Frame{
-    "偏移值设置",
-    OffsetRows,
-    &Ui::frmMain::Command22,
-    39,
-    "00 03 01 F4 00 08",
-    &Ui::frmMain::Command19,
-    " 10 01 F4 00 08 10 ",
-    &Ui::frmMain::Command24,
-    "0",
-    " ",
-    100,
-    OffsetText,
+    .title = "偏移值设置",
+    .rows = OffsetRows,
+    .readAllButton = &Ui::frmMain::Command22,
+    .readAllId = CommandId::OffsetReadAll,
+    .readAllText = "00 03 01 F4 00 08",
+    .setAllButton = &Ui::frmMain::Command19,
+    .setAllTail = " 10 01 F4 00 08 10 ",
+    .resetButton = &Ui::frmMain::Command24,
+    .resetText = "0",
+    .clearedText = " ",
+    .scale = 100,
+    .valueText = OffsetText,
 };
 
 } // namespace
 
-void frmMain::SetupOffsets() {
-    SetupCalibrationFrame(*this, Frame);
+void SetupOffsets(frmMain& window) {
+    SetupCalibrationFrame(window, Frame);
 }

@@ -38,11 +38,9 @@ void frmMain::Form_Load() {
 
     AllowMonitor = true;
     oAC = new cAutoComm(this);
-    oComm =
-        new cComm(*env_.serial,
-                  env_.clock ? env_.clock->tickSource() : std::function<quint32()>(SystemTickCount), this);
+    oComm = std::make_unique<cComm>(*env_.serial, env_.clock->tickSource());
     oComm->InitObject(timerPCComm);
-    connect(oComm, &cComm::OnComm, this, &frmMain::oComm_OnComm);
+    connect(oComm.get(), &cComm::OnComm, this, &frmMain::oComm_OnComm);
     ui->StopBit->setCurrentIndex(0);
     ui->Parity->setCurrentIndex(0);
     SetButtonState();
@@ -72,8 +70,6 @@ void frmMain::Form_Load() {
 
 frmMain::~frmMain() {
     oComm->CloseComm();
-    delete oComm; // stops the poll timer and closes the port once more
-    delete ui;
 }
 
 void frmMain::SetButtonState() {

@@ -1,6 +1,7 @@
 // The frame "实时温度(℃)": one read per channel and a read-all, at 0.1 °C or, with temp_High ticked,
 // at 0.01 °C. The read-all at 0.01 °C also marks the channels outside 24.95 to 25.05 °C in red.
 #include "codec/NumberText.h"
+#include "ui/main/CommandFrames.h"
 #include "ui/main/frmMain.h"
 #include "ui_frmMain.h"
 
@@ -18,17 +19,48 @@ struct TemperatureRow {
 };
 
 constexpr TemperatureRow TemperatureRows[] = {
-    {&Ui::frmMain::CH1, &Ui::frmMain::Command8, 2, " 03 00 28 00 01", " 03 00 3c 00 01"},
-    {&Ui::frmMain::CH2, &Ui::frmMain::Command9, 3, " 03 00 29 00 01", " 03 00 3D 00 01"},
-    {&Ui::frmMain::CH3, &Ui::frmMain::Command10, 4, " 03 00 2A 00 01", " 03 00 3E 00 01"},
-    {&Ui::frmMain::CH4, &Ui::frmMain::Command11, 5, " 03 00 2B 00 01", " 03 00 3F 00 01"},
-    {&Ui::frmMain::CH5, &Ui::frmMain::Command31, 11, " 03 00 2C 00 01", " 03 00 40 00 01"},
-    {&Ui::frmMain::CH6, &Ui::frmMain::Command30, 12, " 03 00 2D 00 01", " 03 00 41 00 01"},
-    {&Ui::frmMain::CH7, &Ui::frmMain::Command29, 13, " 03 00 2E 00 01", " 03 00 42 00 01"},
-    {&Ui::frmMain::CH8, &Ui::frmMain::Command28, 14, " 03 00 2F 00 01", " 03 00 43 00 01"},
+    {.box = &Ui::frmMain::CH1,
+     .button = &Ui::frmMain::Command8,
+     .id = CommandId::TemperatureRead[0],
+     .tenths = " 03 00 28 00 01",
+     .hundredths = " 03 00 3c 00 01"},
+    {.box = &Ui::frmMain::CH2,
+     .button = &Ui::frmMain::Command9,
+     .id = CommandId::TemperatureRead[1],
+     .tenths = " 03 00 29 00 01",
+     .hundredths = " 03 00 3D 00 01"},
+    {.box = &Ui::frmMain::CH3,
+     .button = &Ui::frmMain::Command10,
+     .id = CommandId::TemperatureRead[2],
+     .tenths = " 03 00 2A 00 01",
+     .hundredths = " 03 00 3E 00 01"},
+    {.box = &Ui::frmMain::CH4,
+     .button = &Ui::frmMain::Command11,
+     .id = CommandId::TemperatureRead[3],
+     .tenths = " 03 00 2B 00 01",
+     .hundredths = " 03 00 3F 00 01"},
+    {.box = &Ui::frmMain::CH5,
+     .button = &Ui::frmMain::Command31,
+     .id = CommandId::TemperatureRead[4],
+     .tenths = " 03 00 2C 00 01",
+     .hundredths = " 03 00 40 00 01"},
+    {.box = &Ui::frmMain::CH6,
+     .button = &Ui::frmMain::Command30,
+     .id = CommandId::TemperatureRead[5],
+     .tenths = " 03 00 2D 00 01",
+     .hundredths = " 03 00 41 00 01"},
+    {.box = &Ui::frmMain::CH7,
+     .button = &Ui::frmMain::Command29,
+     .id = CommandId::TemperatureRead[6],
+     .tenths = " 03 00 2E 00 01",
+     .hundredths = " 03 00 42 00 01"},
+    {.box = &Ui::frmMain::CH8,
+     .button = &Ui::frmMain::Command28,
+     .id = CommandId::TemperatureRead[7],
+     .tenths = " 03 00 2F 00 01",
+     .hundredths = " 03 00 43 00 01"},
 };
 
-constexpr int ReadAllId = 6;
 constexpr const char* ReadAllTenths = " 03 00 28 00 08";
 constexpr const char* ReadAllHundredths = " 03 00 3c 00 08";
 
@@ -44,42 +76,44 @@ void SetTextColour(QLineEdit* box, int raw) {
 
 } // namespace
 
-void frmMain::SetupTemperatures() {
+void SetupTemperatures(frmMain& window) {
+    Ui::frmMain& ui = window.form();
     // The resolution is read again when a reply is decoded: the id does not record it.
-    const auto divisor = [this] { return ui->temp_High->isChecked() ? 100 : 10; };
-    const auto send = [this](const char* tenths, const char* hundredths) {
-        const char* tail = ui->temp_High->isChecked() ? hundredths : tenths;
-        if (const auto station = StationOrWarn()) SendCommand(*station + QLatin1String(tail));
+    const auto divisor = [&ui] { return ui.temp_High->isChecked() ? 100 : 10; };
+    const auto send = [&window, &ui](const char* tenths, const char* hundredths) {
+        const char* tail = ui.temp_High->isChecked() ? hundredths : tenths;
+        if (const auto station = window.StationOrWarn()) window.SendCommand(*station + QLatin1String(tail));
     };
 
     for (const TemperatureRow& row : TemperatureRows) {
-        connect(ui->*row.button, &QPushButton::clicked, this, [this, &row, send] {
-            PendingCmd = row.id;
-            (ui->*row.box)->setText(QStringLiteral(" "));
+        QLineEdit* box = ui.*row.box;
+        QObject::connect(ui.*row.button, &QPushButton::clicked, &window, [&window, &row, box, send] {
+            window.SetPendingCmd(row.id);
+            box->setText(QStringLiteral(" "));
             send(row.tenths, row.hundredths);
         });
-        AddDecoder(row.id, [this, &row, divisor] {
-            if (const auto raw = RecvInt16(3)) (ui->*row.box)->setText(TemperatureText(*raw, divisor()));
+        window.AddDecoder(row.id, [&window, box, divisor] {
+            if (const auto raw = window.RecvInt16(3)) box->setText(TemperatureText(*raw, divisor()));
         });
     }
 
-    connect(ui->Command12, &QPushButton::clicked, this, [this, send] {
+    QObject::connect(ui.Command12, &QPushButton::clicked, &window, [&window, &ui, send] {
         for (const TemperatureRow& row : TemperatureRows)
-            (ui->*row.box)->setText(QStringLiteral(" "));
-        PendingCmd = ReadAllId;
+            (ui.*row.box)->setText(QStringLiteral(" "));
+        window.SetPendingCmd(CommandId::TemperatureReadAll);
         send(ReadAllTenths, ReadAllHundredths);
     });
-    AddDecoder(ReadAllId, [this, divisor] {
+    window.AddDecoder(CommandId::TemperatureReadAll, [&window, &ui, divisor] {
         const int d = divisor();
         TrendReading reading{{}, d};
         for (int n = 1; n <= 8; ++n) {
-            const auto raw = RecvInt16(2 * n + 1);
+            const auto raw = window.RecvInt16(2 * n + 1);
             reading.raw[size_t(n - 1)] = raw;
             if (!raw) continue;
-            QLineEdit* box = ui->*TemperatureRows[n - 1].box;
+            QLineEdit* box = ui.*TemperatureRows[n - 1].box;
             box->setText(TemperatureText(*raw, d));
             if (d == 100 && *raw != SensorFaultRaw) SetTextColour(box, *raw);
         }
-        emit TemperaturesDecoded(reading);
+        emit window.TemperaturesDecoded(reading);
     });
 }

@@ -4,6 +4,7 @@
 #include "codec/Codec.h"
 #include "search/cAutoComm.h"
 #include "serial/cComm.h"
+#include "ui/main/CommandFrames.h"
 #include "ui/main/frmMain.h"
 #include "ui/trend/TrendWindow.h"
 #include "ui_frmMain.h"
@@ -38,24 +39,27 @@ private:
 // Opens the one trend window, and closes it when the main window closes.
 class TrendOpener : public QObject {
 public:
-    TrendOpener(frmMain* window, VirtualClock* clock) : QObject(window), window_(window), clock_(clock) {
-        window->installEventFilter(this);
+    explicit TrendOpener(frmMain& window) : QObject(&window), window_(window) {
+        window.installEventFilter(this);
     }
 
     void open() {
         if (!trend_) {
             TrendWindowEnv env;
-            env.clock = clock_;
-            if (clock_) {
-                // A driven clock moves the time stamps of the samples as well.
-                const qint64 start = QDateTime::currentMSecsSinceEpoch() - qint64(clock_->elapsed());
-                env.wallMs = [start, clock = clock_] { return start + qint64(clock->elapsed()); };
+            env.clock = &window_.clock();
+            if (env.clock != &SystemClock::instance()) {
+                // A clock of the window's own (a test's) times the samples as well, from now on.
+                const qint64 startMs = QDateTime::currentMSecsSinceEpoch();
+                const quint32 startTick = env.clock->now();
+                env.wallMs = [startMs, startTick, clock = env.clock] {
+                    return startMs + qint64(quint32(clock->now() - startTick));
+                };
             }
             env.warn = [this](const QString& text) {
-                window_->ShowMessage(text, QStringLiteral("KRT6080E 温度趋势"), QMessageBox::Warning);
+                window_.ShowMessage(text, QStringLiteral("KRT6080E 温度趋势"), QMessageBox::Warning);
             };
-            auto* source = new MainWindowSource(window_);
-            trend_ = new TrendWindow(source, std::move(env), window_);
+            auto* source = new MainWindowSource(&window_);
+            trend_ = new TrendWindow(source, std::move(env), &window_);
             source->setParent(trend_); // goes with the window
         }
         trend_->show();
@@ -65,26 +69,26 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == window_ && event->type() == QEvent::Close && trend_) trend_->close();
+        if (watched == &window_ && event->type() == QEvent::Close && trend_) trend_->close();
         return false;
     }
 
 private:
-    frmMain* window_;
-    VirtualClock* clock_;
+    frmMain& window_;
     QPointer<TrendWindow> trend_;
 };
 
 } // namespace
 
-void frmMain::SetupTrend() {
-    auto* opener = new TrendOpener(this, env_.clock);
-    auto* action = new QAction(QStringLiteral("温度趋势…"), this);
+void SetupTrend(frmMain& window) {
+    auto* opener = new TrendOpener(window);
+    auto* action = new QAction(QStringLiteral("温度趋势…"), &window);
     action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-    connect(action, &QAction::triggered, opener, &TrendOpener::open);
-    addAction(action); // Ctrl+T anywhere in the window
-    ui->Frame3->addAction(action);
-    ui->Frame3->setContextMenuPolicy(Qt::ActionsContextMenu);
+    QObject::connect(action, &QAction::triggered, opener, &TrendOpener::open);
+    window.addAction(action); // Ctrl+T anywhere in the window
+    QGroupBox* frame = window.form().Frame3;
+    frame->addAction(action);
+    frame->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 bool frmMain::RequestAllTemperatures() {

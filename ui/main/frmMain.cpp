@@ -5,6 +5,7 @@
 #include "codec/NumberText.h"
 #include "serial/QtSerialPComm.h"
 #include "serial/cComm.h"
+#include "ui/main/CommandFrames.h"
 #include "ui/splash/AppSetup.h"
 #include "ui_frmMain.h"
 
@@ -13,7 +14,7 @@
 #include <QTextCursor>
 
 frmMain::frmMain(frmMainEnv env, QWidget* parent)
-    : QWidget(parent), ui(new Ui::frmMain), env_(std::move(env)) {
+    : QWidget(parent), env_(std::move(env)), ui(std::make_unique<Ui::frmMain>()) {
     ui->setupUi(this);
     ApplyPointSizes(this);
     setWindowTitle(QStringLiteral("KRT6080E 热敏电阻变送器 调试软件 %1 V1.0")
@@ -26,19 +27,20 @@ frmMain::frmMain(frmMainEnv env, QWidget* parent)
         ownSerial_ = std::make_unique<QtSerialPComm>();
         env_.serial = ownSerial_.get();
     }
-    Timer1 = new WinTimer(env_.clock, this);
+    if (!env_.clock) env_.clock = &SystemClock::instance();
+    Timer1 = env_.clock->newTimer(this);
     Timer1->setInterval(300);
-    timerPCComm = new WinTimer(env_.clock, this);
+    timerPCComm = env_.clock->newTimer(this);
     // The window's own tick handler is connected first, so it runs before a scanner's on a shared tick.
     connect(Timer1, &WinTimer::Timer, this, &frmMain::Timer1_Timer);
 
-    SetupTemperatures();
-    SetupNtcResistances();
-    SetupOffsets();
-    SetupBValues();
-    SetupModuleSettings();
+    SetupTemperatures(*this);
+    SetupNtcResistances(*this);
+    SetupOffsets(*this);
+    SetupBValues(*this);
+    SetupModuleSettings(*this);
     SetupSearch();
-    SetupTrend();
+    SetupTrend(*this);
     Form_Load();
 }
 
@@ -52,8 +54,14 @@ void frmMain::ShowMessage(const QString& text, const QString& title, QMessageBox
     box.exec();
 }
 
-void frmMain::AddDecoder(int id, std::function<void()> decoder) {
+bool frmMain::AddDecoder(int id, std::function<void()> decoder) {
+    if (id == CommandId::NoReplyAwaited || id == CommandId::ReplyOnlyLogged || Decoders.contains(id)) {
+        qCritical("frmMain::AddDecoder: PendingCmd id %d is taken", id);
+        Q_ASSERT_X(false, "frmMain::AddDecoder", "a PendingCmd id is taken");
+        return false;
+    }
     Decoders.insert(id, std::move(decoder));
+    return true;
 }
 
 void frmMain::SendCommand(const QString& text) {
@@ -79,18 +87,18 @@ void frmMain::AppendMonitor(const QString& text) {
 }
 
 void frmMain::oComm_OnComm() {
-    if (PendingCmd == NoReplyAwaited) return;
+    if (PendingCmd == CommandId::NoReplyAwaited) return;
     Timer1->stop();
     Timer1->start();
 }
 
 void frmMain::Timer1_Timer() {
     Timer1->stop();
-    if (PendingCmd != NoReplyAwaited) ProcessReply();
+    if (PendingCmd != CommandId::NoReplyAwaited) ProcessReply();
 }
 
 void frmMain::ProcessReply() {
-    if (PendingCmd == NoReplyAwaited) return;
+    if (PendingCmd == CommandId::NoReplyAwaited) return;
     RecvBuf = oComm->GetData();
     if (RecvBuf.size() < 2) return;
     if (!CheckCRC(RecvBuf, int(RecvBuf.size()))) return;

@@ -1,10 +1,15 @@
 // The main window: the port panel, one button per module operation, and the monitor box that logs
 // every frame. One request at a time: a button writes the id of the reply it awaits into PendingCmd
 // and sends; ProcessReply decodes whatever valid frame comes next under that id.
+//
+// The command frames (temperatures, resistances, offsets, B values, module settings) are units of
+// their own over the public interface below; the cycle, the port panel and the device search are
+// the window's own.
 #pragma once
 
 #include "serial/PComm.h"
 #include "serial/WinTimer.h"
+#include "ui/main/CommandIds.h"
 #include "ui/trend/TrendSource.h"
 
 #include <QByteArray>
@@ -24,11 +29,11 @@ class frmMain;
 // Shows a message box: text, title (empty: the application's title) and icon, with an OK button.
 using MessageFn = std::function<void(const QString& text, const QString& title, QMessageBox::Icon icon)>;
 
-// What the window takes from outside. Left empty: the Qt Serial Port backend, real timers with the
-// system tick count, real message boxes.
+// What the window takes from outside. Left empty: the Qt Serial Port backend, the system clock,
+// real message boxes.
 struct frmMainEnv {
     PComm* serial = nullptr;
-    VirtualClock* clock = nullptr;
+    WinClock* clock = nullptr;
     MessageFn showMessage;
 };
 
@@ -38,54 +43,33 @@ public:
     explicit frmMain(frmMainEnv env = {}, QWidget* parent = nullptr);
     ~frmMain() override;
 
-    // Request/response cycle.
+    // The window's controls.
+    Ui::frmMain& form() { return *ui; }
+    const Ui::frmMain& form() const { return *ui; }
+    // The window's clock: its tick count, and timers that run on it (a QTimer, or a test's).
+    WinClock& clock() { return *env_.clock; }
+
+    // The request/response cycle: a command writes the id of the reply it awaits, then sends.
+    void SetPendingCmd(qint32 id) { PendingCmd = id; }
     void SendCommand(const QString& text);
     void AppendMonitor(const QString& text);
-    void ProcessReply();
-    void oComm_OnComm();
-    void Timer1_Timer();
+    // The decoder of ProcessReply for replies awaited under id. An id that already has one, or
+    // that has none by definition, is a programming error: refused, and fatal in a debug build.
+    bool AddDecoder(int id, std::function<void()> decoder);
 
-    // Port panel.
-    void SetButtonState();
-    void cmdOpenPort_Click();
-    void cmdClosePort_Click();
-    void Command23_Click();
-
-    // Device search.
-    void Command1_Click();
-    void oAC_StartDetect(qint32 CurCommPort, qint32 CurBaudrate);
-    void oAC_EndDetect(qint32 CurCommPort, qint32 CurBaudrate, bool isOK);
-    void oAC_RecvData(QByteArray& outData, bool& isContinue);
-    void oAC_AllOK();
-
-    // Ids of PendingCmd that no table of a command unit owns.
-    static constexpr int NoReplyAwaited = -1;
-    static constexpr int ReplyOnlyLogged = 0;
-
-    qint32 PendingCmd = ReplyOnlyLogged;
-    QByteArray RecvBuf;
-    bool AllowMonitor = false;
-    cComm* oComm = nullptr;
-    cAutoComm* oAC = nullptr;
-    WinTimer* Timer1 = nullptr;
-    WinTimer* timerPCComm = nullptr;
-
-    void ShowMessage(const QString& text, const QString& title = {},
-                     QMessageBox::Icon icon = QMessageBox::Information);
-
-    // Data bytes of RecvBuf, bounds-checked: the last two bytes are the CRC and never data.
+    // Data bytes of the reply being decoded, bounds-checked: the last two bytes are the CRC and
+    // never data.
     std::optional<quint8> RecvByte(int index) const;
     std::optional<quint16> RecvWord(int highIndex) const; // unsigned, high byte first
     std::optional<qint16> RecvInt16(int highIndex) const; // signed 16-bit, high byte first
 
+    void ShowMessage(const QString& text, const QString& title = {},
+                     QMessageBox::Icon icon = QMessageBox::Information);
     // The station token from Slaveaddr; empty (after telling the user) when it is not a whole number.
     std::optional<QString> StationOrWarn();
     // A value box's text as a register word: the number times scale, rounded ties to even, signed
     // 16-bit. Empty (after telling the user which box and what is wrong) when it cannot be sent.
     std::optional<quint16> RegisterWordOrWarn(const QString& text, double scale, const QString& where);
-
-    // Decoders of ProcessReply, by PendingCmd id; the command units fill it.
-    void AddDecoder(int id, std::function<void()> decoder);
 
     // A click on "读取所有" for the trend window, made only where it sends without a message: false
     // when nothing was sent (port closed, a search going on, no valid station address).
@@ -95,20 +79,41 @@ signals:
     void CommandSent();                                    // a frame went out through SendCommand
     void TemperaturesDecoded(const TrendReading& reading); // the read-all decoder ran
 
-public:
-    Ui::frmMain* ui;
-
 private:
+    friend struct frmMainProbe; // tests/support: what the tests look at inside
+
+    // Request/response cycle.
+    void ProcessReply();
+    void oComm_OnComm();
+    void Timer1_Timer();
+
+    // Port panel, load and unload.
     void Form_Load();
-    void SetupTemperatures();
-    void SetupNtcResistances();
-    void SetupOffsets();
-    void SetupBValues();
-    void SetupModuleSettings();
+    void SetButtonState();
+    void cmdOpenPort_Click();
+    void cmdClosePort_Click();
+    void Command23_Click();
+
+    // Device search.
     void SetupSearch();
-    void SetupTrend();
+    void Command1_Click();
+    void oAC_StartDetect(qint32 CurCommPort, qint32 CurBaudrate);
+    void oAC_EndDetect(qint32 CurCommPort, qint32 CurBaudrate, bool isOK);
+    void oAC_RecvData(QByteArray& outData, bool& isContinue);
+    void oAC_AllOK();
 
     frmMainEnv env_;
-    std::unique_ptr<PComm> ownSerial_;
+    std::unique_ptr<PComm> ownSerial_; // before oComm, which closes its port through it
+    std::unique_ptr<Ui::frmMain> ui;
+
+    qint32 PendingCmd = CommandId::ReplyOnlyLogged;
+    QByteArray RecvBuf;
+    bool AllowMonitor = false;
+    // The window is the only owner of its port object and releases it before its children (the
+    // poll timer among them) and before the serial library.
+    std::unique_ptr<cComm> oComm;
+    cAutoComm* oAC = nullptr;
+    WinTimer* Timer1 = nullptr;
+    WinTimer* timerPCComm = nullptr;
     QHash<int, std::function<void()>> Decoders;
 };

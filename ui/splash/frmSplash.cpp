@@ -32,7 +32,7 @@ frmSplash::frmSplash(frmSplashEnv env, QWidget* parent)
         };
     if (!env_.shellOpen) env_.shellOpen = ShellOpen;
 
-    Timer1 = new WinTimer(env_.clock, this);
+    Timer1 = (env_.clock ? env_.clock : &SystemClock::instance())->newTimer(this);
     Timer1->setInterval(100);
     connect(Timer1, &WinTimer::Timer, this, &frmSplash::Timer1_Timer);
 

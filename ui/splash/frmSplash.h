@@ -8,14 +8,14 @@
 #include <QWidget>
 #include <functional>
 
-class VirtualClock;
+class WinClock;
 class WinTimer;
 namespace Ui {
 class frmSplash;
 }
 
 struct frmSplashEnv {
-    VirtualClock* clock = nullptr; // empty: a real timer
+    WinClock* clock = nullptr; // empty: the system clock
     // Makes the main window that the splash shows. Empty: a new frmMain, deleted when it closes.
     std::function<QWidget*()> createMain;
     ShellOpenFn shellOpen; // empty: ShellOpen

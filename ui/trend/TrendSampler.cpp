@@ -4,33 +4,29 @@
 
 #include <QDateTime>
 
-TrendSampler::TrendSampler(TrendSource* source, TrendStore* store, VirtualClock* clock,
+TrendSampler::TrendSampler(TrendSource* source, TrendStore* store, WinClock* clock,
                            std::function<qint64()> wallMs, QObject* parent)
-    : QObject(parent), source_(source), store_(store), clock_(clock), wallMs_(std::move(wallMs)),
-      timer_(clock, this) {
+    : QObject(parent), source_(source), store_(store), clock_(clock ? clock : &SystemClock::instance()),
+      wallMs_(std::move(wallMs)), timer_(clock_->newTimer(this)) {
     if (!wallMs_) wallMs_ = [] { return QDateTime::currentMSecsSinceEpoch(); };
-    timer_.setInterval(1000);
-    connect(&timer_, &WinTimer::Timer, this, &TrendSampler::tick);
+    timer_->setInterval(1000);
+    connect(timer_, &WinTimer::Timer, this, &TrendSampler::tick);
     connect(source_, &TrendSource::temperaturesDecoded, this, &TrendSampler::decoded);
     connect(source_, &TrendSource::commandSent, this, &TrendSampler::otherCommandSent);
 }
 
-quint32 TrendSampler::tickCount() const {
-    return clock_ ? clock_->now() : SystemTickCount();
-}
-
 void TrendSampler::setInterval(int seconds) {
-    timer_.setInterval(seconds * 1000);
+    timer_->setInterval(seconds * 1000);
 }
 
 void TrendSampler::start() {
     awaiting_ = false;
-    timer_.start();
+    timer_->start();
     tick();
 }
 
 void TrendSampler::stop() {
-    timer_.stop();
+    timer_->stop();
     awaiting_ = false;
 }
 
@@ -41,7 +37,7 @@ void TrendSampler::tick() {
     }
     // The reply to a command the user just sent may still be on its way: a request now would be
     // answered into the middle of it, or that reply decoded as this sample.
-    if (otherSentTick_ && tickCount() - *otherSentTick_ < quint32(SettleMs)) {
+    if (otherSentTick_ && clock_->now() - *otherSentTick_ < quint32(SettleMs)) {
         ++dropped_;
         emit countsChanged();
         return;
@@ -77,7 +73,7 @@ void TrendSampler::decoded(const TrendReading& reading) {
 }
 
 void TrendSampler::otherCommandSent() {
-    otherSentTick_ = tickCount();
+    otherSentTick_ = clock_->now();
     if (!awaiting_) return;
     awaiting_ = false;
     ++dropped_;

@@ -17,16 +17,16 @@ public:
     // A command of the window sent this shortly before a sample's request may be answered during it.
     static constexpr int SettleMs = 1000;
 
-    // clock: a driven clock for tests (timers and tick count), or none; wallMs: the time stamped on
-    // samples, milliseconds since the epoch (none: the system's).
-    TrendSampler(TrendSource* source, TrendStore* store, VirtualClock* clock = nullptr,
+    // clock: the tick count and timers (none: the system's; a test drives its own); wallMs: the time
+    // stamped on samples, milliseconds since the epoch (none: the system's).
+    TrendSampler(TrendSource* source, TrendStore* store, WinClock* clock = nullptr,
                  std::function<qint64()> wallMs = {}, QObject* parent = nullptr);
 
     void setInterval(int seconds);
-    int interval() const { return timer_.interval() / 1000; }
+    int interval() const { return timer_->interval() / 1000; }
     void start(); // takes the first sample at once
     void stop();  // a reply still awaited is forgotten
-    bool isRunning() const { return timer_.isActive(); }
+    bool isRunning() const { return timer_->isActive(); }
 
     int dropped() const { return dropped_; }
     int unanswered() const { return unanswered_; }
@@ -41,13 +41,12 @@ private:
     void otherCommandSent();
     void record(const TrendSample& sample);
     void recordUnanswered(); // a gap at the time of the last request
-    quint32 tickCount() const;
 
     TrendSource* source_;
     TrendStore* store_;
-    VirtualClock* clock_;
+    WinClock* clock_;
     std::function<qint64()> wallMs_;
-    WinTimer timer_;
+    WinTimer* timer_;
     bool awaiting_ = false;
     qint64 requestedAtMs_ = 0;
     std::optional<quint32> otherSentTick_;

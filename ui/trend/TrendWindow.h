@@ -17,9 +17,9 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 
-// What the window takes from outside; left empty: real timers and time, message and file dialogs.
+// What the window takes from outside; left empty: the system clock and time, message and file dialogs.
 struct TrendWindowEnv {
-    VirtualClock* clock = nullptr;
+    WinClock* clock = nullptr;
     std::function<qint64()> wallMs;
     std::function<void(const QString& text)> warn;
     // The file to write, proposed name given; empty when the user cancels.
