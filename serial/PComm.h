@@ -2,6 +2,10 @@
 // Every result is a plain code: 0 means done, a negative value a failure, as the routines document.
 #pragma once
 
+#include "serial/PortCheck.h"
+
+#include <optional>
+
 class PComm {
 public:
     virtual ~PComm() = default;
@@ -18,6 +22,12 @@ public:
     virtual int sio_SetWriteTimeouts(int port, int ms) = 0;
     virtual int sio_write(int port, const char* buf, int len) = 0;
     virtual int sio_read(int port, char* buf, int len) = 0; // bytes read, 0 for none, negative on error
+
+    // Why the last sio_open or line set-up of port failed, where the library can tell.
+    virtual std::optional<PortProblem> OpenProblem(int port) const {
+        Q_UNUSED(port);
+        return std::nullopt;
+    }
 };
 
 // Mode byte parts, as sio_ioctl takes them.

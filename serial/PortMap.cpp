@@ -2,48 +2,141 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 #include <algorithm>
 #include <tuple>
 
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 constexpr int HighestPort = 255;
-
-// The serial nodes of a folder in the order Wine numbers them: ttyS*, then ttyUSB*, then ttyACM*, each
-// family by number. One listing of the folder serves all three.
-QStringList SerialNodes(const QDir& dev) {
-    static const QStringList families{QStringLiteral("ttyS"), QStringLiteral("ttyUSB"),
-                                      QStringLiteral("ttyACM")};
-    static const QRegularExpression pattern(QStringLiteral("^(ttyS|ttyUSB|ttyACM)(\\d+)$"));
-    struct Node {
-        qsizetype family;
-        int number;
-        QString path;
-    };
-    QList<Node> nodes;
-    for (const QString& name : dev.entryList(QDir::System | QDir::Files)) {
-        const QRegularExpressionMatch match = pattern.match(name);
-        if (match.hasMatch())
-            nodes.append(
-                {families.indexOf(match.captured(1)), match.captured(2).toInt(), dev.filePath(name)});
-    }
-    std::sort(nodes.begin(), nodes.end(), [](const Node& a, const Node& b) {
-        return std::tie(a.family, a.number) < std::tie(b.family, b.number);
-    });
-    QStringList paths;
-    for (const Node& node : nodes)
-        paths.append(node.path);
-    return paths;
-}
 
 QString ApplicationName() {
     const QString name = QCoreApplication::applicationName();
     return name.isEmpty() ? QStringLiteral("krt6080e") : name;
 }
 
+bool ValidPort(int port) {
+    return port >= 1 && port <= HighestPort;
+}
+
+// The UART type the kernel reports through an ioctl; used only where sysfs says nothing.
+bool KernelKnowsUartType(const QString& device) {
+#ifdef Q_OS_LINUX
+    const int fd =
+        ::open(QFile::encodeName(device).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    serial_struct info{};
+    const bool known = ::ioctl(fd, TIOCGSERIAL, &info) == 0 && info.type != PORT_UNKNOWN;
+    ::close(fd);
+    return known;
+#else
+    Q_UNUSED(device);
+    return true;
+#endif
+}
+
+// The serial nodes of a folder in the order Wine numbers them: ttyS*, then ttyUSB*, then ttyACM*, each
+// family by number. One listing of the folder serves all three.
+void SerialNodes(const SystemRoots& roots, QStringList& present, QStringList& phantoms) {
+    static const QStringList families{QStringLiteral("ttyS"), QStringLiteral("ttyUSB"),
+                                      QStringLiteral("ttyACM")};
+    static const QRegularExpression pattern(QStringLiteral("^(ttyS|ttyUSB|ttyACM)(\\d+)$"));
+    struct Node {
+        qsizetype family;
+        int number;
+        QString name;
+    };
+    QList<Node> nodes;
+    for (const QString& name : QDir(roots.dev).entryList(QDir::System | QDir::Files)) {
+        const QRegularExpressionMatch match = pattern.match(name);
+        if (match.hasMatch())
+            nodes.append({families.indexOf(match.captured(1)), match.captured(2).toInt(), name});
+    }
+    std::sort(nodes.begin(), nodes.end(), [](const Node& a, const Node& b) {
+        return std::tie(a.family, a.number) < std::tie(b.family, b.number);
+    });
+    for (const Node& node : nodes)
+        (IsPresentSerialNode(node.name, roots) ? present : phantoms)
+            .append(QDir(roots.dev).filePath(node.name));
+}
+
+QString Canonical(const QString& path) {
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? path : canonical;
+}
+
 } // namespace
+
+bool IsPresentSerialNode(const QString& name, const SystemRoots& roots) {
+    if (!name.startsWith(QLatin1String("ttyS"))) return true;
+    // The kernel makes a ttyS node for every legacy UART slot; a slot without hardware has type 0.
+    const QString sysDir = roots.sys + QStringLiteral("/class/tty/") + name;
+    QFile type(sysDir + QStringLiteral("/type"));
+    if (type.open(QIODevice::ReadOnly)) return type.readAll().trimmed().toInt() != 0;
+    const QFileInfo driver(sysDir + QStringLiteral("/device/driver"));
+    if (driver.isSymLink())
+        return QFileInfo(driver.symLinkTarget()).fileName() != QLatin1String("serial8250");
+    if (QFileInfo::exists(sysDir)) return false;
+    return KernelKnowsUartType(QDir(roots.dev).filePath(name));
+}
+
+PortsFile ParsePortsFile(const QByteArray& content) {
+    static const QRegularExpression entry(QStringLiteral("^COM(\\d+)\\s*=\\s*(.*)$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    PortsFile file;
+    QHash<int, int> lineOfPort;
+    const QList<QByteArray> lines = content.split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const int lineNumber = int(i + 1);
+        const QString text = QString::fromUtf8(lines[i]).trimmed();
+        if (text.isEmpty() || text.startsWith(u'#') ||
+            text.compare(QLatin1String("[Ports]"), Qt::CaseInsensitive) == 0)
+            continue;
+        const auto reject = [&](const QString& problem) {
+            file.problems.append({lineNumber, text, problem});
+        };
+        const QRegularExpressionMatch match = entry.match(text);
+        if (!match.hasMatch()) {
+            reject(QStringLiteral("不是“COM编号=设备路径”的形式"));
+            continue;
+        }
+        bool ok = false;
+        const int port = match.captured(1).toInt(&ok);
+        QString device = match.captured(2);
+        if (device.size() >= 2 && device.startsWith(u'"') && device.endsWith(u'"'))
+            device = device.mid(1, device.size() - 2);
+        if (!ok || !ValidPort(port)) {
+            reject(QStringLiteral("COM编号须在 1 到 %1 之间").arg(HighestPort));
+        } else if (device.contains(u'"')) {
+            reject(QStringLiteral("设备路径中有多余的引号"));
+        } else if (!device.startsWith(u'/')) {
+            reject(QStringLiteral("设备路径须以 / 开头"));
+        } else if (lineOfPort.contains(port)) {
+            reject(QStringLiteral("COM%1 已在第 %2 行给出").arg(port).arg(lineOfPort.value(port)));
+        } else {
+            lineOfPort.insert(port, lineNumber);
+            file.ports.insert(port, device);
+        }
+    }
+    return file;
+}
+
+QString UserPortsFilePath() {
+    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, ApplicationName(),
+                             ApplicationName());
+    return QFileInfo(settings.fileName()).absolutePath() + QStringLiteral("/ports.conf");
+}
 
 QMap<int, QString> ParsePortList(const QString& text) {
     QMap<int, QString> map;
@@ -53,16 +146,26 @@ QMap<int, QString> ParsePortList(const QString& text) {
         bool ok = false;
         const int port = piece.left(equals).trimmed().toInt(&ok);
         const QString device = piece.mid(equals + 1).trimmed();
-        if (ok && port >= 1 && port <= HighestPort && !device.isEmpty()) map.insert(port, device);
+        if (ok && ValidPort(port) && !device.isEmpty()) map.insert(port, device);
     }
     return map;
 }
 
-QMap<int, QString> PortMap(const QString& devDir) {
-    if (qEnvironmentVariableIsSet("KRT6080E_PORTS"))
-        return ParsePortList(qEnvironmentVariable("KRT6080E_PORTS"));
+PortScan ScanPorts(const SystemRoots& roots) {
+    PortScan scan;
+    if (qEnvironmentVariableIsSet("KRT6080E_PORTS")) {
+        scan.ports = ParsePortList(qEnvironmentVariable("KRT6080E_PORTS"));
+        return scan;
+    }
 
-    QMap<int, QString> map;
+    QFile userFile(UserPortsFilePath());
+    if (userFile.open(QIODevice::ReadOnly)) {
+        PortsFile parsed = ParsePortsFile(userFile.readAll());
+        scan.ports = parsed.ports;
+        scan.portsFile = userFile.fileName();
+        scan.portsFileProblems = parsed.problems;
+    }
+
     QSettings settings(QSettings::NativeFormat, QSettings::UserScope, ApplicationName(), ApplicationName());
     settings.beginGroup(QStringLiteral("Ports"));
     for (const QString& key : settings.childKeys()) {
@@ -70,26 +173,36 @@ QMap<int, QString> PortMap(const QString& devDir) {
         const int port =
             key.startsWith(QStringLiteral("COM"), Qt::CaseInsensitive) ? key.mid(3).toInt(&ok) : 0;
         const QString device = settings.value(key).toString().trimmed();
-        if (ok && port >= 1 && port <= HighestPort && !device.isEmpty()) map.insert(port, device);
+        if (ok && ValidPort(port) && !device.isEmpty() && !scan.ports.contains(port))
+            scan.ports.insert(port, device);
     }
     settings.endGroup();
 
-    const QList<QString> taken = map.values();
+    QSet<QString> taken;
+    for (const QString& device : std::as_const(scan.ports))
+        taken.insert(Canonical(device));
+    QStringList present;
+    SerialNodes(roots, present, scan.phantoms);
     int port = 1;
-    for (const QString& node : SerialNodes(QDir(devDir))) {
-        if (taken.contains(node)) continue;
-        while (map.contains(port))
+    for (const QString& node : std::as_const(present)) {
+        if (taken.contains(Canonical(node))) continue;
+        while (scan.ports.contains(port))
             ++port;
         if (port > HighestPort) break;
-        map.insert(port, node);
+        scan.ports.insert(port, node);
     }
-    return map;
+    return scan;
 }
 
-QString DeviceForPort(int port) {
+QMap<int, QString> PortMap(const SystemRoots& roots) {
+    return ScanPorts(roots).ports;
+}
+
+QString DeviceForPort(int port, const SystemRoots& roots) {
 #ifdef Q_OS_WIN
+    Q_UNUSED(roots);
     return port >= 1 ? QStringLiteral("COM%1").arg(port) : QString();
 #else
-    return PortMap().value(port);
+    return PortMap(roots).value(port);
 #endif
 }

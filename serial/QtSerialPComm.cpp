@@ -2,27 +2,13 @@
 
 #include "serial/Global.h"
 #include "serial/PortMap.h"
+#include "serial/SerialLog.h"
 
 #include <QDeadlineTimer>
+#include <QTimer>
 
-#ifdef Q_OS_LINUX
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#endif
-
-bool IsPseudoTerminal(const QString& device) {
-#ifdef Q_OS_LINUX
-    struct stat info {};
-    if (::stat(device.toLocal8Bit().constData(), &info) != 0 || !S_ISCHR(info.st_mode)) return false;
-    const unsigned int majorNumber = major(info.st_rdev);
-    return majorNumber >= 136 && majorNumber <= 143; // Unix98 pty slaves
-#else
-    Q_UNUSED(device);
-    return false;
-#endif
-}
-
-QtSerialPComm::QtSerialPComm(QObject* parent) : QObject(parent) {}
+QtSerialPComm::QtSerialPComm(QObject* parent, SystemRoots roots)
+    : QObject(parent), roots_(std::move(roots)) {}
 
 QtSerialPComm::~QtSerialPComm() = default;
 
@@ -31,24 +17,58 @@ QtSerialPComm::Port* QtSerialPComm::OpenPort(int port) {
     return it == ports_.end() || it->second.failed ? nullptr : &it->second;
 }
 
+QString QtSerialPComm::Device(int port) {
+#ifdef Q_OS_WIN
+    return DeviceForPort(port, roots_);
+#else
+    if (qEnvironmentVariableIsSet("KRT6080E_PORTS")) return DeviceForPort(port, roots_);
+    // A port listing opens a hundred numbers in a row: one scan of the system serves them all.
+    if (!scanValid_) {
+        scannedPorts_ = PortMap(roots_);
+        scanValid_ = true;
+        QTimer::singleShot(0, this, [this] { scanValid_ = false; });
+    }
+    return scannedPorts_.value(port);
+#endif
+}
+
+int QtSerialPComm::Refuse(int port, PortProblem problem, int code) {
+    qCInfo(lcSerial) << "COM" << port << "not opened:" << ProblemSummary(problem);
+    problems_[port] = std::move(problem);
+    return code;
+}
+
 int QtSerialPComm::sio_open(int port) {
     if (ports_.count(port)) return Failed; // already open through this library
-    const QString device = DeviceForPort(port);
-    if (device.isEmpty()) return BadPort;
+    const QString device = Device(port);
+    if (device.isEmpty()) {
+        problems_.erase(port);
+        return BadPort;
+    }
+    if (auto problem = ProblemBeforeOpen(device, roots_)) return Refuse(port, *problem, Failed);
     auto serial = std::make_unique<QSerialPort>(device);
-    if (!serial->open(QIODevice::ReadWrite)) return Failed;
+    if (!serial->open(QIODevice::ReadWrite)) {
+        qCInfo(lcSerial) << "COM" << port << device << "open failed:" << serial->errorString();
+        return Refuse(port, ProblemAfterFailedOpen(device, *serial, roots_), Failed);
+    }
+    qCInfo(lcSerial) << "COM" << port << "opened" << device;
+    problems_.erase(port);
+    serial->setReadBufferSize(ReadBufferLimit);
     Port& entry = ports_[port];
+    entry.device = device;
     entry.pseudoTerminal = IsPseudoTerminal(device);
     entry.serial = std::move(serial);
     QSerialPort* raw = entry.serial.get();
     // A hung-up device reports a read error on every turn of the event loop until it is closed.
-    connect(raw, &QSerialPort::errorOccurred, this, [this, port, raw](QSerialPort::SerialPortError error) {
-        if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError) return;
-        const auto it = ports_.find(port);
-        if (it == ports_.end() || it->second.serial.get() != raw) return;
-        it->second.failed = true;
-        raw->close();
-    });
+    connect(raw, &QSerialPort::errorOccurred, this,
+            [this, port, raw, device](QSerialPort::SerialPortError error) {
+                if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError) return;
+                const auto it = ports_.find(port);
+                if (it == ports_.end() || it->second.serial.get() != raw || it->second.failed) return;
+                qCInfo(lcSerial) << "COM" << port << "lost" << device << raw->errorString();
+                it->second.failed = true;
+                raw->close();
+            });
     return Ok;
 }
 
@@ -83,9 +103,18 @@ int QtSerialPComm::sio_ioctl(int port, int baud, int mode) {
         return BadParam;
     }
     const auto stopBits = (mode & SioMode::Stop2) ? QSerialPort::TwoStop : QSerialPort::OneStop;
-    if (!serial.setBaudRate(rate) || !serial.setDataBits(QSerialPort::Data8) || !serial.setStopBits(stopBits))
-        return Failed;
-    if (!p->pseudoTerminal && !serial.setParity(parity)) return Failed;
+    if (!serial.setBaudRate(rate)) {
+        PortProblem problem = UnsupportedRateProblem(p->device, rate);
+        problem.detail = serial.errorString();
+        return Refuse(port, problem, Failed);
+    }
+    if (!serial.setDataBits(QSerialPort::Data8) || !serial.setStopBits(stopBits) ||
+        (!p->pseudoTerminal && !serial.setParity(parity))) {
+        PortProblem problem;
+        problem.device = p->device;
+        problem.detail = serial.errorString();
+        return Refuse(port, problem, Failed);
+    }
     return Ok;
 }
 
@@ -139,7 +168,10 @@ int QtSerialPComm::sio_write(int port, const char* buf, int len) {
     Port* p = OpenPort(port);
     if (!p) return BadPort;
     QSerialPort& serial = *p->serial;
-    if (serial.write(buf, len) != len) return Failed;
+    if (serial.write(buf, len) != len) {
+        qCInfo(lcSerial) << "COM" << port << p->device << "write failed:" << serial.errorString();
+        return Failed;
+    }
     // One wait returns after the first chunk: wait until every byte is out or the time is up.
     const QDeadlineTimer deadline(p->writeTimeout);
     while (serial.bytesToWrite() > 0 && !deadline.hasExpired()) {
@@ -154,4 +186,9 @@ int QtSerialPComm::sio_read(int port, char* buf, int len) {
     if (!p) return BadPort;
     const qint64 n = p->serial->read(buf, len);
     return n < 0 ? Failed : int(n);
+}
+
+std::optional<PortProblem> QtSerialPComm::OpenProblem(int port) const {
+    const auto it = problems_.find(port);
+    return it == problems_.end() ? std::nullopt : std::optional<PortProblem>(it->second);
 }

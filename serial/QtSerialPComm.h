@@ -1,4 +1,6 @@
-// The serial library over Qt Serial Port. Port numbers resolve through the COM-number map.
+// The serial library over Qt Serial Port. Port numbers resolve through the COM-number map; a device
+// that another process holds is not opened (pseudo-terminals excepted), and a flood is held to a
+// bounded read buffer instead of being queued without limit.
 #pragma once
 
 #include "serial/PComm.h"
@@ -11,7 +13,7 @@
 class QtSerialPComm : public QObject, public PComm {
     Q_OBJECT
 public:
-    explicit QtSerialPComm(QObject* parent = nullptr);
+    explicit QtSerialPComm(QObject* parent = nullptr, SystemRoots roots = {});
     ~QtSerialPComm() override;
 
     int sio_open(int port) override;
@@ -25,6 +27,11 @@ public:
     int sio_SetWriteTimeouts(int port, int ms) override;
     int sio_write(int port, const char* buf, int len) override;
     int sio_read(int port, char* buf, int len) override;
+    std::optional<PortProblem> OpenProblem(int port) const override;
+
+    // Bytes held for reading at most; while it is full the device is not read (the kernel then
+    // holds or drops what comes).
+    static constexpr qint64 ReadBufferLimit = 256 * 1024;
 
     // Result codes.
     static constexpr int Ok = 0;
@@ -36,14 +43,18 @@ public:
 private:
     struct Port {
         std::unique_ptr<QSerialPort> serial;
+        QString device;
         bool pseudoTerminal = false; // no modem lines and no parity there
         bool failed = false;         // closed after a read or resource error
         int writeTimeout = 500;
     };
     Port* OpenPort(int port);
+    QString Device(int port);
+    int Refuse(int port, PortProblem problem, int code);
 
+    SystemRoots roots_;
     std::map<int, Port> ports_;
+    std::map<int, PortProblem> problems_;
+    QMap<int, QString> scannedPorts_; // the automatic map, for one turn of the event loop
+    bool scanValid_ = false;
 };
-
-// True for the slave side of a pseudo-terminal.
-bool IsPseudoTerminal(const QString& device);

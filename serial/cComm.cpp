@@ -1,6 +1,7 @@
 #include "serial/cComm.h"
 
 #include "serial/Global.h"
+#include "serial/SerialLog.h"
 
 #include <cmath>
 #include <cstring>
@@ -26,10 +27,21 @@ void cComm::InitObject(WinTimer* oFrmTimer) {
 }
 
 int cComm::GetComPortList(QList<qint32>& outComPortList) {
+    QMap<qint32, PortProblem> unusable;
+    return GetComPortList(outComPortList, unusable);
+}
+
+int cComm::GetComPortList(QList<qint32>& outComPortList, QMap<qint32, PortProblem>& unusable) {
     outComPortList = QList<qint32>(PortListSize, 0);
+    unusable.clear();
     int count = 0;
     for (int port = 1; port <= PortListSize; ++port) {
-        if (Library.sio_open(port) == 0) outComPortList[count++] = port;
+        if (Library.sio_open(port) == 0) {
+            outComPortList[count++] = port;
+        } else if (auto problem = Library.OpenProblem(port);
+                   problem && problem->kind != PortProblem::Missing) {
+            unusable.insert(port, *problem);
+        }
         Library.sio_close(port);
     }
     return count;
@@ -78,7 +90,7 @@ void cComm::CloseComm() {
     Settings.PortOpen = false;
 }
 
-void cComm::SendData(const QByteArray& arrData) {
+bool cComm::SendData(const QByteArray& arrData) {
     const int port = Settings.Port;
     int previous = 0;
     Library.sio_GetWriteTimeouts(port, previous);
@@ -86,9 +98,21 @@ void cComm::SendData(const QByteArray& arrData) {
     double t = rate > 0 ? 1000.0 / rate : 1.0;
     if (t < 1) t = 1;
     Library.sio_SetWriteTimeouts(port, int(std::lrint(512 * t)));
-    Library.sio_write(port, arrData.constData(), int(arrData.size()));
+    const bool written = Library.sio_write(port, arrData.constData(), int(arrData.size())) == arrData.size();
     Library.sio_SetWriteTimeouts(port, previous);
+    if (!written) {
+        Lose();
+        return false;
+    }
     emit OnSend(arrData);
+    return true;
+}
+
+void cComm::Lose() {
+    if (!Settings.PortOpen) return;
+    qCInfo(lcSerial) << "COM" << Settings.Port << "lost: closed";
+    CloseComm();
+    emit OnLost();
 }
 
 QByteArray cComm::GetData() {
@@ -98,15 +122,25 @@ QByteArray cComm::GetData() {
 }
 
 void cComm::PollTick() {
-    const int n = Library.sio_read(Settings.Port, ReadBuffer.data(), ReadBufferSize);
-    if (n > 0) {
+    int dropped = 0;
+    for (int piece = 0; piece < MaxReadsPerPoll; ++piece) {
+        const int n = Library.sio_read(Settings.Port, ReadBuffer.data(), ReadBufferSize);
+        if (n < 0 && Settings.PortOpen) {
+            Lose();
+            return;
+        }
+        if (n <= 0) break;
         // A full store keeps what fits; the owner empties it with GetData.
         const int kept = qMin(qMin(n, ReadBufferSize), StoreSize - DataLen_);
         std::memcpy(Store.data() + DataLen_, ReadBuffer.constData(), size_t(kept));
         DataLen_ += kept;
+        dropped += n - kept;
         Announced = false;
         LastRecvTick = TickCount();
+        if (n < ReadBufferSize) break;
     }
+    if (dropped > 0)
+        qCInfo(lcSerial) << "COM" << Settings.Port << "store full:" << dropped << "bytes dropped";
     if (!Announced && quint32(TickCount() - LastRecvTick) > QuietTime) {
         Announced = true;
         emit OnComm();

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -19,6 +20,9 @@ public:
     static constexpr int StoreSize = 20480;
     static constexpr int PollInterval = 50;
     static constexpr int PortListSize = 100;
+    // A poll reads in ReadBufferSize pieces until the library has no more, up to this many pieces:
+    // a flood is drained in a few polls, and what does not fit in the store is dropped.
+    static constexpr int MaxReadsPerPoll = 256;
 
     enum OpenResult { Opened = 0, LibraryRefused = 1, AlreadyOpen = 2, UnknownBaudRate = 3 };
 
@@ -27,12 +31,17 @@ public:
 
     void InitObject(WinTimer* oFrmTimer);
     int GetComPortList(QList<qint32>& outComPortList);
+    // The same, and in unusable the ports whose device exists but does not open, with the reason.
+    int GetComPortList(QList<qint32>& outComPortList, QMap<qint32, PortProblem>& unusable);
     int OpenComm(int ComPort, int Baudrate, int StopBit, int Parity);
     void CloseComm();
-    void SendData(const QByteArray& arrData);
+    // True when every byte was written. A port that fails a write is lost (see OnLost).
+    bool SendData(const QByteArray& arrData);
     QByteArray GetData();
     int DataLen() const { return DataLen_; }
     bool PortOpen() const { return Settings.PortOpen; }
+    // Why the last open of port failed, where the library can tell.
+    std::optional<PortProblem> OpenProblem(int port) const { return Library.OpenProblem(port); }
 
     // One tick of the poll timer.
     void PollTick();
@@ -56,9 +65,13 @@ public:
 signals:
     void OnComm();
     void OnSend(const QByteArray& SendBytes);
+    // The open port failed a read or a write (the device went away, the far end hung up): it has
+    // been closed.
+    void OnLost();
 
 private:
     bool ApplyLineSettings();
+    void Lose();
 
     PComm& Library;
     std::function<quint32()> TickCount;

@@ -48,13 +48,13 @@ private slots:
             garbage[i] = char((i * 7 + 3) % 251);
         QVERIFY(!IsFrame(garbage.left(cComm::StoreSize)));
         rig.lib.queue(1, garbage);
-        // One poll reads at most 1024 bytes, so the burst lasts 1024 polls; no quiet time within it.
+        // The port is drained within a second; no quiet time within the burst.
         int polls = 0;
         while (!rig.lib.port(1).incoming.isEmpty() && polls < 2000) {
             rig.clock.advance(cComm::PollInterval);
             ++polls;
         }
-        QCOMPARE(polls, 1024);
+        QVERIFY2(polls * cComm::PollInterval <= 1000, qPrintable(QStringLiteral("%1 polls").arg(polls)));
         QCOMPARE(Inside(rig.w()).oComm->DataLen(), cComm::StoreSize);
         QCOMPARE(rig.ch1(), QStringLiteral(" "));
 

@@ -59,7 +59,10 @@ private slots:
         QVERIFY2(cpuMs < 300, qPrintable(QStringLiteral("%1 ms of CPU in 1 s").arg(cpuMs)));
         QCOMPARE(ui.CH1->text(), QStringLiteral(" "));
         QVERIFY(!ui.txtMonitor->toPlainText().contains(QStringLiteral("接收")));
-        ui.Command8->click(); // a command to the dead port goes nowhere and breaks nothing
+        QVERIFY(!Inside(w).oComm->PortOpen()); // the lost port was closed
+        ui.Command8->click();                  // a command then meets a closed port
+        QCOMPARE(live.messages, QStringList{QStringLiteral("串口未打开!")});
+        live.messages.clear();
 
         auto next = std::make_unique<PtyPair>();
         QVERIFY(next->isValid());

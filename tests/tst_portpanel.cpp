@@ -1,10 +1,15 @@
 // Port panel and window load: the port list, the stored choice, open and close, the button states.
+#include "FakeSystem.h"
 #include "WindowRig.h"
 #include "frmMainProbe.h"
 #include "serial/cComm.h"
 #include "ui_frmMain.h"
 
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -67,15 +72,215 @@ private slots:
         QVERIFY(rig.lib.calls.contains(QStringLiteral("ioctl 12 16 15"))); // 115200, 8 data, odd, 2 stop
     }
 
-    void unsupportedRateStaysClosedSilently() {
+    void unsupportedRateStaysClosedAndSaysSo() {
         WindowRig rig({1});
         rig.lib.calls.clear();
         QVERIFY(!rig.open(1, QStringLiteral("43000")));
         QVERIFY(!rig.w().form().cmdClosePort->isEnabled());
         QVERIFY(rig.w().form().cmdOpenPort->isEnabled());
-        QVERIFY(rig.messages.isEmpty());
+        QCOMPARE(rig.messages.size(), 1);
+        QVERIFY(rig.messages[0].text.contains(QStringLiteral("不支持 43000 波特率")));
         QCOMPARE(Store().value(QStringLiteral("Config/Baudrate")).toString(), QStringLiteral("8"));
         QVERIFY(!rig.lib.calls.contains(QStringLiteral("open 1"))); // refused before the library is called
+    }
+
+    // Each way a port fails to open, on the scripted library: whether it is listed, what its tooltip
+    // and the message say (device, reason, fix), and that nothing is sent and the panel stays closed.
+    void openFailureSaysWhy_data() {
+        QTest::addColumn<int>("kind"); // PortProblem::Kind of the port's problem, -1 for none
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<bool>("vanishes"); // listed at load, gone when opened
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QStringList>("tooltipSays");
+        QTest::addColumn<QStringList>("messageSays");
+        const QString device = QStringLiteral("/made-up/dev/ttyUSB0");
+        QTest::newRow("permission") << int(PortProblem::Permission) << QString() << false << "9600"
+                                    << QStringList{device, "没有读写权限", "dialout"}
+                                    << QStringList{"COM1", device, "没有读写权限",
+                                                   "sudo usermod -aG dialout alice", "注销并重新登录"};
+        QTest::newRow("busy, holder found")
+            << int(PortProblem::Busy) << QStringLiteral("ModemManager（进程 812）") << false << "9600"
+            << QStringList{device, "ModemManager（进程 812）"}
+            << QStringList{"COM1", device, "ModemManager（进程 812）", "sudo systemctl stop ModemManager"};
+        QTest::newRow("busy, exclusive")
+            << int(PortProblem::Busy) << QString() << false << "9600" << QStringList{device, "占用"}
+            << QStringList{"COM1", device, "占用", "fuser -v " + device};
+        QTest::newRow("missing when opened")
+            << int(PortProblem::Missing) << QString() << true << "9600" << QStringList{device}
+            << QStringList{"COM1", device, "设备不存在"};
+        QTest::newRow("refused rate 56000")
+            << -1 << QString() << false << "56000" << QStringList{device}
+            << QStringList{"COM1", device, "不支持 56000 波特率", "其他波特率"};
+    }
+    void openFailureSaysWhy() {
+        QFETCH(int, kind);
+        QFETCH(QString, holder);
+        QFETCH(bool, vanishes);
+        QFETCH(QString, rate);
+        QFETCH(QStringList, tooltipSays);
+        QFETCH(QStringList, messageSays);
+        qputenv("KRT6080E_PORTS", "1=/made-up/dev/ttyUSB0");
+        WindowRig rig({1});
+        if (kind >= 0) {
+            PortProblem problem;
+            problem.kind = PortProblem::Kind(kind);
+            problem.device = QStringLiteral("/made-up/dev/ttyUSB0");
+            problem.owner = QStringLiteral("root");
+            problem.group = QStringLiteral("dialout");
+            problem.groupMayReadWrite = true;
+            problem.user = QStringLiteral("alice");
+            problem.holder = holder;
+            rig.lib.port(1).problem = problem;
+            if (vanishes)
+                rig.lib.port(1).exists = false;
+            else
+                rig.load();
+        }
+        auto& ui = rig.w().form();
+        QCOMPARE(ui.ComboPort->count(), 1);
+        const QString tooltip = ui.ComboPort->itemData(0, Qt::ToolTipRole).toString();
+        for (const QString& piece : tooltipSays)
+            QVERIFY2(tooltip.contains(piece), qPrintable(tooltip));
+
+        ui.ComboPort->setCurrentIndex(0);
+        QVERIFY(!rig.open(1, rate));
+        QCOMPARE(rig.messages.size(), 1);
+        const CapturedMessage& message = rig.messages[0];
+        QCOMPARE(message.title, QStringLiteral("警告"));
+        QCOMPARE(message.icon, QMessageBox::Warning);
+        for (const QString& piece : messageSays)
+            QVERIFY2(message.text.contains(piece), qPrintable(message.text));
+        QVERIFY(ui.cmdOpenPort->isEnabled() && !ui.cmdClosePort->isEnabled() && ui.ComboPort->isEnabled());
+        ui.Command8->click(); // a command now meets a closed port
+        QCOMPARE(rig.messages.last().text, QStringLiteral("串口未打开!"));
+        QVERIFY(rig.lib.port(1).written.isEmpty());
+        QVERIFY(!rig.monitor().contains(QStringLiteral("发送")));
+    }
+
+    void missingPortIsNotListed() {
+        WindowRig rig({1, 2});
+        PortProblem missing;
+        missing.kind = PortProblem::Missing;
+        rig.lib.port(2).problem = missing;
+        rig.load();
+        QCOMPARE(rig.w().form().ComboPort->count(), 1);
+        QCOMPARE(rig.w().form().ComboPort->itemText(0), QStringLiteral("COM1"));
+    }
+
+    void noPortSaysWhatWasFound() {
+        QTemporaryDir dir;
+        const QString gone = dir.filePath(QStringLiteral("ttyUSB0"));
+        qputenv("KRT6080E_PORTS", QStringLiteral("2=%1").arg(gone).toLocal8Bit());
+        WindowRig rig(QList<int>{});
+        QCOMPARE(rig.messages.size(), 1);
+        QCOMPARE(rig.messages[0].title, QStringLiteral("警告"));
+        const QStringList lines = rig.messages[0].text.split(u'\n');
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], QStringLiteral("未发现串口!"));
+        QVERIFY2(lines[1].contains(QStringLiteral("COM2")) && lines[1].contains(gone) &&
+                     lines[1].contains(QStringLiteral("不存在")),
+                 qPrintable(lines[1]));
+    }
+
+    void userPortsFileIsReadAndNeverWritten() {
+        FakeSystem sys;
+        const QString adapter = sys.addNode(QStringLiteral("ttyUSB0"));
+        const QByteArray content =
+            QStringLiteral("# pinned by hand\r\nCOM1=%1\n\nCOM2=\"/dev/x\nCOM3 %1\n").arg(adapter).toUtf8();
+        QDir().mkpath(QFileInfo(UserPortsFilePath()).absolutePath());
+        {
+            QFile file(UserPortsFilePath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        qunsetenv("KRT6080E_PORTS");
+        WindowRig rig({1}, WindowRig::Closed, sys.roots());
+        QCOMPARE(rig.messages.size(), 1);
+        const QString& text = rig.messages[0].text;
+        QVERIFY2(text.contains(UserPortsFilePath()) && text.contains(QStringLiteral("第 4 行")) &&
+                     text.contains(QStringLiteral("第 5 行")) && !text.contains(QStringLiteral("第 2 行")),
+                 qPrintable(text));
+        QCOMPARE(rig.w().form().ComboPort->itemData(0, Qt::ToolTipRole).toString(), adapter);
+        QVERIFY(rig.open(1));
+        rig.w().form().cmdClosePort->click();
+        rig.window.reset();
+        qputenv("KRT6080E_PORTS", "");
+        QFile file(UserPortsFilePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+        QCOMPARE(Store().value(QStringLiteral("Config/ComPort")).toString(), QStringLiteral("0"));
+        QFile::remove(UserPortsFilePath());
+    }
+
+    // An adapter plugged in after the start: listed when the drop-down opens, the choice kept.
+    void portPluggedInLaterIsListed_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("mouse") << "mouse";
+        QTest::newRow("F4") << "F4";
+        QTest::newRow("Alt+Down") << "Alt+Down";
+    }
+    void portPluggedInLaterIsListed() {
+        QFETCH(QString, how);
+        WindowRig rig({1, 3});
+        QComboBox& list = *rig.w().form().ComboPort;
+        list.setCurrentIndex(1);
+        rig.lib.port(2) = FakePComm::Port{};
+        rig.w().show();
+        if (how == QLatin1String("mouse"))
+            QTest::mouseClick(&list, Qt::LeftButton);
+        else if (how == QLatin1String("F4"))
+            QTest::keyClick(&list, Qt::Key_F4);
+        else
+            QTest::keyClick(&list, Qt::Key_Down, Qt::AltModifier);
+        list.hidePopup();
+        QCOMPARE(list.count(), 3);
+        QCOMPARE(list.itemText(1), QStringLiteral("COM2"));
+        QCOMPARE(list.currentText(), QStringLiteral("COM3"));
+
+        rig.lib.port(3).exists = false; // the chosen one pulled: nothing chosen
+        QTest::mouseClick(&list, Qt::LeftButton);
+        list.hidePopup();
+        QCOMPARE(list.count(), 2);
+        QCOMPARE(list.currentIndex(), -1);
+    }
+
+    // The open port goes away: the panel closes, the monitor says so once, nothing is logged as sent.
+    void lostPortClosesThePanel_data() {
+        QTest::addColumn<bool>("onWrite"); // the loss shows on a write, else on a read
+        QTest::newRow("read fails") << false;
+        QTest::newRow("write fails") << true;
+    }
+    void lostPortClosesThePanel() {
+        QFETCH(bool, onWrite);
+        qputenv("KRT6080E_PORTS", "1=/made-up/dev/ttyACM0");
+        WindowRig rig({1});
+        auto& ui = rig.w().form();
+        ui.Command1->setEnabled(true);
+        QVERIFY(rig.open(1));
+        const QString logBefore = rig.monitor();
+        if (onWrite) {
+            rig.lib.port(1).failWrite = true;
+            ui.Command8->click();
+        } else {
+            rig.lib.port(1).exists = false;
+            rig.clock.advance(cComm::PollInterval);
+        }
+        QVERIFY(!rig.lib.port(1).open);
+        QVERIFY(ui.cmdOpenPort->isEnabled() && ui.ComboPort->isEnabled() && !ui.cmdClosePort->isEnabled());
+        QVERIFY(ui.Command1->isEnabled());
+        rig.clock.advance(2000);
+        const QString added = rig.monitor().mid(logBefore.size());
+        QCOMPARE(added.count(u'\n'), 1);
+        QVERIFY2(added.contains(QStringLiteral("COM1")) &&
+                     added.contains(QStringLiteral("/made-up/dev/ttyACM0")) &&
+                     added.contains(QStringLiteral("已断开")),
+                 qPrintable(added));
+        QVERIFY(rig.messages.isEmpty());
+
+        rig.lib.port(1) = FakePComm::Port{}; // plugged in again
+        QVERIFY(rig.open(1));
+        QCOMPARE(rig.click(QStringLiteral("Command8")).size(), 1);
+        QVERIFY(rig.monitor().contains(QStringLiteral("发送")));
     }
 
     void noPortWarnsAndOpenDoesNothing() {

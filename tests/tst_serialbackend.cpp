@@ -1,4 +1,5 @@
 // The Qt Serial Port backend on a real pseudo-terminal pair, and the COM-number map.
+#include "FakeSystem.h"
 #include "PtyPair.h"
 #include "serial/Global.h"
 #include "serial/PortMap.h"
@@ -53,24 +54,24 @@ private slots:
     }
 
     void settingsFirstThenWineOrder() {
-        QTemporaryDir dev;
+        FakeSystem sys;
         for (const char* name :
              {"ttyS0", "ttyS10", "ttyS2", "ttyUSB1", "ttyUSB0", "ttyACM0", "ttyX", "ttySx"}) {
-            QFile file(dev.filePath(QString::fromLatin1(name)));
-            QVERIFY(file.open(QIODevice::WriteOnly));
+            sys.addNode(QString::fromLatin1(name));
+            if (qstrncmp(name, "ttyS", 4) == 0) sys.setUartType(QString::fromLatin1(name), 4);
         }
         QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::applicationName(),
                            QCoreApplication::applicationName());
-        settings.setValue(QStringLiteral("Ports/COM2"), dev.filePath(QStringLiteral("ttyUSB0")));
+        settings.setValue(QStringLiteral("Ports/COM2"), sys.path(QStringLiteral("dev/ttyUSB0")));
         settings.sync();
         qunsetenv("KRT6080E_PORTS");
-        const auto map = PortMap(dev.path());
+        const auto map = PortMap(sys.roots());
         qputenv("KRT6080E_PORTS", "");
         settings.remove(QStringLiteral("Ports"));
         const QStringList expected{"ttyS0", "ttyUSB0", "ttyS2", "ttyS10", "ttyUSB1", "ttyACM0"};
         QCOMPARE(map.size(), expected.size());
         for (int i = 0; i < expected.size(); ++i)
-            QCOMPARE(map.value(i + 1), dev.filePath(expected[i]));
+            QCOMPARE(map.value(i + 1), sys.path(QStringLiteral("dev/") + expected[i]));
     }
 
     void writesAndReadsOverAPseudoTerminal() {
@@ -127,6 +128,39 @@ private slots:
         QCOMPARE(lib.sio_write(1, "x", 1) < 0, true);
         QCOMPARE(lib.sio_close(1), 0); // a failed port can still be closed, and opened again later
         qputenv("KRT6080E_PORTS", "");
+    }
+
+    void serialLogIsSilentUntilEnabled() {
+        static QStringList logged;
+        logged.clear();
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
+                if (qstrcmp(context.category, "krt6080e.serial") == 0) logged << text;
+            });
+        FakeSystem sys;
+        const QString notSerial = sys.addNode(QStringLiteral("ttyUSB0"));
+        auto pty = std::make_unique<PtyPair>();
+        QVERIFY(pty->isValid());
+        qputenv("KRT6080E_PORTS", QStringLiteral("1=%1,2=%2").arg(pty->slavePath(), notSerial).toLocal8Bit());
+        QtSerialPComm lib(nullptr, sys.roots());
+        QCOMPARE(lib.sio_open(1), 0);
+        QVERIFY(lib.sio_open(2) != 0);
+        QCOMPARE(lib.sio_close(1), 0);
+        QVERIFY2(logged.isEmpty(), qPrintable(logged.join(u'\n')));
+
+        QLoggingCategory::setFilterRules(QStringLiteral("krt6080e.serial=true"));
+        QCOMPARE(lib.sio_open(1), 0);
+        QVERIFY(lib.sio_open(2) != 0);
+        pty.reset(); // a hang-up
+        QTest::qWait(200);
+        QLoggingCategory::setFilterRules(QString());
+        qInstallMessageHandler(previous);
+        qputenv("KRT6080E_PORTS", "");
+        const QString all = logged.join(u'\n');
+        QVERIFY2(all.contains(QStringLiteral("opened")) && all.contains(notSerial) &&
+                     all.contains(QStringLiteral("open failed")) && all.contains(QStringLiteral("lost")),
+                 qPrintable(all));
+        QCOMPARE(lib.sio_close(1), 0);
     }
 
     void missingDeviceDoesNotOpen() {

@@ -15,7 +15,7 @@ FakePComm::Port* FakePComm::openPort(int number) {
 int FakePComm::sio_open(int port) {
     calls << QStringLiteral("open %1").arg(port);
     auto it = ports_.find(port);
-    if (it == ports_.end() || !it->exists || it->open) return -1;
+    if (it == ports_.end() || !it->exists || it->open || it->problem) return -1;
     it->open = true;
     return 0;
 }
@@ -84,7 +84,7 @@ int FakePComm::sio_SetWriteTimeouts(int port, int ms) {
 
 int FakePComm::sio_write(int port, const char* buf, int len) {
     Port* p = openPort(port);
-    if (!p) return -1;
+    if (!p || p->failWrite) return -1;
     const QByteArray frame(buf, len);
     p->written.append(frame);
     p->writeTimeoutsDuringWrite.append(p->writeTimeout);
@@ -105,4 +105,9 @@ int FakePComm::sio_read(int port, char* buf, int len) {
     chunk.remove(0, n);
     if (chunk.isEmpty()) p->incoming.removeFirst();
     return n;
+}
+
+std::optional<PortProblem> FakePComm::OpenProblem(int port) const {
+    const auto it = ports_.find(port);
+    return it == ports_.end() ? std::nullopt : it->problem;
 }

@@ -19,6 +19,7 @@ public:
         bool open = false;
         bool failIoctl = false;
         bool failDTR = false;
+        bool failWrite = false; // writes fail, as on a device that went away
         int baudCode = -1;
         std::optional<int> reportedRate; // what sio_getbaud says; empty: the rate of baudCode
         int mode = -1;
@@ -28,6 +29,7 @@ public:
         QList<QByteArray> incoming; // one chunk per read
         QList<QByteArray> written;  // one frame per write
         QList<int> writeTimeoutsDuringWrite;
+        std::optional<PortProblem> problem; // set: the port exists but does not open, for this reason
     };
 
     // Ports 1..n exist; the others do not.
@@ -54,6 +56,7 @@ public:
     int sio_SetWriteTimeouts(int port, int ms) override;
     int sio_write(int port, const char* buf, int len) override;
     int sio_read(int port, char* buf, int len) override;
+    std::optional<PortProblem> OpenProblem(int port) const override;
 
 private:
     Port* openPort(int number);

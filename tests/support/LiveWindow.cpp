@@ -9,7 +9,8 @@ void MapPorts(const QString& portMap) {
 LiveWindow::LiveWindow(const QString& portMap)
     : mappedPorts_(portMap),
       w(frmMainEnv{nullptr, nullptr,
-                   [this](const QString& text, const QString&, QMessageBox::Icon) { messages << text; }}) {}
+                   [this](const QString& text, const QString&, QMessageBox::Icon) { messages << text; },
+                   SystemRoots{}}) {}
 
 bool LiveWindow::open(const QString& rate, int port) {
     w.form().ComboPort->setCurrentIndex(w.form().ComboPort->findText(QStringLiteral("COM%1").arg(port)));

@@ -14,15 +14,23 @@ template <typename T> T* Control(frmMain& window, const QString& name) {
 }
 } // namespace
 
-WindowRig::WindowRig(QList<int> ports, Start start) : lib(std::move(ports)) {
-    window = std::make_unique<frmMain>(
-        frmMainEnv{&lib, &clock, [this](const QString& text, const QString& title, QMessageBox::Icon icon) {
-                       messages.append({text, title, icon});
-                   }});
+WindowRig::WindowRig(QList<int> ports, Start start, SystemRoots roots)
+    : lib(std::move(ports)), roots_(std::move(roots)) {
+    load();
     if (start == Online) {
         if (!open(1)) qFatal("COM1 did not open");
         window->form().Slaveaddr->setText(QStringLiteral("1"));
     }
+}
+
+void WindowRig::load() {
+    window.reset();
+    window = std::make_unique<frmMain>(
+        frmMainEnv{&lib, &clock,
+                   [this](const QString& text, const QString& title, QMessageBox::Icon icon) {
+                       messages.append({text, title, icon});
+                   },
+                   roots_});
 }
 
 bool WindowRig::open(int port, const QString& rate) {

@@ -39,7 +39,8 @@ public:
     static constexpr int ReplyTimerMs = 300;
     static constexpr int ReplyCycleMs = UntilReadMs + UntilAnnouncedMs + ReplyTimerMs + 10;
 
-    explicit WindowRig(QList<int> ports = {1}, Start start = Closed);
+    // roots: the device, sysfs and process trees the panel reads for device names (a FakeSystem's).
+    explicit WindowRig(QList<int> ports = {1}, Start start = Closed, SystemRoots roots = {});
     explicit WindowRig(Start start) : WindowRig({1}, start) {}
 
     FakePComm lib;
@@ -48,6 +49,8 @@ public:
     std::unique_ptr<frmMain> window;
 
     frmMain& w() { return *window; }
+    // Builds the window anew, closed: its load lists the ports again.
+    void load();
 
     // Opens COM<port> through the port panel at the rate picked in Combt; true when it opened.
     bool open(int port = 1, const QString& rate = QStringLiteral("9600"));
@@ -68,4 +71,7 @@ public:
     void waitReplyCycle() { clock.advance(ReplyCycleMs); }
 
     QString monitor() const;
+
+private:
+    SystemRoots roots_;
 };

@@ -3,15 +3,12 @@
 #include "codec/NumberText.h"
 #include "search/cAutoComm.h"
 #include "serial/cComm.h"
+#include "ui/main/PortList.h"
 #include "ui/main/frmMain.h"
 #include "ui_frmMain.h"
 
 #include <QCoreApplication>
 #include <QSettings>
-
-#ifndef Q_OS_WIN
-#include "serial/PortMap.h"
-#endif
 
 namespace {
 
@@ -41,29 +38,26 @@ void frmMain::Form_Load() {
     oComm = std::make_unique<cComm>(*env_.serial, env_.clock->tickSource());
     oComm->InitObject(timerPCComm);
     connect(oComm.get(), &cComm::OnComm, this, &frmMain::oComm_OnComm);
+    connect(oComm.get(), &cComm::OnLost, this, &frmMain::oComm_OnLost);
     ui->StopBit->setCurrentIndex(0);
     ui->Parity->setCurrentIndex(0);
     SetButtonState();
 
-    QList<qint32> ports;
-    const int count = oComm->GetComPortList(ports);
+    // The user's own port file: a line it cannot take is named, the rest is used.
+    if (const QString problems = PortsFileMessage(ScanPorts(env_.roots)); !problems.isEmpty())
+        ShowMessage(problems, QStringLiteral("警告"), QMessageBox::Warning);
+    const int count = FillPortList(*ui->ComboPort, *oComm, env_.roots);
     const QSettings store = ConfigStore();
     if (count == 0) {
-        ShowMessage(QStringLiteral("未发现串口!"), QStringLiteral("警告"));
+        ShowMessage(NoPortMessage(env_.roots), QStringLiteral("警告"));
     } else {
-        ui->ComboPort->clear();
-#ifndef Q_OS_WIN
-        const QMap<int, QString> devices = PortMap();
-#endif
-        for (int i = 0; i < count; ++i) {
-            ui->ComboPort->addItem(QStringLiteral("COM%1").arg(ports[i]));
-#ifndef Q_OS_WIN
-            ui->ComboPort->setItemData(i, devices.value(ports[i]), Qt::ToolTipRole);
-#endif
-        }
         const int stored = StoredIndex(store, QStringLiteral("ComPort"), 0).value_or(-1);
         ui->ComboPort->setCurrentIndex(stored >= 0 && stored < count ? stored : -1);
     }
+    // An adapter plugged in after the start shows up when the list is opened.
+    OnBeforeDropDown(*ui->ComboPort, [this] {
+        if (!oComm->PortOpen()) RefreshPortList(*ui->ComboPort, *oComm, env_.roots);
+    });
     const int baud = StoredIndex(store, QStringLiteral("Baudrate"), 0).value_or(0);
     ui->Combt->setCurrentIndex(baud >= 0 && baud < ui->Combt->count() ? baud : 0);
 }
@@ -84,12 +78,24 @@ void frmMain::cmdOpenPort_Click() {
     if (entry.isEmpty()) return;
     const int port = entry.mid(3).toInt();
     const int rate = ui->Combt->currentText().toInt();
-    oComm->OpenComm(port, rate, ui->StopBit->currentIndex(), ui->Parity->currentIndex());
+    const int result = oComm->OpenComm(port, rate, ui->StopBit->currentIndex(), ui->Parity->currentIndex());
     SetButtonState();
-    QSettings store = ConfigStore();
-    store.setValue(QStringLiteral("Config/ComPort"), QString::number(ui->ComboPort->currentIndex()));
-    store.setValue(QStringLiteral("Config/Baudrate"), QString::number(ui->Combt->currentIndex()));
+    {
+        QSettings store = ConfigStore();
+        store.setValue(QStringLiteral("Config/ComPort"), QString::number(ui->ComboPort->currentIndex()));
+        store.setValue(QStringLiteral("Config/Baudrate"), QString::number(ui->Combt->currentIndex()));
+    }
     ui->Command1->setEnabled(false);
+    if (result != cComm::Opened)
+        ShowMessage(OpenFailureMessage(port, result, rate, *oComm, env_.roots), QStringLiteral("警告"),
+                    QMessageBox::Warning);
+}
+
+// The open port went away (pulled, or the far end hung up): the port object has closed it.
+void frmMain::oComm_OnLost() {
+    SetButtonState();
+    if (oAC->StepState() == cAutoComm::Idle) ui->Command1->setEnabled(true);
+    AppendMonitor(PortLostLine(oComm->lineSettings().Port, env_.roots));
 }
 
 void frmMain::cmdClosePort_Click() {

@@ -24,7 +24,7 @@ frmMain::frmMain(frmMainEnv env, QWidget* parent)
     setFixedSize(size());
 
     if (!env_.serial) {
-        ownSerial_ = std::make_unique<QtSerialPComm>();
+        ownSerial_ = std::make_unique<QtSerialPComm>(nullptr, env_.roots);
         env_.serial = ownSerial_.get();
     }
     if (!env_.clock) env_.clock = &SystemClock::instance();
@@ -71,7 +71,7 @@ void frmMain::SendCommand(const QString& text) {
         ShowMessage(QStringLiteral("串口未打开!"));
         return;
     }
-    oComm->SendData(*frame);
+    if (!oComm->SendData(*frame)) return; // the port was lost instead: it says so in the monitor
     emit CommandSent();
     if (AllowMonitor) AppendMonitor(QStringLiteral("发送: \r\n") + GetHEXString(*frame));
 }

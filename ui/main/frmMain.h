@@ -30,11 +30,12 @@ class frmMain;
 using MessageFn = std::function<void(const QString& text, const QString& title, QMessageBox::Icon icon)>;
 
 // What the window takes from outside. Left empty: the Qt Serial Port backend, the system clock,
-// real message boxes.
+// real message boxes, the system's own device, sysfs and process trees.
 struct frmMainEnv {
     PComm* serial = nullptr;
     WinClock* clock = nullptr;
     MessageFn showMessage;
+    SystemRoots roots;
 };
 
 class frmMain : public QWidget {
@@ -93,6 +94,7 @@ private:
     void cmdOpenPort_Click();
     void cmdClosePort_Click();
     void Command23_Click();
+    void oComm_OnLost();
 
     // Device search.
     void SetupSearch();

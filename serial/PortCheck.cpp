@@ -1,0 +1,309 @@
+#include "serial/PortCheck.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSerialPort>
+
+#ifdef Q_OS_LINUX
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+#ifdef Q_OS_LINUX
+QString UserName(uid_t uid) {
+    const passwd* entry = ::getpwuid(uid);
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(uid);
+}
+
+QString GroupName(gid_t gid) {
+    const group* entry = ::getgrgid(gid);
+    return entry ? QString::fromLocal8Bit(entry->gr_name) : QString::number(gid);
+}
+
+// True when the user's account lists the group but this process does not have it: the user was
+// added and has not logged in again.
+bool JoinedButNotActive(gid_t gid) {
+    QList<gid_t> active(::getgroups(0, nullptr));
+    active.resize(::getgroups(int(active.size()), active.data()));
+    if (::getegid() == gid || active.contains(gid)) return false;
+    const passwd* me = ::getpwuid(::geteuid());
+    const group* entry = ::getgrgid(gid);
+    if (!me || !entry) return false;
+    if (me->pw_gid == gid) return true;
+    for (char** member = entry->gr_mem; *member; ++member)
+        if (qstrcmp(*member, me->pw_name) == 0) return true;
+    return false;
+}
+
+PortProblem PermissionProblem(const QString& device, const struct stat& info) {
+    PortProblem problem;
+    problem.kind = PortProblem::Permission;
+    problem.device = device;
+    problem.detail = QString::fromLocal8Bit(::strerror(EACCES));
+    problem.owner = UserName(info.st_uid);
+    problem.group = GroupName(info.st_gid);
+    problem.groupMayReadWrite = (info.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
+    problem.joinedNotActive = JoinedButNotActive(info.st_gid);
+    problem.user = UserName(::geteuid());
+    return problem;
+}
+#endif
+
+QString ProcessName(const SystemRoots& roots, const QString& pid) {
+    QFile comm(roots.proc + u'/' + pid + QStringLiteral("/comm"));
+    QString name =
+        comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed() : QString();
+    if (name.isEmpty()) name = QStringLiteral("未知程序");
+    return QStringLiteral("%1（进程 %2）").arg(name, pid);
+}
+
+// The program named in a serial lock file (LCK..ttyUSB0, the pid on its first line), if it still runs.
+QString LockHolder(const QString& device, const SystemRoots& roots) {
+    QString name = device.startsWith(QLatin1String("/dev/")) ? device.mid(5) : device;
+    name.replace(u'/', u'_');
+    for (const char* folder : {"/run/lock", "/var/lock", "/tmp", "/var/tmp"}) {
+        QFile lock(QString::fromLatin1(folder) + QStringLiteral("/LCK..") + name);
+        if (!lock.open(QIODevice::ReadOnly)) continue;
+        const QString pid = QString::fromLatin1(lock.readLine()).trimmed();
+        bool ok = false;
+        pid.toLongLong(&ok);
+        if (ok && QFileInfo::exists(roots.proc + u'/' + pid)) return ProcessName(roots, pid);
+    }
+    return {};
+}
+
+PortProblem BusyProblem(const QString& device, QString holder) {
+    PortProblem problem;
+    problem.kind = PortProblem::Busy;
+    problem.device = device;
+    problem.holder = std::move(holder);
+    return problem;
+}
+
+} // namespace
+
+bool IsPseudoTerminal(const QString& device) {
+#ifdef Q_OS_LINUX
+    struct stat info {};
+    if (::stat(QFile::encodeName(device).constData(), &info) != 0 || !S_ISCHR(info.st_mode)) return false;
+    const unsigned int majorNumber = major(info.st_rdev);
+    return majorNumber >= 136 && majorNumber <= 143; // Unix98 pty slaves
+#else
+    Q_UNUSED(device);
+    return false;
+#endif
+}
+
+QString DeviceHolder(const QString& device, const SystemRoots& roots) {
+#ifdef Q_OS_LINUX
+    const QByteArray target = QFile::encodeName(QFileInfo(device).canonicalFilePath());
+    if (target.isEmpty()) return {};
+    const QByteArray procRoot = QFile::encodeName(roots.proc);
+    const long self = long(QCoreApplication::applicationPid());
+    // Plain directory reads: this runs at every open, over every process of the machine.
+    DIR* processes = ::opendir(procRoot.constData());
+    if (!processes) return {};
+    QString holder;
+    while (const dirent* process = ::readdir(processes)) {
+        char* end = nullptr;
+        const long pid = std::strtol(process->d_name, &end, 10);
+        if (*end != '\0' || pid <= 0 || pid == self) continue;
+        const QByteArray fdDir = procRoot + '/' + process->d_name + "/fd";
+        DIR* fds = ::opendir(fdDir.constData());
+        if (!fds) continue; // another user's process
+        while (const dirent* fd = ::readdir(fds)) {
+            if (fd->d_name[0] == '.') continue;
+            char link[PATH_MAX];
+            const ssize_t n = ::readlink((fdDir + '/' + fd->d_name).constData(), link, sizeof link);
+            if (n > 0 && QByteArray::fromRawData(link, n) == target) {
+                holder = ProcessName(roots, QString::fromLatin1(process->d_name));
+                break;
+            }
+        }
+        ::closedir(fds);
+        if (!holder.isEmpty()) break;
+    }
+    ::closedir(processes);
+    return holder;
+#else
+    Q_UNUSED(device);
+    Q_UNUSED(roots);
+    return {};
+#endif
+}
+
+std::optional<PortProblem> ProblemBeforeOpen(const QString& device, const SystemRoots& roots) {
+#ifdef Q_OS_LINUX
+    const QByteArray path = QFile::encodeName(device);
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0) {
+        PortProblem problem;
+        problem.kind = PortProblem::Missing;
+        problem.device = device;
+        problem.detail = QString::fromLocal8Bit(::strerror(errno));
+        return problem;
+    }
+    if (::access(path.constData(), R_OK | W_OK) != 0 && (errno == EACCES || errno == EPERM))
+        return PermissionProblem(device, info);
+    if (!IsPseudoTerminal(device)) {
+        QString holder = DeviceHolder(device, roots);
+        if (!holder.isEmpty()) return BusyProblem(device, std::move(holder));
+    }
+    return std::nullopt;
+#else
+    Q_UNUSED(device);
+    Q_UNUSED(roots);
+    return std::nullopt;
+#endif
+}
+
+PortProblem ProblemAfterFailedOpen(const QString& device, const QSerialPort& serial,
+                                   const SystemRoots& roots) {
+    if (auto problem = ProblemBeforeOpen(device, roots)) return *problem;
+    PortProblem problem;
+    problem.device = device;
+    problem.detail = serial.errorString();
+#ifdef Q_OS_LINUX
+    if (serial.error() == QSerialPort::PermissionError) {
+        // The library reports a refused exclusive open, a lock file and a denied open alike: look again.
+        const int fd =
+            ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        const int error = errno;
+        if (fd >= 0) {
+            ::close(fd);
+            return BusyProblem(device, LockHolder(device, roots)); // only the lock file stood in the way
+        }
+        if (error == EBUSY) return BusyProblem(device, LockHolder(device, roots));
+        problem.detail = QString::fromLocal8Bit(::strerror(error));
+    }
+#endif
+    problem.kind =
+        serial.error() == QSerialPort::DeviceNotFoundError ? PortProblem::Missing : PortProblem::Failed;
+    return problem;
+}
+
+std::optional<PortProblem> CheckPort(const QString& device, const SystemRoots& roots) {
+    if (auto problem = ProblemBeforeOpen(device, roots)) return problem;
+    QSerialPort serial(device);
+    if (!serial.open(QIODevice::ReadWrite)) return ProblemAfterFailedOpen(device, serial, roots);
+    serial.close();
+    return std::nullopt;
+}
+
+PortProblem UnsupportedRateProblem(const QString& device, int rate) {
+    PortProblem problem;
+    problem.kind = PortProblem::UnsupportedRate;
+    problem.device = device;
+    problem.rate = rate;
+    return problem;
+}
+
+QString ProblemSummary(const PortProblem& p) {
+    switch (p.kind) {
+    case PortProblem::Missing:
+        return QStringLiteral("%1：设备不存在").arg(p.device);
+    case PortProblem::Permission:
+        return QStringLiteral("%1：没有读写权限（属主 %2，属组 %3）").arg(p.device, p.owner, p.group);
+    case PortProblem::Busy:
+        return p.holder.isEmpty() ? QStringLiteral("%1：正被其他程序占用").arg(p.device)
+                                  : QStringLiteral("%1：正被 %2 占用").arg(p.device, p.holder);
+    case PortProblem::UnsupportedRate:
+        return QStringLiteral("%1：不支持 %2 波特率").arg(p.device).arg(p.rate);
+    case PortProblem::Failed:
+        break;
+    }
+    return QStringLiteral("%1：无法打开（%2）").arg(p.device, p.detail);
+}
+
+namespace {
+QString Advice(const PortProblem& p) {
+    switch (p.kind) {
+    case PortProblem::Missing:
+        return QStringLiteral("请检查适配器是否已插好；拔插后在“通迅口”列表中重新选择。");
+    case PortProblem::Permission:
+        if (p.groupMayReadWrite && p.joinedNotActive)
+            return QStringLiteral(
+                       "该设备属于 %1 组。用户 %2 已加入该组，但本次登录尚未生效：请注销并重新登录后再打开。")
+                .arg(p.group, p.user);
+        if (p.groupMayReadWrite)
+            return QStringLiteral(
+                       "该设备属于 %1 组。请把用户加入该组：\nsudo usermod -aG %1 %2\n然后注销并重新登录。")
+                .arg(p.group, p.user);
+        return QStringLiteral(
+                   "该设备属于 %1 用户和 %2 组，组成员也不能读写。请让管理员用 udev 规则把它交给 dialout "
+                   "组并设为组可读写（GROUP=\"dialout\", MODE=\"0660\"），再执行：\n"
+                   "sudo usermod -aG dialout %3\n然后注销并重新登录。")
+            .arg(p.owner, p.group, p.user);
+    case PortProblem::Busy:
+        if (p.holder.startsWith(QLatin1String("ModemManager")))
+            return QStringLiteral("ModemManager 会探测新插入的串口设备。请等它探测完再打开，或执行：\n"
+                                  "sudo systemctl stop ModemManager");
+        if (!p.holder.isEmpty()) return QStringLiteral("请先关闭 %1，再打开串口。").arg(p.holder);
+        return QStringLiteral("请先关闭使用它的程序（另一个调试软件或终端程序），再打开串口。"
+                              "执行 fuser -v %1 可查看是哪个程序。")
+            .arg(p.device);
+    case PortProblem::UnsupportedRate:
+        return QStringLiteral("请选择其他波特率。");
+    case PortProblem::Failed:
+        break;
+    }
+    return QStringLiteral("请检查连接线和适配器，拔插一次后再试。");
+}
+
+QString Reason(const PortProblem& p) {
+    switch (p.kind) {
+    case PortProblem::Missing:
+        return QStringLiteral("设备不存在");
+    case PortProblem::Permission:
+        return QStringLiteral("没有读写权限");
+    case PortProblem::Busy:
+        return p.holder.isEmpty() ? QStringLiteral("串口正被其他程序占用")
+                                  : QStringLiteral("串口正被 %1 占用").arg(p.holder);
+    case PortProblem::UnsupportedRate:
+        return QStringLiteral("不支持 %1 波特率").arg(p.rate);
+    case PortProblem::Failed:
+        break;
+    }
+    return QStringLiteral("设备报告错误：%1").arg(p.detail);
+}
+} // namespace
+
+QString ProblemMessage(const QString& portName, const PortProblem& p) {
+    return QStringLiteral("无法打开串口 %1（%2）：%3。\n%4").arg(portName, p.device, Reason(p), Advice(p));
+}
+
+QString NothingUsableFound(const PortScan& scan) {
+    QStringList found;
+    for (auto it = scan.ports.cbegin(); it != scan.ports.cend(); ++it)
+        if (!QFileInfo::exists(it.value()))
+            found << QStringLiteral("COM%1 所指的 %2 不存在").arg(it.key()).arg(it.value());
+    if (!scan.phantoms.isEmpty()) {
+        const QString range =
+            scan.phantoms.size() == 1
+                ? scan.phantoms.first()
+                : QStringLiteral("%1 至 %2").arg(scan.phantoms.first(), scan.phantoms.last());
+        found << QStringLiteral("%1（%2 个）后面没有串口硬件").arg(range).arg(scan.phantoms.size());
+    }
+    return found.join(QStringLiteral("；"));
+}
+
+QString PortsFileMessage(const PortScan& scan) {
+    if (scan.portsFileProblems.isEmpty()) return {};
+    QStringList lines{
+        QStringLiteral("端口文件 %1 中以下几行无法读取，已忽略，其余各行照常使用：").arg(scan.portsFile)};
+    for (const PortsFileProblem& problem : scan.portsFileProblems)
+        lines << QStringLiteral("第 %1 行“%2”：%3").arg(problem.line).arg(problem.text, problem.problem);
+    return lines.join(u'\n');
+}

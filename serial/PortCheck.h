@@ -1,0 +1,65 @@
+// Why a serial device does not open, in a form the window and the command-line tool both show: the
+// kind of failure, what was found about it (the owning group, the program that holds it), and the
+// texts that name the device, the reason and the fix.
+#pragma once
+
+#include "serial/PortMap.h"
+
+#include <QString>
+#include <optional>
+
+class QSerialPort;
+
+struct PortProblem {
+    enum Kind {
+        Missing,         // no such device
+        Permission,      // this user may not open it
+        Busy,            // another program holds it open, or has it locked or exclusive
+        Failed,          // the device exists and refused: an I/O error, not a serial device, ...
+        UnsupportedRate, // the rate has no code in the baud-rate table, or the device refuses it
+    };
+    Kind kind = Failed;
+    QString device;
+    QString detail; // the system's own error text, when there is one
+
+    // Permission: who owns the device, and what this user lacks.
+    QString owner, group;
+    bool groupMayReadWrite = false; // joining the group would be enough
+    bool joinedNotActive = false;   // the user is in the group, but not in this login session
+    QString user;
+
+    QString holder; // Busy: "ModemManager (进程 812)", empty when it cannot be found
+    int rate = 0;   // UnsupportedRate
+};
+
+// True for the slave side of a pseudo-terminal.
+bool IsPseudoTerminal(const QString& device);
+
+// Another process that has the device open, found through the process tree: "name (进程 pid)", empty
+// when none can be seen. Processes of other users are hidden from an ordinary user.
+QString DeviceHolder(const QString& device, const SystemRoots& roots = {});
+
+// What can be told without opening the device: missing, not permitted, held by another process (a
+// pseudo-terminal is exempt: the program that serves it holds its slave end by design).
+std::optional<PortProblem> ProblemBeforeOpen(const QString& device, const SystemRoots& roots = {});
+
+// Why the open of serial on device failed, from its error and one more look at the device.
+PortProblem ProblemAfterFailedOpen(const QString& device, const QSerialPort& serial,
+                                   const SystemRoots& roots = {});
+
+// Whether device opens as a serial port, and why not: tries it and closes it again.
+std::optional<PortProblem> CheckPort(const QString& device, const SystemRoots& roots = {});
+
+PortProblem UnsupportedRateProblem(const QString& device, int rate);
+
+// One line for a tooltip: the device and the reason.
+QString ProblemSummary(const PortProblem& problem);
+// The message: the port, the device, the reason and what to do.
+QString ProblemMessage(const QString& portName, const PortProblem& problem);
+
+// When no port can be listed: what was found and why it could not be used (phantom ttyS slots, mapped
+// devices that do not exist), in one line; empty when nothing was found at all.
+QString NothingUsableFound(const PortScan& scan);
+
+// The lines of the user's port file that were not taken, for a message; empty when all were.
+QString PortsFileMessage(const PortScan& scan);
