@@ -28,6 +28,7 @@ public:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("KRT6080E_PORTS"), ports);
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dir_.filePath(QStringLiteral("data")));
         env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(KRT_PROBE_PLUGIN_PATH));
         env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("krtprobe"));
         env.insert(QStringLiteral("KRT_PROBE_OUT"), outPath());
@@ -64,6 +65,8 @@ public:
     }
     qint64 startNs() const { return startNs_; }
     qint64 pid() const { return process_.processId(); }
+    // The program's XDG_DATA_HOME (its session logs are under it).
+    QString dataHome() const { return dir_.filePath(QStringLiteral("data")); }
     bool running() const { return process_.state() == QProcess::Running; }
     bool waitForExit(int ms) { return process_.waitForFinished(ms); }
 

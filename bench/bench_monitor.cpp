@@ -1,13 +1,20 @@
-// Monitor growth: lines appended to txtMonitor as the cycle logs them, each followed by the event
-// loop's turn that repaints the box, as in the running program. The time of a batch of 1,000 appends
-// when the box holds 1,000 lines and when it holds 100,000, and their ratio; three rounds, medians.
+// The monitor over a long session, each line followed by the event loop's turn that repaints the box,
+// as in the running program:
+// - growth: a batch of 1,000 appends when the box holds 1,000 lines and when it is full;
+// - memory: the resident size after 1,000,000 lines against the empty window, in the same process;
+// - CLR when the box is full;
+// - the session file: one line's cost on a box that writes it against one that does not.
 #include "BenchReport.h"
 #include "WindowRig.h"
 #include "frmMainProbe.h"
+#include "ui/main/MonitorBox.h"
 #include "ui_frmMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -28,14 +35,22 @@ void FillTo(frmMain& w, int lines) {
     QCoreApplication::processEvents();
 }
 
-double BatchMs(frmMain& w) {
+template <typename Append> double BatchMs(Append append, bool repaint = true) {
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < 1000; ++i) {
-        w.AppendMonitor(Lines[i % 4]);
-        QCoreApplication::processEvents();
+        append(Lines[i % 4]);
+        if (repaint) QCoreApplication::processEvents();
     }
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double ResidentMb() {
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
 }
 
 } // namespace
@@ -47,25 +62,82 @@ int main(int argc, char* argv[]) {
     frmMain& w = rig.w();
     w.show();
     QCoreApplication::processEvents();
+    const auto appendToWindow = [&w](const QString& line) { w.AppendMonitor(line); };
 
-    QList<double> small, large;
+    // Memory first, on the fresh window: 1,000,000 lines, repainted every 100 lines.
+    const double emptyMb = ResidentMb();
+    for (int i = 0; i < 1000000; ++i) {
+        w.AppendMonitor(Lines[i % 4]);
+        if (i % 100 == 99) QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+    const double fullMb = ResidentMb();
+    const int heldAfterMillion = LineCount(w);
+
+    QList<double> small, large, clear;
     for (int round = 0; round < 3; ++round) {
         Inside(w).Command23_Click(); // "CLR"
         FillTo(w, 1000);
-        small << BatchMs(w);
-        FillTo(w, 100000);
+        small << BatchMs(appendToWindow);
+        FillTo(w, MonitorBox::MaxLines);
         const int held = LineCount(w);
-        large << BatchMs(w);
-        if (held < 100000) {
-            bench::Note(QStringLiteral("the box held %1 lines, not 100,000").arg(held));
+        large << BatchMs(appendToWindow);
+        if (held < MonitorBox::MaxLines) {
+            bench::Note(QStringLiteral("the box held %1 lines, not %2").arg(held).arg(MonitorBox::MaxLines));
             return 1;
         }
+        QElapsedTimer timer;
+        timer.start();
+        Inside(w).Command23_Click();
+        QCoreApplication::processEvents();
+        clear << double(timer.nsecsElapsed()) / 1e6;
     }
 
-    bench::Note(QStringLiteral("txtMonitor, 1,000 appends each repainted, median of 3 rounds"));
+    // Two boxes shaped like the window's, one writing a session file; batches taken in turn.
+    QTemporaryDir dir;
+    QPlainTextEdit boxOn, boxOff;
+    for (QPlainTextEdit* box : {&boxOn, &boxOff}) {
+        box->setFont(w.form().txtMonitor->font());
+        box->resize(w.form().txtMonitor->size());
+        box->setReadOnly(true);
+        box->show();
+    }
+    MonitorBox withFile(&boxOn, MonitorEnv{.logFolder = dir.path()});
+    MonitorBox withoutFile(&boxOff, MonitorEnv{.sessionFile = false});
+    if (!withFile.sessionLog().isOpen()) {
+        bench::Note(QStringLiteral("the session file did not open in %1").arg(dir.path()));
+        return 1;
+    }
+    QList<double> on, off, onBare, offBare;
+    const auto toOn = [&](const QString& line) { withFile.append(line); };
+    const auto toOff = [&](const QString& line) { withoutFile.append(line); };
+    for (int round = 0; round < 7; ++round) {
+        on << BatchMs(toOn);
+        off << BatchMs(toOff);
+        onBare << BatchMs(toOn, false);
+        offBare << BatchMs(toOff, false);
+    }
+
+    bench::Note(
+        QStringLiteral("txtMonitor, 1,000 appends each repainted, median of 3 rounds; full is %1 lines")
+            .arg(MonitorBox::MaxLines));
     bench::Figure(QStringLiteral("monitor.batch_at_1000_lines"), bench::Median(small), "ms");
-    bench::Figure(QStringLiteral("monitor.batch_at_100000_lines"), bench::Median(large), "ms");
-    bench::Goal(QStringLiteral("monitor.ratio_100000_to_1000"), bench::Median(large) / bench::Median(small),
-                2, "x", 2);
+    bench::Figure(QStringLiteral("monitor.batch_at_full_box"), bench::Median(large), "ms");
+    bench::Goal(QStringLiteral("monitor.ratio_full_to_1000"), bench::Median(large) / bench::Median(small), 2,
+                "x", 2);
+    bench::Note(QStringLiteral("1,000,000 lines logged: the box holds %1").arg(heldAfterMillion));
+    bench::Figure(QStringLiteral("monitor.resident_empty_window"), emptyMb, "MB");
+    bench::Goal(QStringLiteral("monitor.resident_growth_1000000_lines"), fullMb - emptyMb, 80, "MB");
+    bench::Goal(QStringLiteral("monitor.clr_at_cap"), bench::Median(clear), 50, "ms", 2);
+    bench::Note(
+        QStringLiteral("one line with the session file against without, median of 7 batches of 1,000"));
+    bench::Figure(QStringLiteral("monitor.line_with_file"), bench::Median(on), "us", 1);
+    bench::Figure(QStringLiteral("monitor.line_without_file"), bench::Median(off), "us", 1);
+    bench::Goal(QStringLiteral("monitor.file_ratio_repainted"), bench::Median(on) / bench::Median(off), 2,
+                "x", 2);
+    bench::Figure(QStringLiteral("monitor.line_with_file_unpainted"), bench::Median(onBare), "us", 1);
+    bench::Figure(QStringLiteral("monitor.line_without_file_unpainted"), bench::Median(offBare), "us", 1);
+    bench::Goal(QStringLiteral("monitor.file_ratio_unpainted"),
+                bench::Median(onBare) / bench::Median(offBare), 2, "x", 2);
     return 0;
 }

@@ -66,11 +66,15 @@ bool CheckCRC(const QByteArray& Data, int Nums) {
 }
 
 QString GetHEXString(const QByteArray& bData) {
-    QString text;
-    text.reserve(bData.size() * 3);
+    // Written in place: a formatted text per byte made a flood's line cost a heap block per byte.
+    static constexpr char16_t Digits[] = u"0123456789ABCDEF";
+    QString text(qMax<qsizetype>(bData.size() * 3 - 1, 0), Qt::Uninitialized);
+    QChar* out = text.data();
     for (qsizetype i = 0; i < bData.size(); ++i) {
-        if (i > 0) text += u' ';
-        text += HexByte(quint8(bData[i]));
+        if (i > 0) *out++ = u' ';
+        const quint8 byte = quint8(bData[i]);
+        *out++ = QChar(Digits[byte >> 4]);
+        *out++ = QChar(Digits[byte & 0x0F]);
     }
     return text;
 }

@@ -133,21 +133,25 @@ private slots:
         QVERIFY(rig.monitor().endsWith(QStringLiteral("接收: \n01 03 02 00 FA 38 07\n")));
     }
 
-    void badTakesAreDroppedSilently_data() {
+    void badTakesAreShownNotDecoded_data() {
         QTest::addColumn<QByteArray>("take");
-        QTest::newRow("wrong CRC byte") << QByteArray::fromHex("01030200FA3808");
-        QTest::newRow("one stray byte") << QByteArray::fromHex("01");
-        QTest::newRow("two bytes") << QByteArray::fromHex("0103");
-        QTest::newRow("two replies in one take") << Reply + Reply;
+        QTest::addColumn<QString>("line");
+        QTest::newRow("wrong CRC byte")
+            << QByteArray::fromHex("01030200FA3808") << "校验错误: 01 03 02 00 FA 38 08";
+        QTest::newRow("one stray byte") << QByteArray::fromHex("01") << "校验错误: 01";
+        QTest::newRow("two bytes") << QByteArray::fromHex("0103") << "校验错误: 01 03";
+        QTest::newRow("two replies in one take")
+            << Reply + Reply << "校验错误: 01 03 02 00 FA 38 07 01 03 02 00 FA 38 07";
     }
-    void badTakesAreDroppedSilently() {
+    void badTakesAreShownNotDecoded() {
         QFETCH(QByteArray, take);
+        QFETCH(QString, line);
         Rig rig;
         QVERIFY(rig.open());
         Inside(rig.w()).PendingCmd = TestId;
         rig.reply(take);
         QCOMPARE(rig.decoded, 0);
-        QCOMPARE(rig.monitor(), StartText);
+        QCOMPARE(rig.monitor(), StartText + line + u'\n');
         QCOMPARE(Inside(rig.w()).oComm->DataLen(), 0); // the take emptied the store
         rig.reply(Reply);                              // the next valid reply is decoded as usual
         QCOMPARE(rig.decoded, 1);
@@ -159,7 +163,7 @@ private slots:
         Inside(rig.w()).PendingCmd = TestId;
         rig.reply(QByteArray::fromHex("018302C0F1"));
         QCOMPARE(rig.decoded, 0);
-        QVERIFY(rig.monitor().endsWith(QStringLiteral("接收: \n01 83 02 C0 F1\n")));
+        QVERIFY(rig.monitor().endsWith(QStringLiteral("接收: \n01 83 02 C0 F1\n异常 02: 非法数据地址\n")));
     }
 
     void replyInTwoBurstsIsProcessedOnce() {
@@ -233,7 +237,7 @@ private slots:
     }
 
     void monitorAppendCostDoesNotGrow() {
-        // 1,000 appends to a box of 100,000 lines cost about what they cost on a small box.
+        // 1,000 appends to a full box cost about what they cost on a small box.
         Rig rig;
         const auto timeBatch = [&] {
             QElapsedTimer timer;
@@ -248,7 +252,7 @@ private slots:
         const qint64 large = timeBatch();
         QVERIFY2(large < small * 5 + 20'000'000,
                  qPrintable(QStringLiteral("%1 vs %2 ns").arg(large).arg(small)));
-        QCOMPARE(rig.w().form().txtMonitor->document()->blockCount(), 4 + 100000 + 1);
+        QCOMPARE(rig.w().form().txtMonitor->document()->blockCount(), MonitorBox::MaxLines + 1); // full
     }
 };
 

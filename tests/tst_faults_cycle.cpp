@@ -1,6 +1,6 @@
 // Faults on the line as the cycle sees them, on the scripted serial library with a driven clock: a
-// flood of garbage, and takes that are not one valid reply. None may be decoded or logged, and none
-// may cost anything of the valid reply that follows.
+// flood of garbage, and takes that are not one valid reply. None may be decoded, each is shown as one
+// bad take, and none may cost anything of the valid reply that follows.
 #include "ReferenceCrc.h"
 #include "WindowRig.h"
 #include "frmMainProbe.h"
@@ -16,6 +16,13 @@ const QString ReplyLog = QStringLiteral("接收: \n01 03 02 00 FA 38 07\n");
 
 bool IsFrame(const QByteArray& bytes) {
     return bytes.size() >= 3 && WithCrc(bytes.left(bytes.size() - 2)) == bytes;
+}
+
+// A bad take's line: its hex text, cut after 256 bytes with its length.
+QString BadTakeLog(const QByteArray& take) {
+    QString line = QStringLiteral("校验错误: ") + QString::fromLatin1(take.left(256).toHex(' ').toUpper());
+    if (take.size() > 256) line += QStringLiteral(" … (共 %1 字节)").arg(take.size());
+    return line + u'\n';
 }
 } // namespace
 
@@ -64,7 +71,7 @@ private slots:
         QCOMPARE(Inside(rig.w()).RecvBuf, garbage.left(cComm::StoreSize));
         QCOMPARE(Inside(rig.w()).oComm->DataLen(), 0);
         QCOMPARE(rig.ch1(), QStringLiteral(" "));
-        QCOMPARE(rig.monitor(), logBefore);
+        QCOMPARE(rig.monitor(), logBefore + BadTakeLog(garbage.left(cComm::StoreSize)));
         validReplyFollows(rig);
         QVERIFY(rig.messages.isEmpty());
     }
@@ -90,7 +97,7 @@ private slots:
         rig.reply(take);
         QCOMPARE(Inside(rig.w()).RecvBuf, take); // taken whole and dropped
         QCOMPARE(rig.ch1(), QStringLiteral(" "));
-        QCOMPARE(rig.monitor(), logBefore);
+        QCOMPARE(rig.monitor(), logBefore + BadTakeLog(take));
         validReplyFollows(rig);
         QVERIFY(rig.messages.isEmpty());
     }

@@ -1,4 +1,5 @@
 // The reply fuzz body on a fixed seed: 100,000 inputs under every id, about half with a correct CRC,
+// a quarter after a request of their own (so that the reply time-out is armed),
 // most shaped like Modbus replies (station, function 03 or an exception, byte count, data) so that
 // they reach the decoders, some of them pure noise up to one poll's read.
 #include "FuzzReply.h"
@@ -16,6 +17,7 @@ QByteArray Input(QRandomGenerator& random, const ReplyFuzzer& fuzzer) {
     quint8 flags = 0;
     if (random.bounded(2)) flags |= ReplyFuzzer::WithCrcFlag;
     if (random.bounded(4) == 0) flags |= ReplyFuzzer::HundredthsFlag;
+    if (random.bounded(4) == 0) flags |= ReplyFuzzer::SentFlag;
     input.append(char(flags));
     const auto bytes = [&](int n) {
         for (int i = 0; i < n; ++i)
@@ -102,6 +104,18 @@ private slots:
         QVERIFY(fuzzer.ids().contains(id));
         const QString fault = fuzzer.run(input);
         QVERIFY2(fault.contains(box), qPrintable(fault));
+    }
+
+    // ... and a line the rules do not put there.
+    void checksSeeAMisplacedLine() {
+        ReplyFuzzer fuzzer;
+        fuzzer.window().AddDecoder(
+            999, [&] { fuzzer.window().AppendMonitor(QStringLiteral("无应答 (1267 ms)")); });
+        const QByteArray input = QByteArray(1, char(fuzzer.ids().indexOf(999))) +
+                                 char(ReplyFuzzer::WithCrcFlag | ReplyFuzzer::SentFlag) +
+                                 QByteArray::fromHex("01030200FA");
+        const QString fault = fuzzer.run(input);
+        QVERIFY2(fault.contains(QStringLiteral("logged")), qPrintable(fault));
     }
 };
 

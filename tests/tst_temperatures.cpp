@@ -193,29 +193,32 @@ private slots:
     void shortReadAll_data() {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("after"); // what the monitor shows after the reply's hex text
         const QString s = QStringLiteral(" ");
         QTest::newRow("three channels") << Framed("010306"
                                                   "000A"
                                                   "0014"
                                                   "001E")
-                                        << QStringList({"1", "2", "3", s, s, s, s, s});
+                                        << QStringList({"1", "2", "3", s, s, s, s, s}) << QString();
         QTest::newRow("half a fourth") << Framed("010307"
                                                  "000A"
                                                  "0014"
                                                  "001E"
                                                  "00")
-                                       << QStringList({"1", "2", "3", s, s, s, s, s});
-        QTest::newRow("exception reply") << Framed("018302") << QStringList(8, s);
+                                       << QStringList({"1", "2", "3", s, s, s, s, s}) << QString();
+        QTest::newRow("exception reply")
+            << Framed("018302") << QStringList(8, s) << QStringLiteral("异常 02: 非法数据地址\n");
     }
     void shortReadAll() {
         QFETCH(QByteArray, reply);
         QFETCH(QStringList, expected);
+        QFETCH(QString, after);
         WindowRig rig(WindowRig::Online);
         rig.click("Command12");
         rig.reply(reply);
         QCOMPARE(rig.texts(Boxes), expected);
         QVERIFY(rig.w().form().txtMonitor->toPlainText().endsWith(
-            QString::fromLatin1(reply.toHex(' ').toUpper()) + u'\n'));
+            QString::fromLatin1(reply.toHex(' ').toUpper()) + u'\n' + after));
     }
 
     // Nothing can be sent: the click's id and space stay, the user is told why.

@@ -4,6 +4,8 @@
 //   splash <ns>           the splash window's first exposure has been painted
 //   main <ns>             the same for the main window
 //   opened <ns> <0|1>     with KRT_PROBE_OPEN=1: the port panel's open button was clicked; 1 when it opened
+//   clicked <ns>          with KRT_PROBE_CLICK=<button's object name> as well: that button was clicked
+//                         right after the port opened
 //   trend <ns> <0|1>      with KRT_PROBE_TREND=1: the main window's "温度趋势…" action was triggered; 1 when
 //                         the trend window shows
 // With KRT_PROBE_QUIT=1 the program quits once the main window has been painted.
@@ -64,6 +66,11 @@ private:
                 if (open) open->click();
                 Write(
                     QStringLiteral("opened %1 %2").arg(SteadyNs()).arg(close && close->isEnabled() ? 1 : 0));
+                const QString click = qEnvironmentVariable("KRT_PROBE_CLICK");
+                if (auto* button = click.isEmpty() ? nullptr : main->findChild<QPushButton*>(click)) {
+                    button->click();
+                    Write(QStringLiteral("clicked %1").arg(SteadyNs()));
+                }
             });
         }
         if (qEnvironmentVariableIntValue("KRT_PROBE_TREND") == 1) {

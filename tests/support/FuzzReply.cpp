@@ -121,15 +121,24 @@ QString Hex(const QByteArray& bytes) {
     return QString::fromLatin1(bytes.toHex(' ').toUpper());
 }
 
+// An exception reply's line: its code as two upper-case hex digits, then a name.
+const QRegularExpression
+    ExceptionText(QRegularExpression::anchoredPattern(QStringLiteral("异常 ([0-9A-F]{2}): \\S.*")));
+
+// The reply time-out at 9600 baud, 8N1: one second plus 256 bytes of 10 bits, 266.7 ms rounded up.
+constexpr int TimeoutAt9600 = 1267;
+
 } // namespace
 
-ReplyFuzzer::ReplyFuzzer() {
+// No session file: a long fuzz run would grow it without end.
+ReplyFuzzer::ReplyFuzzer() : rig_({1}, WindowRig::Closed, {}, MonitorEnv{.sessionFile = false}) {
     QLocale::setDefault(QLocale::c());
     rig_.open(1, QStringLiteral("9600"));
     // The hardware ID read's id is the window's own choice: take it from its button.
     rig_.w().form().Command58->click();
     hardwareIdReadId_ = Inside(rig_.w()).PendingCmd;
     rig_.sent();
+    rig_.clock.advance(TimeoutAt9600); // that request's "无应答" comes before the first input
     ids_ = {-1, 0, 1, 15, 19, 29, 30, 42, 59, 69, 70, 255, 999, hardwareIdReadId_};
     for (int id : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 40, 41})
         ids_.append(id);
@@ -160,9 +169,12 @@ QString ReplyFuzzer::run(const QByteArray& input) {
     rig_.messages.clear();
 
     Inside(w).PendingCmd = id;
+    const bool sent = flags & SentFlag;
+    if (sent) w.SendCommand(QStringLiteral("01 03 00 28 00 01"));
     rig_.reply(reply); // one poll reads it all
-    Inside(w)
-        .oComm->GetData(); // what the window left (nothing awaited under -1) does not reach the next input
+    // What the window left (nothing awaited under -1) does not reach the next input.
+    Inside(w).oComm->GetData();
+    if (sent) rig_.clock.advance(TimeoutAt9600 - WindowRig::ReplyCycleMs); // past the reply time-out
 
     // The frame check of the cycle: at least 3 bytes, the last two the CRC of the rest.
     const bool valid = id != -1 && reply.size() >= 3 && WithCrc(reply.left(reply.size() - 2)) == reply;
@@ -201,11 +213,34 @@ QString ReplyFuzzer::run(const QByteArray& input) {
         (resetEcho && rig_.messages[0].text != QStringLiteral("复位成功")))
         faults << QStringLiteral("%1 message boxes").arg(rig_.messages.size());
 
-    // A valid frame is logged whole; anything else is not logged at all.
+    // A valid frame is logged whole, an exception reply named after it; any other take is shown as a
+    // bad one, cut after 256 bytes; a request that got no valid frame ends in one "无应答" line.
+    QStringList expected;
+    if (sent) expected << QStringLiteral("发送: ") << QStringLiteral("01 03 00 28 00 01 04 02");
+    bool exceptionExpected = false;
+    if (valid) {
+        expected << QStringLiteral("接收: ") << Hex(reply);
+        exceptionExpected = !decodable;
+        if (exceptionExpected) expected << QString(); // checked below
+    } else if (id != -1 && !reply.isEmpty()) {
+        expected << QStringLiteral("校验错误: ") + Hex(reply.left(256)) +
+                        (reply.size() > 256 ? QStringLiteral(" … (共 %1 字节)").arg(reply.size())
+                                            : QString());
+    }
+    if (sent && id != -1 && !valid) expected << QStringLiteral("无应答 (%1 ms)").arg(TimeoutAt9600);
     const QString log = rig_.monitor();
-    const QString expectedLog =
-        logBefore + (valid ? QStringLiteral("接收: \n") + Hex(reply) + u'\n' : QString());
-    if (log != expectedLog) faults << QStringLiteral("logged \"%1\"").arg(log.left(80));
+    const QString added = log.mid(logBefore.size());
+    if (exceptionExpected) {
+        // The exception's line is the last one the reply adds.
+        const QString line = added.section(u'\n', expected.size() - 1, expected.size() - 1);
+        const auto match = ExceptionText.match(line);
+        if (reply.size() >= 5 ? match.hasMatch() && match.captured(1) == Hex(reply.mid(2, 1))
+                              : line == QStringLiteral("异常: 未知异常"))
+            expected.last() = line;
+    }
+    const QString expectedAdded = expected.isEmpty() ? QString() : expected.join(u'\n') + u'\n';
+    if (!log.startsWith(logBefore) || added != expectedAdded)
+        faults << QStringLiteral("logged \"%1\"").arg(added.left(120));
 
     if (changed > 0) ++changedRuns_;
     if (faults.isEmpty()) return {};

@@ -14,8 +14,8 @@ template <typename T> T* Control(frmMain& window, const QString& name) {
 }
 } // namespace
 
-WindowRig::WindowRig(QList<int> ports, Start start, SystemRoots roots)
-    : lib(std::move(ports)), roots_(std::move(roots)) {
+WindowRig::WindowRig(QList<int> ports, Start start, SystemRoots roots, MonitorEnv monitor)
+    : lib(std::move(ports)), roots_(std::move(roots)), monitor_(std::move(monitor)) {
     load();
     if (start == Online) {
         if (!open(1)) qFatal("COM1 did not open");
@@ -30,7 +30,7 @@ void WindowRig::load() {
                    [this](const QString& text, const QString& title, QMessageBox::Icon icon) {
                        messages.append({text, title, icon});
                    },
-                   roots_});
+                   roots_, monitor_});
 }
 
 bool WindowRig::open(int port, const QString& rate) {

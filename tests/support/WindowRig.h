@@ -39,8 +39,10 @@ public:
     static constexpr int ReplyTimerMs = 300;
     static constexpr int ReplyCycleMs = UntilReadMs + UntilAnnouncedMs + ReplyTimerMs + 10;
 
-    // roots: the device, sysfs and process trees the panel reads for device names (a FakeSystem's).
-    explicit WindowRig(QList<int> ports = {1}, Start start = Closed, SystemRoots roots = {});
+    // roots: the device, sysfs and process trees the panel reads for device names (a FakeSystem's);
+    // monitor: what the monitor box takes (its session file goes to XDG_DATA_HOME unless turned off).
+    explicit WindowRig(QList<int> ports = {1}, Start start = Closed, SystemRoots roots = {},
+                       MonitorEnv monitor = {});
     explicit WindowRig(Start start) : WindowRig({1}, start) {}
 
     FakePComm lib;
@@ -74,4 +76,5 @@ public:
 
 private:
     SystemRoots roots_;
+    MonitorEnv monitor_;
 };

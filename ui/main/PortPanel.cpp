@@ -4,18 +4,13 @@
 #include "search/cAutoComm.h"
 #include "serial/cComm.h"
 #include "ui/main/PortList.h"
+#include "ui/main/SettingsStore.h"
 #include "ui/main/frmMain.h"
 #include "ui_frmMain.h"
 
-#include <QCoreApplication>
 #include <QSettings>
 
 namespace {
-
-QSettings ConfigStore() {
-    const QString name = QCoreApplication::applicationName();
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, name, name);
-}
 
 // A stored list index: fallback when absent, empty when it is not a decimal number.
 std::optional<int> StoredIndex(const QSettings& store, const QString& key, int fallback) {
@@ -47,7 +42,7 @@ void frmMain::Form_Load() {
     if (const QString problems = PortsFileMessage(ScanPorts(env_.roots)); !problems.isEmpty())
         ShowMessage(problems, QStringLiteral("警告"), QMessageBox::Warning);
     const int count = FillPortList(*ui->ComboPort, *oComm, env_.roots);
-    const QSettings store = ConfigStore();
+    const QSettings store = SettingsStore();
     if (count == 0) {
         ShowMessage(NoPortMessage(env_.roots), QStringLiteral("警告"));
     } else {
@@ -81,7 +76,7 @@ void frmMain::cmdOpenPort_Click() {
     const int result = oComm->OpenComm(port, rate, ui->StopBit->currentIndex(), ui->Parity->currentIndex());
     SetButtonState();
     {
-        QSettings store = ConfigStore();
+        QSettings store = SettingsStore();
         store.setValue(QStringLiteral("Config/ComPort"), QString::number(ui->ComboPort->currentIndex()));
         store.setValue(QStringLiteral("Config/Baudrate"), QString::number(ui->Combt->currentIndex()));
     }
@@ -105,5 +100,5 @@ void frmMain::cmdClosePort_Click() {
 }
 
 void frmMain::Command23_Click() {
-    ui->txtMonitor->setPlainText(QStringLiteral(" "));
+    Monitor->clear();
 }

@@ -3,6 +3,8 @@
 #include "BuildSettings.h"
 #include "codec/Codec.h"
 #include "codec/NumberText.h"
+#include "codec/ReplyFeedback.h"
+#include "serial/Global.h"
 #include "serial/QtSerialPComm.h"
 #include "serial/cComm.h"
 #include "ui/main/CommandFrames.h"
@@ -10,8 +12,6 @@
 #include "ui_frmMain.h"
 
 #include <QApplication>
-#include <QScrollBar>
-#include <QTextCursor>
 
 frmMain::frmMain(frmMainEnv env, QWidget* parent)
     : QWidget(parent), env_(std::move(env)), ui(std::make_unique<Ui::frmMain>()) {
@@ -22,6 +22,12 @@ frmMain::frmMain(frmMainEnv env, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size());
+    env_.monitor.context = [this] {
+        if (!oComm || !oComm->PortOpen()) return QString();
+        const auto& line = oComm->lineSettings();
+        return QStringLiteral("COM%1 %2").arg(line.Port).arg(BaudRateOfCode(line.BaudCode));
+    };
+    Monitor = new MonitorBox(ui->txtMonitor, env_.monitor, this);
 
     if (!env_.serial) {
         ownSerial_ = std::make_unique<QtSerialPComm>(nullptr, env_.roots);
@@ -33,6 +39,8 @@ frmMain::frmMain(frmMainEnv env, QWidget* parent)
     timerPCComm = env_.clock->newTimer(this);
     // The window's own tick handler is connected first, so it runs before a scanner's on a shared tick.
     connect(Timer1, &WinTimer::Timer, this, &frmMain::Timer1_Timer);
+    ReplyTimeout = env_.clock->newTimer(this);
+    connect(ReplyTimeout, &WinTimer::Timer, this, &frmMain::ReplyTimeout_Timer);
 
     SetupTemperatures(*this);
     SetupNtcResistances(*this);
@@ -74,16 +82,23 @@ void frmMain::SendCommand(const QString& text) {
     if (!oComm->SendData(*frame)) return; // the port was lost instead: it says so in the monitor
     emit CommandSent();
     if (AllowMonitor) AppendMonitor(QStringLiteral("发送: \r\n") + GetHEXString(*frame));
+    const auto& line = oComm->lineSettings();
+    ReplyTimeoutMs_ =
+        ReplyTimeoutMs(BaudRateOfCode(line.BaudCode),
+                       CharacterBits((line.ParityCode & SioMode::ParityMask) != SioMode::ParityNone,
+                                     line.StopBitsCode == SioMode::Stop2 ? 2 : 1));
+    ReplyTimeout->setInterval(ReplyTimeoutMs_);
+    ReplyTimeout->start();
 }
 
 void frmMain::AppendMonitor(const QString& text) {
-    // Appending at the end keeps the cost of a line independent of the length of the log.
-    QString line = text + QStringLiteral("\r\n");
-    line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QTextCursor cursor(ui->txtMonitor->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(line);
-    ui->txtMonitor->moveCursor(QTextCursor::End);
+    Monitor->append(text);
+}
+
+void frmMain::ReplyTimeout_Timer() {
+    ReplyTimeout->stop();
+    // A search that started meanwhile awaits nothing of its own here.
+    if (PendingCmd != CommandId::NoReplyAwaited && AllowMonitor) AppendMonitor(NoReplyLine(ReplyTimeoutMs_));
 }
 
 void frmMain::oComm_OnComm() {
@@ -100,13 +115,19 @@ void frmMain::Timer1_Timer() {
 void frmMain::ProcessReply() {
     if (PendingCmd == CommandId::NoReplyAwaited) return;
     RecvBuf = oComm->GetData();
-    if (RecvBuf.size() < 2) return;
-    if (!CheckCRC(RecvBuf, int(RecvBuf.size()))) return;
+    // Fewer than 3 bytes never pass the check. A bad take is shown, but it is no reply.
+    if (!CheckCRC(RecvBuf, int(RecvBuf.size()))) {
+        if (AllowMonitor && !RecvBuf.isEmpty()) AppendMonitor(BadTakeLine(RecvBuf));
+        return;
+    }
+    ReplyTimeout->stop();
     // A Modbus exception reply (function code with bit 7 set) carries no register data.
-    const bool exceptionReply = quint8(RecvBuf[1]) & 0x80;
+    const bool exceptionReply = IsExceptionReply(RecvBuf);
     const auto decoder = Decoders.constFind(PendingCmd);
     if (!exceptionReply && decoder != Decoders.constEnd()) (*decoder)();
-    if (AllowMonitor) AppendMonitor(QStringLiteral("接收: \r\n") + GetHEXString(RecvBuf));
+    if (!AllowMonitor) return;
+    AppendMonitor(QStringLiteral("接收: \r\n") + GetHEXString(RecvBuf));
+    if (exceptionReply) AppendMonitor(ExceptionLine(RecvBuf));
 }
 
 std::optional<quint8> frmMain::RecvByte(int index) const {

@@ -10,6 +10,7 @@
 #include "serial/PComm.h"
 #include "serial/WinTimer.h"
 #include "ui/main/CommandIds.h"
+#include "ui/main/MonitorBox.h"
 #include "ui/trend/TrendSource.h"
 
 #include <QByteArray>
@@ -36,6 +37,7 @@ struct frmMainEnv {
     WinClock* clock = nullptr;
     MessageFn showMessage;
     SystemRoots roots;
+    MonitorEnv monitor; // its context (the port in force) is the window's own
 };
 
 class frmMain : public QWidget {
@@ -54,6 +56,8 @@ public:
     void SetPendingCmd(qint32 id) { PendingCmd = id; }
     void SendCommand(const QString& text);
     void AppendMonitor(const QString& text);
+    // The monitor every unit logs through.
+    MonitorBox& monitor() { return *Monitor; }
     // The decoder of ProcessReply for replies awaited under id. An id that already has one, or
     // that has none by definition, is a programming error: refused, and fatal in a debug build.
     bool AddDecoder(int id, std::function<void()> decoder);
@@ -87,6 +91,7 @@ private:
     void ProcessReply();
     void oComm_OnComm();
     void Timer1_Timer();
+    void ReplyTimeout_Timer();
 
     // Port panel, load and unload.
     void Form_Load();
@@ -117,5 +122,8 @@ private:
     cAutoComm* oAC = nullptr;
     WinTimer* Timer1 = nullptr;
     WinTimer* timerPCComm = nullptr;
+    MonitorBox* Monitor = nullptr;
+    WinTimer* ReplyTimeout = nullptr; // one-shot: armed by SendCommand, stopped by a valid frame
+    int ReplyTimeoutMs_ = 0;
     QHash<int, std::function<void()>> Decoders;
 };

@@ -1,0 +1,61 @@
+#include "codec/ReplyFeedback.h"
+
+#include "codec/Codec.h"
+
+QString ExceptionName(int code) {
+    switch (code) {
+    case 0x01:
+        return QStringLiteral("非法功能");
+    case 0x02:
+        return QStringLiteral("非法数据地址");
+    case 0x03:
+        return QStringLiteral("非法数据值");
+    case 0x04:
+        return QStringLiteral("从站设备故障");
+    case 0x05:
+        return QStringLiteral("确认");
+    case 0x06:
+        return QStringLiteral("从站设备忙");
+    case 0x07:
+        return QStringLiteral("否定确认");
+    case 0x08:
+        return QStringLiteral("存储奇偶性差错");
+    case 0x0A:
+        return QStringLiteral("网关路径不可用");
+    case 0x0B:
+        return QStringLiteral("网关目标设备响应失败");
+    default:
+        return QStringLiteral("未知异常");
+    }
+}
+
+bool IsExceptionReply(const QByteArray& frame) {
+    return frame.size() >= 2 && (quint8(frame[1]) & 0x80);
+}
+
+QString ExceptionLine(const QByteArray& frame) {
+    if (frame.size() < 5) return QStringLiteral("异常: ") + ExceptionName(-1);
+    const int code = quint8(frame[2]);
+    const QString hex = QString::number(code, 16).toUpper().rightJustified(2, u'0');
+    return QStringLiteral("异常 %1: %2").arg(hex, ExceptionName(code));
+}
+
+QString BadTakeLine(const QByteArray& take) {
+    QString line = QStringLiteral("校验错误: ") + GetHEXString(take.left(BadTakeShownBytes));
+    if (take.size() > BadTakeShownBytes) line += QStringLiteral(" … (共 %1 字节)").arg(take.size());
+    return line;
+}
+
+int CharacterBits(bool parity, int stopBits) {
+    return 1 + 8 + (parity ? 1 : 0) + stopBits;
+}
+
+int ReplyTimeoutMs(int baudRate, int characterBits) {
+    if (baudRate <= 0) return 1000;
+    const qint64 bits = qint64(LongestRtuFrame) * characterBits * 1000;
+    return int(1000 + (bits + baudRate - 1) / baudRate);
+}
+
+QString NoReplyLine(int timeoutMs) {
+    return QStringLiteral("无应答 (%1 ms)").arg(timeoutMs);
+}

@@ -1,0 +1,163 @@
+// What the monitor says about each exchange of the window, on the scripted serial library and the
+// driven clock: the no-answer line at the reply time-out, exception replies by name, bad takes, and
+// the lines that were there before, byte for byte, with times off. (Bad takes: tst_cycle and
+// tst_faults_cycle.)
+#include "ReferenceCrc.h"
+#include "WindowRig.h"
+#include "frmMainProbe.h"
+#include "ui/main/MonitorBox.h"
+#include "ui_frmMain.h"
+
+#include <QtTest>
+
+namespace {
+const QString StartText = QStringLiteral("本软件不支持43000波特率\n自动查找功能只能接一个设备\n"
+                                         "传感器B值可随便设置正负温测量，\n温度精确到一位小数点\n");
+const QString ReadCh1Sent = QStringLiteral("发送: \n01 03 00 28 00 01 04 02\n");
+const QByteArray Ch1Reply = QByteArray::fromHex("01030200FA3807"); // 25.0 °C
+const QString Ch1Received = QStringLiteral("接收: \n01 03 02 00 FA 38 07\n");
+
+// COM1 open at a rate, station 1, times off.
+struct Rig : WindowRig {
+    explicit Rig(const QString& rate = QStringLiteral("9600"), int stopBitsItem = 0, int parityItem = 0) {
+        w().monitor().setShowTimes(false);
+        w().form().StopBit->setCurrentIndex(stopBitsItem);
+        w().form().Parity->setCurrentIndex(parityItem);
+        open(1, rate);
+        w().form().Slaveaddr->setText(QStringLiteral("1"));
+    }
+    void readCh1() { w().form().Command8->click(); }
+    int noReplyLines() const { return int(monitor().count(QStringLiteral("无应答"))); }
+};
+} // namespace
+
+class tst_feedback : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+
+    // One second plus 256 bytes on the wire at the panel's rate and character size, worked by hand.
+    void noReplyGivesOneLineAtTheTimeout_data() {
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<int>("stopBitsItem");
+        QTest::addColumn<int>("parityItem");
+        QTest::addColumn<int>("timeout");
+        QTest::newRow("300 8N1") << "300" << 0 << 0 << 9534;       // 2,560 bits: 8,533.3 ms
+        QTest::newRow("9600 8N1") << "9600" << 0 << 0 << 1267;     // 266.7 ms
+        QTest::newRow("9600 8E2") << "9600" << 1 << 2 << 1320;     // 3,072 bits: 320 ms
+        QTest::newRow("115200 8N1") << "115200" << 0 << 0 << 1023; // 22.2 ms
+    }
+    void noReplyGivesOneLineAtTheTimeout() {
+        QFETCH(QString, rate);
+        QFETCH(int, stopBitsItem);
+        QFETCH(int, parityItem);
+        QFETCH(int, timeout);
+        Rig rig(rate, stopBitsItem, parityItem);
+        rig.readCh1();
+        rig.clock.advance(timeout - 1);
+        QCOMPARE(rig.noReplyLines(), 0);
+        rig.clock.advance(1);
+        QCOMPARE(rig.monitor(), StartText + ReadCh1Sent + QStringLiteral("无应答 (%1 ms)\n").arg(timeout));
+        rig.clock.advance(10 * timeout);
+        QCOMPARE(rig.noReplyLines(), 1);
+        QCOMPARE(Inside(rig.w()).PendingCmd, 2);
+
+        rig.reply(Ch1Reply); // late: still decoded and logged as usual
+        QCOMPARE(rig.w().form().CH1->text(), QStringLiteral("25"));
+        QVERIFY(rig.monitor().endsWith(QStringLiteral("无应答 (%1 ms)\n").arg(timeout) + Ch1Received));
+        rig.clock.advance(10 * timeout);
+        QCOMPARE(rig.noReplyLines(), 1);
+    }
+
+    void replyInTimeGivesNoLine() {
+        Rig rig;
+        rig.readCh1();
+        rig.reply(Ch1Reply);
+        rig.clock.advance(5000);
+        QCOMPARE(rig.monitor(), StartText + ReadCh1Sent + Ch1Received);
+    }
+
+    void newRequestRestartsTheTimeout() {
+        Rig rig;
+        rig.readCh1();
+        rig.clock.advance(1000);
+        rig.readCh1();
+        rig.clock.advance(1266); // the first request's time-out has long passed
+        QCOMPARE(rig.noReplyLines(), 0);
+        rig.clock.advance(1);
+        QCOMPARE(rig.monitor(), StartText + ReadCh1Sent + ReadCh1Sent + QStringLiteral("无应答 (1267 ms)\n"));
+    }
+
+    // A bad take is no reply: it does not stop the time-out.
+    void badTakeThenNoReply() {
+        Rig rig;
+        rig.readCh1();
+        rig.reply(QByteArray::fromHex("01030200FA3808"));
+        rig.clock.advance(1267);
+        QCOMPARE(rig.monitor(), StartText + ReadCh1Sent +
+                                    QStringLiteral("校验错误: 01 03 02 00 FA 38 08\n无应答 (1267 ms)\n"));
+    }
+
+    void searchTriesDoNotUseIt() {
+        Rig rig;
+        rig.readCh1();
+        rig.w().form().cmdClosePort->click();
+        rig.w().form().Command1->click(); // the search: its own tries, its own waits
+        rig.clock.advance(30000);
+        QVERIFY(rig.monitor().contains(QStringLiteral("开始检测")));
+        QCOMPARE(rig.noReplyLines(), 0);
+    }
+
+    void exceptionRepliesAreNamed_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("01") << 0x01 << "异常 01: 非法功能";
+        QTest::newRow("02") << 0x02 << "异常 02: 非法数据地址";
+        QTest::newRow("03") << 0x03 << "异常 03: 非法数据值";
+        QTest::newRow("04") << 0x04 << "异常 04: 从站设备故障";
+        QTest::newRow("05") << 0x05 << "异常 05: 确认";
+        QTest::newRow("06") << 0x06 << "异常 06: 从站设备忙";
+        QTest::newRow("07") << 0x07 << "异常 07: 否定确认";
+        QTest::newRow("08") << 0x08 << "异常 08: 存储奇偶性差错";
+        QTest::newRow("09, not a Modbus code") << 0x09 << "异常 09: 未知异常";
+        QTest::newRow("0A") << 0x0A << "异常 0A: 网关路径不可用";
+        QTest::newRow("0B") << 0x0B << "异常 0B: 网关目标设备响应失败";
+        QTest::newRow("00") << 0x00 << "异常 00: 未知异常";
+        QTest::newRow("0C") << 0x0C << "异常 0C: 未知异常";
+        QTest::newRow("FF") << 0xFF << "异常 FF: 未知异常";
+    }
+    void exceptionRepliesAreNamed() {
+        QFETCH(int, code);
+        QFETCH(QString, line);
+        Rig rig;
+        rig.readCh1();
+        const QByteArray reply = WithCrc(QByteArray::fromHex("0183") + char(code));
+        rig.reply(reply);
+        const QString hex = QString::fromLatin1(reply.toHex(' ').toUpper());
+        QCOMPARE(rig.monitor(),
+                 StartText + ReadCh1Sent + QStringLiteral("接收: \n") + hex + u'\n' + line + u'\n');
+        QCOMPARE(rig.w().form().CH1->text(), QStringLiteral(" ")); // nothing decoded
+        rig.clock.advance(2000);
+        QCOMPARE(rig.noReplyLines(), 0); // an exception reply is an answer
+    }
+
+    // The window's own lines as they always were, through CLR and the context menu's "清除".
+    void existingLinesAreUnchangedWithTimesOff() {
+        Rig rig;
+        rig.readCh1();
+        rig.reply(Ch1Reply);
+        Inside(rig.w()).PendingCmd = CommandId::ReplyOnlyLogged;
+        rig.reply(Ch1Reply);
+        QCOMPARE(rig.monitor(), StartText + ReadCh1Sent + Ch1Received + Ch1Received);
+        rig.w().form().Command23->click(); // "CLR"
+        rig.readCh1();
+        QCOMPARE(rig.monitor(), QStringLiteral(" ") + ReadCh1Sent);
+        rig.w().form().cmdClosePort->click();
+        rig.readCh1();
+        QCOMPARE(rig.messages.size(), 1); // "串口未打开!", nothing logged
+        QCOMPARE(rig.monitor(), QStringLiteral(" ") + ReadCh1Sent);
+    }
+};
+
+QTEST_MAIN(tst_feedback)
+#include "tst_feedback.moc"

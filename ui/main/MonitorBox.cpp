@@ -1,0 +1,159 @@
+#include "ui/main/MonitorBox.h"
+
+#include "ui/main/SettingsStore.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSaveFile>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace {
+const QString ShowTimesKey = QStringLiteral("Monitor/ShowTimes");
+const QString TimeFormat = QStringLiteral("HH:mm:ss.zzz");
+
+// A block's user state holds the time its line was logged (milliseconds of the day) and whether
+// that time is shown in front of it; -1 for text the monitor did not log (start-up text, CLR).
+constexpr int TimeShown = 1 << 28;
+
+int BlockState(const QDateTime& time, bool shown) {
+    return time.time().msecsSinceStartOfDay() | (shown ? TimeShown : 0);
+}
+
+QString TimeOfState(int state) {
+    return QTime::fromMSecsSinceStartOfDay(state & (TimeShown - 1)).toString(TimeFormat);
+}
+} // namespace
+
+MonitorBox::MonitorBox(QPlainTextEdit* box, MonitorEnv env, QObject* parent)
+    : QObject(parent), box_(box), env_(std::move(env)) {
+    if (!env_.now) env_.now = [] { return QDateTime::currentDateTime(); };
+    if (!env_.askSavePath)
+        env_.askSavePath = [this] {
+            return QFileDialog::getSaveFileName(box_->window(), QStringLiteral("保存日志"), QString(),
+                                                QStringLiteral("文本文件 (*.txt *.log);;所有文件 (*)"));
+        };
+    if (!env_.openFolder) env_.openFolder = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    if (env_.logFolder.isEmpty()) env_.logFolder = SessionLog::DefaultFolder();
+
+    // Undo would keep every line ever logged; the cap drops the oldest (the last block is the empty
+    // line after the last line break).
+    box_->setUndoRedoEnabled(false);
+    box_->setMaximumBlockCount(MaxLines + 1);
+    showTimes_ = SettingsStore().value(ShowTimesKey).toBool();
+
+    box_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(box_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        QMenu* menu = createContextMenu(pos);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(box_->viewport()->mapToGlobal(pos));
+    });
+
+    // What the box already shows is where the session starts: its lines get the start time.
+    const QDateTime start = env_.now();
+    for (QTextBlock block = box_->document()->begin(); block.isValid(); block = block.next())
+        if (!block.text().isEmpty()) block.setUserState(BlockState(start, false));
+
+    if (!env_.sessionFile) return;
+    if (!log_.open(env_.logFolder, start)) {
+        fileFailed_ = true;
+        append(QStringLiteral("无法写入日志文件夹 %1: %2，本次会话不保存日志文件")
+                   .arg(QDir::toNativeSeparators(env_.logFolder), log_.errorText()));
+        return;
+    }
+    for (QTextBlock block = box_->document()->begin(); block.isValid(); block = block.next())
+        if (block.next().isValid() || !block.text().isEmpty()) toFile(block.text(), start);
+}
+
+void MonitorBox::append(const QString& text) {
+    QString normalized = text;
+    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    normalized.replace(u'\r', u'\n');
+    normalized.replace(QChar::ParagraphSeparator, u'\n');
+    const QStringList lines = normalized.split(u'\n');
+    const QDateTime time = env_.now();
+    const QString prefix = showTimes_ ? time.toString(TimeFormat) + u' ' : QString();
+    QString shown;
+    for (const QString& line : lines)
+        shown += prefix + line + u'\n';
+
+    // One insertion at the end: the cost of a line does not depend on the length of the log.
+    QTextCursor cursor(box_->document());
+    cursor.movePosition(QTextCursor::End);
+    QTextBlock block = cursor.block();
+    cursor.insertText(shown);
+    const int state = BlockState(time, showTimes_);
+    for (qsizetype i = 0; i < lines.size() && block.isValid(); ++i, block = block.next())
+        if (block.userState() < 0) block.setUserState(state);
+    box_->moveCursor(QTextCursor::End);
+    for (const QString& line : lines)
+        toFile(line, time);
+}
+
+void MonitorBox::toFile(const QString& line, const QDateTime& time) {
+    if (fileFailed_ || !log_.isOpen()) return;
+    QString entry = time.toString(QStringLiteral("yyyy-MM-dd ")) + time.toString(TimeFormat) + u' ';
+    const QString context = env_.context ? env_.context() : QString();
+    if (!context.isEmpty()) entry += u'[' + context + QStringLiteral("] ");
+    if (log_.write(entry + line)) return;
+    fileFailed_ = true;
+    append(QStringLiteral("日志文件写入失败 %1: %2，此后不再写入")
+               .arg(QDir::toNativeSeparators(log_.path()), log_.errorText()));
+}
+
+void MonitorBox::clear() {
+    box_->setPlainText(QStringLiteral(" "));
+}
+
+void MonitorBox::setShowTimes(bool on) {
+    showTimes_ = on;
+    SettingsStore().setValue(ShowTimesKey, on);
+}
+
+bool MonitorBox::save(const QString& path, QString* error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    QByteArray text;
+    for (QTextBlock block = box_->document()->begin(); block.isValid(); block = block.next()) {
+        if (!block.next().isValid() && block.text().isEmpty()) break; // the empty line after the last break
+        const int state = block.userState();
+        if (state >= 0 && !(state & TimeShown)) text += TimeOfState(state).toUtf8() + ' ';
+        text += block.text().toUtf8() + '\n';
+    }
+    file.write(text);
+    if (!file.commit()) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void MonitorBox::saveAs() {
+    const QString path = env_.askSavePath();
+    if (path.isEmpty()) return;
+    QString error;
+    if (save(path, &error))
+        append(QStringLiteral("日志已保存: ") + QDir::toNativeSeparators(path));
+    else
+        append(QStringLiteral("保存日志失败 %1: %2").arg(QDir::toNativeSeparators(path), error));
+}
+
+QMenu* MonitorBox::createContextMenu(const QPoint& pos) {
+    QMenu* menu = box_->createStandardContextMenu(pos);
+    menu->addSeparator();
+    QAction* times = menu->addAction(QStringLiteral("显示时间"));
+    times->setCheckable(true);
+    times->setChecked(showTimes_);
+    connect(times, &QAction::toggled, this, &MonitorBox::setShowTimes);
+    connect(menu->addAction(QStringLiteral("保存日志…")), &QAction::triggered, this, &MonitorBox::saveAs);
+    connect(menu->addAction(QStringLiteral("清除")), &QAction::triggered, this, &MonitorBox::clear);
+    connect(menu->addAction(QStringLiteral("打开日志文件夹")), &QAction::triggered, this,
+            [this] { env_.openFolder(QUrl::fromLocalFile(env_.logFolder)); });
+    return menu;
+}
