@@ -118,7 +118,7 @@ std::array<TrendTrace, TrendChannels> TrendStore::traces(qint64 fromMs, qint64 t
             // the processor can predict.
             for (++i; i < end; ++i) {
                 const float v = values[i];
-                const bool value = !std::isnan(v), lower = v<low, higher = v> high;
+                const bool value = !std::isnan(v), lower = (v < low), higher = (v > high);
                 minIdx = lower ? i : minIdx;
                 low = lower ? v : low;
                 maxIdx = higher ? i : maxIdx;
