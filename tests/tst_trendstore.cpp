@@ -2,6 +2,7 @@
 // (at most two points per pixel column, extremes kept, gaps left open, fault marks).
 #include "ui/trend/TrendStore.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 #include <cmath>
 
@@ -101,6 +102,48 @@ private slots:
         QVERIFY(trace.faultTimes.size() >= 20 && trace.faultTimes.size() <= 21);
         QVERIFY(trace.runs[0].last().x() < qreal(T0 + 1'800'000));
         QVERIFY(trace.runs[1].first().x() >= qreal(T0 + 2'520'000));
+    }
+
+    // Against a plain reference: every column's lowest and highest value, on noisy values with gaps,
+    // for column widths below, at and above the stored blocks and spans that start anywhere.
+    void traceMatchesReferenceThinning_data() {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("offset");
+        for (int columns : {1, 7, 100, 333, 2000})
+            for (int offset : {0, 5})
+                QTest::addRow("%d columns from %d s", columns, offset) << columns << offset;
+    }
+    void traceMatchesReferenceThinning() {
+        QFETCH(int, columns);
+        QFETCH(int, offset);
+        QRandomGenerator random(7);
+        QList<double> values;
+        for (int i = 0; i < 3000; ++i)
+            values << (random.bounded(20) == 0 ? qQNaN() : 20 + random.bounded(1000) / 100.0);
+        const TrendStore store = Store(values);
+        const qint64 from = T0 + 1000 * offset, to = T0 + 2'999'000;
+        const TrendTrace trace = store.trace(0, from, to, columns);
+        QList<QPointF> drawn;
+        for (const QList<QPointF>& run : trace.runs)
+            drawn << run;
+        const double columnMs = double(to - from) / columns;
+        for (int column = 0; column < columns; ++column) {
+            QList<double> inColumn, drawnHere;
+            for (int i = offset; i < values.size(); ++i) {
+                const qint64 t = T0 + 1000 * i;
+                const int c = std::min(int(double(t - from) / columnMs), columns - 1);
+                if (c == column && !std::isnan(values[i])) inColumn << double(float(values[i]));
+            }
+            for (const QPointF& p : drawn) {
+                const int c = std::min(int((p.x() - double(from)) / columnMs), columns - 1);
+                if (c == column) drawnHere << p.y();
+            }
+            std::sort(drawnHere.begin(), drawnHere.end());
+            QList<double> expected = inColumn;
+            std::sort(expected.begin(), expected.end());
+            if (expected.size() > 2) expected = {expected.first(), expected.last()};
+            QCOMPARE(drawnHere, expected);
+        }
     }
 
     // The span search: samples outside it are left out, and a clock set back keeps the order.

@@ -17,6 +17,64 @@ void TrendStore::append(const TrendSample& sample) {
         values_[size_t(c)] << sample.value[size_t(c)];
     faults_ << sample.faults;
     decimals_ << qint8(sample.noAnswer ? -sample.decimals : sample.decimals);
+
+    const qsizetype i = times_.size() - 1;
+    if (i % BlockSize == 0) {
+        blockFaults_ << 0;
+        for (QList<Summary>& blocks : blocks_)
+            blocks << Summary{};
+    }
+    blockFaults_.last() |= sample.faults;
+    for (int c = 0; c < TrendChannels; ++c)
+        if (sample.hasValue(c)) merge(c, blocks_[size_t(c)].last(), Summary{1, i, i, i, i});
+}
+
+void TrendStore::merge(int channel, Summary& into, const Summary& next) const {
+    if (next.count == 0) return;
+    if (into.count == 0) {
+        into = next;
+        return;
+    }
+    const float* values = values_[size_t(channel)].constData();
+    if (values[next.low] < values[into.low]) into.low = next.low;
+    if (values[next.high] > values[into.high]) into.high = next.high;
+    into.last = next.last;
+    into.count += next.count;
+}
+
+TrendStore::Summary TrendStore::scan(int channel, qsizetype begin, qsizetype end) const {
+    const float* values = values_[size_t(channel)].constData();
+    Summary s;
+    qsizetype i = begin;
+    while (i < end && std::isnan(values[i]))
+        ++i;
+    if (i == end) return s;
+    s = Summary{1, i, i, i, i};
+    float low = values[i], high = values[i];
+    // Without branches on the values (a NaN compares false both ways), which are no pattern the
+    // processor can predict.
+    for (++i; i < end; ++i) {
+        const float v = values[i];
+        const bool value = !std::isnan(v), lower = (v < low), higher = (v > high);
+        s.low = lower ? i : s.low;
+        low = lower ? v : low;
+        s.high = higher ? i : s.high;
+        high = higher ? v : high;
+        s.last = value ? i : s.last;
+        s.count += value;
+    }
+    return s;
+}
+
+TrendStore::Summary TrendStore::summarise(int channel, qsizetype begin, qsizetype end) const {
+    const qsizetype firstBlock = (begin + BlockSize - 1) / BlockSize, endBlock = end / BlockSize;
+    if (firstBlock >= endBlock) return scan(channel, begin, end);
+    Summary s = scan(channel, begin, firstBlock * BlockSize);
+    const Summary* blocks = blocks_[size_t(channel)].constData();
+    for (qsizetype b = firstBlock; b < endBlock; ++b)
+        merge(channel, s, blocks[b]);
+    merge(channel, s, scan(channel, endBlock * BlockSize, end));
+    return s;
 }
 
 TrendSample TrendStore::at(qsizetype i) const {
@@ -93,40 +151,33 @@ std::array<TrendTrace, TrendChannels> TrendStore::traces(qint64 fromMs, qint64 t
         bool gapSinceValue = false;
         for (int column = 0; column < columns; ++column) {
             const qsizetype begin = starts[column], end = starts[column + 1];
-            // The column's values: how many, the first, the last, the lowest and the highest.
-            quint8 faultBits = 0;
-            for (qsizetype i = begin; i < end; ++i)
-                faultBits |= faults[i];
-            if (faultBits & bit)
-                for (qsizetype i = begin; i < end; ++i)
-                    if (faults[i] & bit) {
-                        trace.faultTimes << qreal(times_[i]);
-                        break;
-                    }
-            qsizetype i = begin;
-            while (i < end && std::isnan(values[i]))
-                ++i;
-            if (i > begin) gapSinceValue = true;
-            if (i == end) continue;
-            // A gap between two values of one column is narrower than a pixel: no break there.
-            if (gapSinceValue && !run.isEmpty()) trace.runs << std::exchange(run, {});
-            const qsizetype firstIdx = i;
-            qsizetype lastIdx = i, minIdx = i, maxIdx = i;
-            float low = values[i], high = values[i];
-            int count = 1;
-            // Without branches on the values (a NaN compares false both ways), which are no pattern
-            // the processor can predict.
-            for (++i; i < end; ++i) {
-                const float v = values[i];
-                const bool value = !std::isnan(v), lower = (v < low), higher = (v > high);
-                minIdx = lower ? i : minIdx;
-                low = lower ? v : low;
-                maxIdx = higher ? i : maxIdx;
-                high = higher ? v : high;
-                lastIdx = value ? i : lastIdx;
-                count += value;
+            // The first fault of the column, looked for only in blocks that hold one.
+            for (qsizetype i = begin; i < end;) {
+                const qsizetype blockEnd = std::min(end, (i / BlockSize + 1) * BlockSize);
+                if (!(blockFaults_[i / BlockSize] & bit)) {
+                    i = blockEnd;
+                    continue;
+                }
+                while (i < blockEnd && !(faults[i] & bit))
+                    ++i;
+                if (i < blockEnd) {
+                    trace.faultTimes << qreal(times_[i]);
+                    break;
+                }
             }
-            gapSinceValue = lastIdx != end - 1;
+            const Summary inColumn = summarise(c, begin, end);
+            if (inColumn.count == 0) {
+                if (end > begin) gapSinceValue = true;
+                continue;
+            }
+            // A gap between two values of one column is narrower than a pixel: no break there.
+            if ((gapSinceValue || inColumn.first > begin) && !run.isEmpty())
+                trace.runs << std::exchange(run, {});
+            gapSinceValue = inColumn.last != end - 1;
+            const int count = inColumn.count;
+            const qsizetype firstIdx = inColumn.first, lastIdx = inColumn.last, minIdx = inColumn.low,
+                            maxIdx = inColumn.high;
+            const float low = values[minIdx], high = values[maxIdx];
             auto point = [&](qsizetype i) { return QPointF(qreal(times_[i]), qreal(values[i])); };
             if (count == 1) {
                 run << point(firstIdx);

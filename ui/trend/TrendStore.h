@@ -56,9 +56,26 @@ public:
     std::array<TrendTrace, TrendChannels> traces(qint64 fromMs, qint64 toMs, int columns,
                                                  quint8 channels) const;
 
+    // The values of a stretch of samples: how many, where the first and the last are, and the lowest and
+    // the highest (the first of equal ones). Index -1 where there are none.
+    struct Summary {
+        int count = 0;
+        qsizetype first = -1, last = -1, low = -1, high = -1;
+    };
+
 private:
     // Indexes [first, last) of the samples inside [fromMs, toMs].
     std::pair<qsizetype, qsizetype> span(qint64 fromMs, qint64 toMs) const;
+    Summary scan(int channel, qsizetype begin, qsizetype end) const;
+    // The same from the summaries of whole blocks, with the ends scanned sample by sample.
+    Summary summarise(int channel, qsizetype begin, qsizetype end) const;
+    void merge(int channel, Summary& into, const Summary& next) const;
+
+    // Blocks of BlockSize samples keep their summary, so that a column of many samples is thinned
+    // from a few summaries (eight hours at 1 s hold 3,600 blocks a channel).
+    static constexpr qsizetype BlockSize = 8;
+    std::array<QList<Summary>, TrendChannels> blocks_;
+    QList<quint8> blockFaults_; // the fault bits of each block, or-ed
 
     QList<qint64> times_;
     std::array<QList<float>, TrendChannels> values_;
