@@ -19,11 +19,11 @@ class QPlainTextEdit;
 // What the monitor takes from outside. Left empty: the system clock, a file dialog, the desktop's
 // file manager, the user's log folder, no context.
 struct MonitorEnv {
-    std::function<QDateTime()> now;
-    std::function<QString()> context;     // stands in the session file before each line, e.g. "COM1 9600"
-    std::function<QString()> askSavePath; // empty answer: cancelled
-    std::function<void(const QUrl&)> openFolder;
-    QString logFolder;
+    std::function<QDateTime()> now{};
+    std::function<QString()> context{};     // stands in the session file before each line, e.g. "COM1 9600"
+    std::function<QString()> askSavePath{}; // empty answer: cancelled
+    std::function<void(const QUrl&)> openFolder{};
+    QString logFolder{};
     bool sessionFile = true;
 };
 

@@ -35,9 +35,9 @@ using MessageFn = std::function<void(const QString& text, const QString& title, 
 struct frmMainEnv {
     PComm* serial = nullptr;
     WinClock* clock = nullptr;
-    MessageFn showMessage;
-    SystemRoots roots;
-    MonitorEnv monitor; // its context (the port in force) is the window's own
+    MessageFn showMessage{};
+    SystemRoots roots{};
+    MonitorEnv monitor{}; // its context (the port in force) is the window's own
 };
 
 class frmMain : public QWidget {
