@@ -3,6 +3,7 @@
 // time of all its threads (the scheduler's nanosecond account) per second of wall time, and the peak
 // resident memory of the first run.
 #include "BenchReport.h"
+#include "ProcessStats.h"
 #include "SimProcess.h"
 #include "ToolProcess.h"
 
@@ -17,26 +18,8 @@
 
 namespace {
 
-// Nanoseconds of CPU the process's threads have run so far.
-qint64 CpuNs(qint64 pid) {
-    qint64 sum = 0;
-    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
-    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile file(tasks + u'/' + task + QStringLiteral("/schedstat"));
-        if (file.open(QIODevice::ReadOnly)) sum += file.readAll().split(' ').value(0).toLongLong();
-    }
-    return sum;
-}
-
-// A field of /proc/<pid>/status in kB, -1 when absent.
-qint64 StatusKb(qint64 pid, const QByteArray& field) {
-    QFile file(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!file.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : file.readAll().split('\n'))
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
+using bench::CpuNs;
+using bench::StatusKb;
 
 // CPU per wall time of a tool that idles for seconds after its port opened (and the button was clicked).
 struct Idle {

@@ -6,7 +6,10 @@
 //   opened <ns> <0|1>     with KRT_PROBE_OPEN=1: the port panel's open button was clicked; 1 when it opened
 //   clicked <ns>          with KRT_PROBE_CLICK=<button's object name> as well: that button was clicked
 //                         right after the port opened
+//   trend <ns> <0|1>      with KRT_PROBE_TREND=1: the main window's "温度趋势…" action was triggered; 1 when
+//                         the trend window shows
 // With KRT_PROBE_QUIT=1 the program quits once the main window has been painted.
+#include <QAction>
 #include <QApplication>
 #include <QExposeEvent>
 #include <QFile>
@@ -68,6 +71,17 @@ private:
                     button->click();
                     Write(QStringLiteral("clicked %1").arg(SteadyNs()));
                 }
+            });
+        }
+        if (qEnvironmentVariableIntValue("KRT_PROBE_TREND") == 1) {
+            QTimer::singleShot(0, main, [this, main] {
+                for (QAction* action : main->findChildren<QAction*>())
+                    if (action->text() == QStringLiteral("温度趋势…")) action->trigger();
+                bool shown = false;
+                for (QWidget* widget : QApplication::topLevelWidgets())
+                    shown |=
+                        widget->isVisible() && widget->windowTitle() == QStringLiteral("KRT6080E 温度趋势");
+                Write(QStringLiteral("trend %1 %2").arg(SteadyNs()).arg(shown ? 1 : 0));
             });
         }
         if (qEnvironmentVariableIntValue("KRT_PROBE_QUIT") == 1)

@@ -9,3 +9,5 @@ void SetupNtcResistances(frmMain& window);
 void SetupOffsets(frmMain& window);
 void SetupBValues(frmMain& window);
 void SetupModuleSettings(frmMain& window);
+// The way to the temperature trend window: the frame's context menu and Ctrl+T.
+void SetupTrend(frmMain& window);

@@ -106,12 +106,15 @@ void SetupTemperatures(frmMain& window) {
     });
     window.AddDecoder(CommandId::TemperatureReadAll, [&window, &ui, divisor] {
         const int d = divisor();
+        TrendReading reading{{}, d};
         for (int n = 1; n <= 8; ++n) {
             const auto raw = window.RecvInt16(2 * n + 1);
+            reading.raw[size_t(n - 1)] = raw;
             if (!raw) continue;
             QLineEdit* box = ui.*TemperatureRows[n - 1].box;
             box->setText(TemperatureText(*raw, d));
             if (d == 100 && *raw != SensorFaultRaw) SetTextColour(box, *raw);
         }
+        emit window.TemperaturesDecoded(reading);
     });
 }

@@ -48,6 +48,7 @@ frmMain::frmMain(frmMainEnv env, QWidget* parent)
     SetupBValues(*this);
     SetupModuleSettings(*this);
     SetupSearch();
+    SetupTrend(*this);
     Form_Load();
 }
 
@@ -79,6 +80,7 @@ void frmMain::SendCommand(const QString& text) {
         return;
     }
     if (!oComm->SendData(*frame)) return; // the port was lost instead: it says so in the monitor
+    emit CommandSent();
     if (AllowMonitor) AppendMonitor(QStringLiteral("发送: \r\n") + GetHEXString(*frame));
     const auto& line = oComm->lineSettings();
     ReplyTimeoutMs_ =

@@ -11,6 +11,7 @@
 #include "serial/WinTimer.h"
 #include "ui/main/CommandIds.h"
 #include "ui/main/MonitorBox.h"
+#include "ui/trend/TrendSource.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -74,6 +75,14 @@ public:
     // A value box's text as a register word: the number times scale, rounded ties to even, signed
     // 16-bit. Empty (after telling the user which box and what is wrong) when it cannot be sent.
     std::optional<quint16> RegisterWordOrWarn(const QString& text, double scale, const QString& where);
+
+    // A click on "读取所有" for the trend window, made only where it sends without a message: false
+    // when nothing was sent (port closed, a search going on, no valid station address).
+    bool RequestAllTemperatures();
+
+signals:
+    void CommandSent();                                    // a frame went out through SendCommand
+    void TemperaturesDecoded(const TrendReading& reading); // the read-all decoder ran
 
 private:
     friend struct frmMainProbe; // tests/support: what the tests look at inside

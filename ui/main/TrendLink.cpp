@@ -1,0 +1,101 @@
+// The way from the main window to the trend window: "温度趋势…" in the context menu of the frame
+// "实时温度(℃)" and Ctrl+T open it (one at a time, closed with the main window), and the window samples
+// through the main window's own read-all request and decoder.
+#include "codec/Codec.h"
+#include "search/cAutoComm.h"
+#include "serial/cComm.h"
+#include "ui/main/CommandFrames.h"
+#include "ui/main/frmMain.h"
+#include "ui/trend/TrendWindow.h"
+#include "ui_frmMain.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QEvent>
+#include <QPointer>
+
+namespace {
+
+class MainWindowSource : public TrendSource {
+public:
+    explicit MainWindowSource(frmMain* window) : TrendSource(window), window_(window) {
+        connect(window, &frmMain::TemperaturesDecoded, this, &TrendSource::temperaturesDecoded);
+        connect(window, &frmMain::CommandSent, this, [this] {
+            if (!requesting_) emit commandSent();
+        });
+    }
+    bool requestTemperatures() override {
+        requesting_ = true;
+        const bool sent = window_->RequestAllTemperatures();
+        requesting_ = false;
+        return sent;
+    }
+
+private:
+    frmMain* window_;
+    bool requesting_ = false;
+};
+
+// Opens the one trend window, and closes it when the main window closes.
+class TrendOpener : public QObject {
+public:
+    explicit TrendOpener(frmMain& window) : QObject(&window), window_(window) {
+        window.installEventFilter(this);
+    }
+
+    void open() {
+        if (!trend_) {
+            TrendWindowEnv env;
+            env.clock = &window_.clock();
+            if (env.clock != &SystemClock::instance()) {
+                // A clock of the window's own (a test's) times the samples as well, from now on.
+                const qint64 startMs = QDateTime::currentMSecsSinceEpoch();
+                const quint32 startTick = env.clock->now();
+                env.wallMs = [startMs, startTick, clock = env.clock] {
+                    return startMs + qint64(quint32(clock->now() - startTick));
+                };
+            }
+            env.warn = [this](const QString& text) {
+                window_.ShowMessage(text, QStringLiteral("KRT6080E 温度趋势"), QMessageBox::Warning);
+            };
+            auto* source = new MainWindowSource(&window_);
+            trend_ = new TrendWindow(source, std::move(env), &window_);
+            source->setParent(trend_); // goes with the window
+        }
+        trend_->show();
+        trend_->raise();
+        trend_->activateWindow();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &window_ && event->type() == QEvent::Close && trend_) trend_->close();
+        return false;
+    }
+
+private:
+    frmMain& window_;
+    QPointer<TrendWindow> trend_;
+};
+
+} // namespace
+
+void SetupTrend(frmMain& window) {
+    auto* opener = new TrendOpener(window);
+    auto* action = new QAction(QStringLiteral("温度趋势…"), &window);
+    action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    QObject::connect(action, &QAction::triggered, opener, &TrendOpener::open);
+    window.addAction(action); // Ctrl+T anywhere in the window
+    QGroupBox* frame = window.form().Frame3;
+    frame->addAction(action);
+    frame->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+bool frmMain::RequestAllTemperatures() {
+    const bool searching = oAC && oAC->StepState() != cAutoComm::Idle; // the scanner has the port
+    if (searching || !oComm->PortOpen() || !StationPrefix(ui->Slaveaddr->text()) ||
+        !ui->Command12->isEnabled())
+        return false;
+    ui->Command12->click();
+    return true;
+}

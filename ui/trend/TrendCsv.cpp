@@ -1,0 +1,44 @@
+#include "ui/trend/TrendCsv.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+bool TrendCsv::open(const QString& path) {
+    file_.close();
+    file_.setFileName(path);
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    if (put(QByteArray("\xEF\xBB\xBF") + Header())) return true;
+    file_.close();
+    return false;
+}
+
+bool TrendCsv::write(const TrendSample& sample) {
+    return put(Row(sample));
+}
+
+bool TrendCsv::put(const QByteArray& bytes) {
+    return file_.write(bytes) == bytes.size() && file_.flush();
+}
+
+QByteArray TrendCsv::Header() {
+    QStringList fields{QStringLiteral("时间")};
+    for (int n = 1; n <= TrendChannels; ++n)
+        fields << QStringLiteral("CH%1").arg(n);
+    fields << QStringLiteral("故障");
+    return fields.join(u',').toUtf8() + "\r\n";
+}
+
+QByteArray TrendCsv::Row(const TrendSample& sample) {
+    // Local time without an offset: what a spreadsheet program reads as a time of day.
+    QStringList fields{
+        QDateTime::fromMSecsSinceEpoch(sample.timeMs).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz"))};
+    QStringList faults;
+    for (int c = 0; c < TrendChannels; ++c) {
+        // A point as the decimal separator whatever the locale: the comma separates the fields.
+        fields << (sample.hasValue(c) ? QString::number(sample.value[size_t(c)], 'f', sample.decimals)
+                                      : QString());
+        if (sample.isFault(c)) faults << QStringLiteral("CH%1").arg(c + 1);
+    }
+    fields << (sample.noAnswer ? QStringLiteral("无应答") : faults.join(u' '));
+    return fields.join(u',').toUtf8() + "\r\n";
+}

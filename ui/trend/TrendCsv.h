@@ -1,0 +1,30 @@
+// A trend run written as it is taken: UTF-8 with a byte-order mark (desktop spreadsheet programs
+// read it as UTF-8 then), one row per sample with the local time to the millisecond, CH1..CH8 in
+// degrees Celsius (empty for no value) and the fault column. Each row is handed to the system as
+// soon as it is written, so a crash loses no row already taken.
+#pragma once
+
+#include "ui/trend/TrendStore.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+class TrendCsv {
+public:
+    // Creates the file (replacing one of the same name) and writes the mark and the header line.
+    // False when it cannot be written; errorString() then says why.
+    bool open(const QString& path);
+    bool isOpen() const { return file_.isOpen(); }
+    bool write(const TrendSample& sample); // false when the row did not reach the file
+    void close() { file_.close(); }
+    QString fileName() const { return file_.fileName(); }
+    QString errorString() const { return file_.errorString(); }
+
+    static QByteArray Header();
+    static QByteArray Row(const TrendSample& sample);
+
+private:
+    bool put(const QByteArray& bytes);
+    QFile file_;
+};
