@@ -1,6 +1,6 @@
 #include "ui/trend/TrendSampler.h"
 
-#include "codec/NumberText.h"
+#include "codec/ModuleMap.h"
 
 #include <QDateTime>
 
