@@ -2,6 +2,7 @@
 // Serial Port backend: no crash, no busy loop, nothing decoded, and once a new end is there the
 // panel's close and open bring the port back.
 #include "LiveWindow.h"
+#include "ProcessCpu.h"
 #include "PtyPair.h"
 #include "frmMainProbe.h"
 #include "serial/cComm.h"
@@ -15,12 +16,6 @@
 namespace {
 const QByteArray Request = QByteArray::fromHex("0103002800010402"); // 读取CH1 at station 1
 const QByteArray Reply = QByteArray::fromHex("01030200FA3807");     // CH1 reads 25
-
-double CpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
 
 QString Com1(const PtyPair& pty) {
     return QStringLiteral("1=%1").arg(pty.slavePath());
@@ -53,9 +48,9 @@ private slots:
         pty.reset(); // both sides of our end closed: a hang-up
 
         // Past the quiet time and Timer1, and long enough to see a loop that spins on the dead port.
-        const double cpuBefore = CpuMs();
+        const double cpuBefore = ProcessCpuSeconds() * 1e3;
         QTest::qWait(1000);
-        const double cpuMs = CpuMs() - cpuBefore;
+        const double cpuMs = ProcessCpuSeconds() * 1e3 - cpuBefore;
         QVERIFY2(cpuMs < 300, qPrintable(QStringLiteral("%1 ms of CPU in 1 s").arg(cpuMs)));
         QCOMPARE(ui.CH1->text(), QStringLiteral(" "));
         QVERIFY(!ui.txtMonitor->toPlainText().contains(QStringLiteral("接收")));

@@ -1,6 +1,7 @@
 // Adapters that come and go, in real time on the Qt Serial Port backend over pseudo-terminals: the far
 // end hangs up while the port is open, and a port appears after the window has started.
 #include "LiveWindow.h"
+#include "ProcessCpu.h"
 #include "PtyPair.h"
 #include "ui_frmMain.h"
 
@@ -11,12 +12,6 @@
 namespace {
 const QByteArray Request = QByteArray::fromHex("0103002800010402"); // 读取CH1 at station 1
 const QByteArray Reply = QByteArray::fromHex("01030200FA3807");     // CH1 reads 25
-
-double CpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 bool ReadsChannel1(Ui::frmMain& ui, PtyPair& pty) {
     ui.CH1->setText(QStringLiteral(" "));
@@ -47,10 +42,10 @@ private slots:
         QVERIFY(!ui.cmdClosePort->isEnabled() && ui.ComboPort->isEnabled());
         const qint64 closedMs = clock.elapsed();
 
-        const double cpuBefore = CpuSeconds();
+        const double cpuBefore = ProcessCpuSeconds();
         clock.restart();
         QTest::qWait(2000);
-        const double share = (CpuSeconds() - cpuBefore) / (double(clock.elapsed()) / 1000.0);
+        const double share = (ProcessCpuSeconds() - cpuBefore) / (double(clock.elapsed()) / 1000.0);
         const QString added = ui.txtMonitor->toPlainText().mid(logBefore.size());
         qInfo("panel closed %lld ms after the hang-up; %.1f %% of a core over the next 2 s", closedMs,
               share * 100);

@@ -1,5 +1,6 @@
 // The Qt Serial Port backend on a real pseudo-terminal pair, and the COM-number map.
 #include "FakeSystem.h"
+#include "ProcessCpu.h"
 #include "PtyPair.h"
 #include "serial/Global.h"
 #include "serial/PortMap.h"
@@ -9,16 +10,11 @@
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QTemporaryDir>
+
 #include <QtTest>
 #include <ctime>
 
 namespace {
-double ProcessCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
 // Reads through the backend while the event loop delivers bytes, until n bytes are in or time is up.
 QByteArray ReadBack(QtSerialPComm& lib, int port, int n, int timeoutMs) {
     QByteArray data;
