@@ -108,8 +108,9 @@ int RtuLink::silenceMs() const {
 
 void RtuLink::log(const char* label, const QByteArray& bytes) {
     if (!trace_) return;
-    std::fprintf(trace_, "%10.3f %s%s\n", double(clock_.nsecsElapsed()) / 1e6, label,
-                 qPrintable(GetHEXString(bytes)));
+    // QString::number, not printf: the C library's numeric locale would turn the point into a comma.
+    const QString ms = QString::number(double(clock_.nsecsElapsed()) / 1e6, 'f', 3).rightJustified(10);
+    std::fprintf(trace_, "%s %s%s\n", qPrintable(ms), label, qPrintable(GetHEXString(bytes)));
     std::fflush(trace_);
 }
 
