@@ -21,6 +21,9 @@ QSettings Store() {
 
 class tst_portpanel : public QObject {
     Q_OBJECT
+    // Device names for the scripted library: nodes of a made-up tree.
+    FakeSystem tree_;
+
 private slots:
     void init() {
         QSettings store = Store();
@@ -93,7 +96,7 @@ private slots:
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QStringList>("tooltipSays");
         QTest::addColumn<QStringList>("messageSays");
-        const QString device = QStringLiteral("/made-up/dev/ttyUSB0");
+        const QString device = tree_.addNode(QStringLiteral("ttyUSB0"));
         QTest::newRow("permission") << int(PortProblem::Permission) << QString() << false << "9600"
                                     << QStringList{device, "没有读写权限", "dialout"}
                                     << QStringList{"COM1", device, "没有读写权限",
@@ -119,12 +122,13 @@ private slots:
         QFETCH(QString, rate);
         QFETCH(QStringList, tooltipSays);
         QFETCH(QStringList, messageSays);
-        qputenv("KRT6080E_PORTS", "1=/made-up/dev/ttyUSB0");
+        const QString device = tree_.addNode(QStringLiteral("ttyUSB0"));
+        qputenv("KRT6080E_PORTS", QFile::encodeName("1=" + device));
         WindowRig rig({1});
         if (kind >= 0) {
             PortProblem problem;
             problem.kind = PortProblem::Kind(kind);
-            problem.device = QStringLiteral("/made-up/dev/ttyUSB0");
+            problem.device = device;
             problem.owner = QStringLiteral("root");
             problem.group = QStringLiteral("dialout");
             problem.groupMayReadWrite = true;
@@ -252,7 +256,8 @@ private slots:
     }
     void lostPortClosesThePanel() {
         QFETCH(bool, onWrite);
-        qputenv("KRT6080E_PORTS", "1=/made-up/dev/ttyACM0");
+        const QString device = tree_.addNode(QStringLiteral("ttyACM0"));
+        qputenv("KRT6080E_PORTS", QFile::encodeName("1=" + device));
         WindowRig rig({1});
         auto& ui = rig.w().form();
         ui.Command1->setEnabled(true);
@@ -271,8 +276,7 @@ private slots:
         rig.clock.advance(2000);
         const QString added = rig.monitor().mid(logBefore.size());
         QCOMPARE(added.count(u'\n'), 1);
-        QVERIFY2(added.contains(QStringLiteral("COM1")) &&
-                     added.contains(QStringLiteral("/made-up/dev/ttyACM0")) &&
+        QVERIFY2(added.contains(QStringLiteral("COM1")) && added.contains(device) &&
                      added.contains(QStringLiteral("已断开")),
                  qPrintable(added));
         QVERIFY(rig.messages.isEmpty());
