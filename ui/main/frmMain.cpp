@@ -83,11 +83,10 @@ void frmMain::SendCommand(const QString& text) {
     emit CommandSent();
     if (AllowMonitor) AppendMonitor(QStringLiteral("发送: \r\n") + GetHEXString(*frame));
     const auto& line = oComm->lineSettings();
-    ReplyTimeoutMs_ =
+    ReplyTimeout->setInterval(
         ReplyTimeoutMs(BaudRateOfCode(line.BaudCode),
                        CharacterBits((line.ParityCode & SioMode::ParityMask) != SioMode::ParityNone,
-                                     line.StopBitsCode == SioMode::Stop2 ? 2 : 1));
-    ReplyTimeout->setInterval(ReplyTimeoutMs_);
+                                     line.StopBitsCode == SioMode::Stop2 ? 2 : 1)));
     ReplyTimeout->start();
 }
 
@@ -98,7 +97,8 @@ void frmMain::AppendMonitor(const QString& text) {
 void frmMain::ReplyTimeout_Timer() {
     ReplyTimeout->stop();
     // A search that started meanwhile awaits nothing of its own here.
-    if (PendingCmd != CommandId::NoReplyAwaited && AllowMonitor) AppendMonitor(NoReplyLine(ReplyTimeoutMs_));
+    if (PendingCmd != CommandId::NoReplyAwaited && AllowMonitor)
+        AppendMonitor(NoReplyLine(ReplyTimeout->interval()));
 }
 
 void frmMain::oComm_OnComm() {

@@ -124,6 +124,5 @@ private:
     WinTimer* timerPCComm = nullptr;
     MonitorBox* Monitor = nullptr;
     WinTimer* ReplyTimeout = nullptr; // one-shot: armed by SendCommand, stopped by a valid frame
-    int ReplyTimeoutMs_ = 0;
     QHash<int, std::function<void()>> Decoders;
 };
