@@ -1,6 +1,6 @@
 // Recording a trend run to CSV: the rows, a run killed in the middle of recording, and a file that
 // cannot be written.
-#include "ui/trend/TrendCsv.h"
+#include "record/TrendCsv.h"
 
 #include <QDateTime>
 #include <QProcess>

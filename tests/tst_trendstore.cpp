@@ -1,6 +1,6 @@
 // The trend's sample store: min / max / mean over a span, and the thinned trace the plot draws
 // (at most two points per pixel column, extremes kept, gaps left open, fault marks).
-#include "ui/trend/TrendStore.h"
+#include "record/TrendStore.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

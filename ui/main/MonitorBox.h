@@ -4,7 +4,7 @@
 // the box's standard context menu with times, saving, clearing and the log folder.
 #pragma once
 
-#include "ui/main/SessionLog.h"
+#include "record/SessionLog.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -6,7 +6,7 @@
 // for mouse picking at every update, which costs more than the drawing once the columns zigzag.
 #pragma once
 
-#include "ui/trend/TrendStore.h"
+#include "record/TrendStore.h"
 
 #include <QChartView>
 #include <QColor>

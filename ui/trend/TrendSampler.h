@@ -6,7 +6,7 @@
 
 #include "serial/WinTimer.h"
 #include "ui/trend/TrendSource.h"
-#include "ui/trend/TrendStore.h"
+#include "record/TrendStore.h"
 
 #include <functional>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "ui/trend/TrendChart.h"
-#include "ui/trend/TrendCsv.h"
+#include "record/TrendCsv.h"
 #include "ui/trend/TrendSampler.h"
 
 #include <QWidget>

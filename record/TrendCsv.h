@@ -4,7 +4,7 @@
 // soon as it is written, so a crash loses no row already taken.
 #pragma once
 
-#include "ui/trend/TrendStore.h"
+#include "record/TrendStore.h"
 
 #include <QByteArray>
 #include <QFile>

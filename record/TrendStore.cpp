@@ -1,4 +1,4 @@
-#include "ui/trend/TrendStore.h"
+#include "record/TrendStore.h"
 
 #include <algorithm>
 #include <limits>

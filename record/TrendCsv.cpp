@@ -1,4 +1,4 @@
-#include "ui/trend/TrendCsv.h"
+#include "record/TrendCsv.h"
 
 #include <QDateTime>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "ui/main/SessionLog.h"
+#include "record/SessionLog.h"
 
 #include <QDir>
 #include <QFileInfo>
