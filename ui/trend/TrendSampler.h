@@ -4,9 +4,9 @@
 // spoils the sample it overlaps: that sample is dropped, not drawn, and counted.
 #pragma once
 
+#include "record/TrendStore.h"
 #include "serial/WinTimer.h"
 #include "ui/trend/TrendSource.h"
-#include "record/TrendStore.h"
 
 #include <functional>
 

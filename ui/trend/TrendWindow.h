@@ -3,8 +3,8 @@
 // recording to CSV and saving the plot as PNG.
 #pragma once
 
-#include "ui/trend/TrendChart.h"
 #include "record/TrendCsv.h"
+#include "ui/trend/TrendChart.h"
 #include "ui/trend/TrendSampler.h"
 
 #include <QWidget>
