@@ -8,8 +8,8 @@
 
 namespace {
 
-const QStringList LineOptions = {"--port",    "--baud",    "--parity", "--stop",
-                                 "--station", "--timeout", "--retries"};
+const QStringList LineOptions = {"--port",    "--baud",    "--parity",  "--stop",
+                                 "--station", "--timeout", "--retries", "--connect-timeout"};
 
 // The options each command takes beyond --json, --quiet, --verbose and --help.
 QStringList CommandOptions(const QString& command) {
@@ -20,8 +20,8 @@ QStringList CommandOptions(const QString& command) {
         {"set", LineOptions + QStringList{"--no-verify"}},
         {"restart", LineOptions + QStringList{"--no-verify"}},
         {"reset", LineOptions + QStringList{"--no-verify"}},
-        {"scan", QStringList{"--port", "--parity", "--stop", "--timeout", "--retries", "--ports", "--bauds",
-                             "--stations"}},
+        {"scan", QStringList{"--port", "--parity", "--stop", "--timeout", "--retries", "--connect-timeout",
+                             "--ports", "--bauds", "--stations"}},
         {"calibrate", LineOptions + QStringList{"--reference", "--channels", "--samples", "--tolerance",
                                                 "--interval", "--no-verify"}},
         {"backup", LineOptions},
@@ -107,10 +107,9 @@ std::optional<QList<int>> ParseNumberRange(const QString& text, int low, int hig
 CliOptions ParseCliOptions(const QStringList& args) {
     static const QStringList flags = {"--json",       "--quiet", "--verbose", "--help",
                                       "--hundredths", "--high",  "--raw",     "--no-verify"};
-    static const QStringList valued = {"--port",      "--baud",     "--parity",  "--stop",      "--station",
-                                       "--timeout",   "--retries",  "--ports",   "--bauds",     "--stations",
-                                       "--reference", "--channels", "--samples", "--tolerance", "--interval",
-                                       "--count",     "--csv"};
+    static const QStringList valued =
+        LineOptions + QStringList{"--ports",   "--bauds",     "--stations", "--reference", "--channels",
+                                  "--samples", "--tolerance", "--interval", "--count",     "--csv"};
     CliOptions o;
     for (qsizetype i = 0; i < args.size(); ++i) {
         QString name = args[i], value;
@@ -173,6 +172,8 @@ CliOptions ParseCliOptions(const QStringList& args) {
             o.timeoutMs = Integer(name, value, 1, 60000);
         else if (name == "--retries")
             o.retries = Integer(name, value, 0, 100);
+        else if (name == "--connect-timeout")
+            o.connectTimeoutMs = Integer(name, value, 1, 600000);
         else if (name == "--ports") {
             QString list = value;
             list.remove(QStringLiteral("COM"), Qt::CaseInsensitive);
@@ -246,12 +247,14 @@ QString CliUsage() {
         "\n"
         "选项:\n"
         "  --port COMn|设备    端口（COM 编号按窗口程序的 COM 映射，或设备路径）\n"
+        "                      串口服务器：tcp://主机:端口（原始 TCP）或 rfc2217://主机:端口\n"
         "  --baud RATE         波特率（默认 9600）: 300 600 1200 2400 4800 9600 19200 38400 57600 115200\n"
         "  --parity P          校验: none（默认）、odd、even\n"
         "  --stop S            停止位: 1（默认）或 2\n"
         "  --station N         站地址 1 到 247（默认 1）；0 只用于模块的读所有（read offsets / bvalues）\n"
         "  --timeout MS        等待应答的毫秒数（默认 300，scan 默认 50）\n"
         "  --retries N         无应答或应答有误时的重试次数（默认 2，scan 默认 0）\n"
+        "  --connect-timeout MS  连接串口服务器的毫秒数（默认 3000）\n"
         "  --json              在标准输出上输出一个 JSON 文档\n"
         "  --quiet             标准输出上不输出结果（只看退出码）\n"
         "  --verbose           在标准错误上输出每一帧（十六进制）和时间（毫秒）\n"

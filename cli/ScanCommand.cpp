@@ -33,6 +33,7 @@ void Scan(const CliOptions& o, Output& out) {
         RtuLink link(o.verbose ? stderr : nullptr);
         LineSettings line = o.line;
         line.baud = bauds.front();
+        if (o.connectTimeoutMs) link.setConnectTimeoutMs(*o.connectTimeoutMs);
         if (const auto problem = link.open(device, line)) {
             PrintError(ProblemMessage(name, *problem));
             continue;

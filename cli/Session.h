@@ -67,6 +67,7 @@ public:
 
     void connect(int defaultTimeout = 300, int defaultRetries = 2) {
         const QString device = DeviceOf(o_.port);
+        if (o_.connectTimeoutMs) link_.setConnectTimeoutMs(*o_.connectTimeoutMs);
         if (const auto problem = link_.open(device, o_.line))
             Fail(ExitPort, ProblemMessage(o_.port, *problem));
         link_.setTimeoutMs(o_.timeoutMs.value_or(defaultTimeout));
@@ -75,6 +76,8 @@ public:
 
     Exchange ask(const QByteArray& pdu, int station) {
         Exchange e = link_.exchange(quint8(station), pdu);
+        // A serial server that closed the connection: that, not what was read before it closed.
+        if (const auto lost = link_.lost()) Fail(ExitPort, LostMessage(o_.port, *lost));
         FailOnException(e, station);
         if (!e.ok())
             Fail(ExitNoAnswer,
