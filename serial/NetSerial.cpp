@@ -291,12 +291,13 @@ std::optional<PortProblem> NetSerialDevice::lost() {
 void NetSerialDevice::pump() {
     if (lost_) return;
     const QByteArray bytes = socket_->readAll();
-    tail_ = (tail_ + bytes).right(128);
+    const qsizetype before = data_.size();
     if (address_.kind == NetAddress::Raw)
         data_ += bytes;
     else
         for (char byte : bytes)
             take(byte);
+    tail_ = (tail_ + data_.mid(before)).right(128);
     if (socket_->state() != QAbstractSocket::ConnectedState) loseConnection();
 }
 

@@ -94,7 +94,7 @@ private:
     LineSettings line_;
     int answerTimeoutMs_ = DefaultConnectTimeoutMs;
     QByteArray data_; // received line bytes, Telnet removed
-    QByteArray tail_; // the last bytes received, for what a closing server said
+    QByteArray tail_; // the last line bytes received, for what a closing server said
     std::optional<PortProblem> lost_;
 
     // Telnet: the parser's state and what each side has agreed to.
