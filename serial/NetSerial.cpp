@@ -176,10 +176,7 @@ std::optional<PortProblem> NetSerialDevice::connectTo(const LineSettings& line, 
 
     if (address_.kind == NetAddress::Raw) {
         line_ = line;
-        if (waitForClose > 0) {
-            socket_->waitForReadyRead(waitForClose);
-            pump();
-        }
+        if (waitForClose > 0) waitFor([] { return false; }, waitForClose); // ends early on a close
         if (lost_) {
             const PortProblem p = *lost_;
             close();
