@@ -121,7 +121,7 @@ private slots:
             CliRun::run({"scan", "--port", "COM1", "--bauds", "9600,4800,19200", "--stations", "1"},
                         "1=" + bench.url("rfc2217"));
         QVERIFY2(scan.exitCode == 0, qPrintable(scan.err));
-        QVERIFY2(scan.out.contains(QStringLiteral("\t19200\t1\t")) &&
+        QVERIFY2(scan.out.contains(QStringLiteral("\t19200\t站 1")) &&
                      !scan.out.contains(QStringLiteral("\t9600\t")),
                  qPrintable(scan.out));
         // Raw TCP carries no settings: the line stays at ser2net's 9600 and the module is silent.
