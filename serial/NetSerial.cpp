@@ -95,7 +95,7 @@ std::optional<NetAddress> ParseNetAddress(const QString& name, QString* error) {
         address.host = rest.left(colon);
         portText = rest.mid(colon + 1);
         if (address.host.contains(u':'))
-            return fail(Tr("端口名 %1 中的 IPv6 地址须写在方括号中，如 tcp://[::1]:4001"));
+            return fail(Tr("端口名 %1 中的 IPv6 地址须写在方括号中，如 tcp://[2001:db8::20]:4001"));
         static const QRegularExpression hostName(
             QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]{0,62})(\\.[A-Za-z0-9]([A-Za-z0-9-]{0,62}))*\\.?$"));
         if (address.host.isEmpty()) return fail(Tr("端口名 %1 缺少主机名或地址"));

@@ -251,7 +251,7 @@ QString NetAdvice(const PortProblem& p) {
     switch (p.kind) {
     case PortProblem::BadAddress:
         return Tr("网络端口请写成 tcp://主机:端口 或 rfc2217://主机:端口，IPv6 地址写在方括号中（如 "
-                  "tcp://[fe80::1]:4001）。");
+                  "tcp://[2001:db8::20]:4001）。");
     case PortProblem::HostNotFound:
         return Tr("请检查主机名是否写对、本机能否解析它（DNS）；也可以直接写串口服务器的 IP 地址。");
     case PortProblem::Refused:
