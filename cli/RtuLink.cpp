@@ -120,7 +120,7 @@ Exchange RtuLink::exchange(quint8 station, const QByteArray& pdu) {
         const int tries = result.tries + 1;
         if (!waitQuiet(quietMs, quietMs + timing_.responseMs, failed)) {
             result.outcome = Exchange::Outcome::NoAnswer;
-            result.problem = QCoreApplication::translate("RtuLink", "线路上一直有数据，不能发送");
+            result.problem = QCoreApplication::translate("RtuLink", "线路上一直有数据，请求未发送");
             result.tries = tries - 1;
             break;
         }
