@@ -10,8 +10,8 @@
 
 namespace {
 
-const QStringList LineOptions = {"--port",    "--baud",    "--parity",  "--stop",
-                                 "--station", "--timeout", "--retries", "--connect-timeout"};
+const QStringList LineOptions = {"--port",    "--baud",         "--parity",  "--stop",           "--station",
+                                 "--timeout", "--byte-timeout", "--retries", "--connect-timeout"};
 
 // The options each command takes beyond --json, --quiet, --verbose and --help.
 QStringList CommandOptions(const QString& command) {
@@ -22,8 +22,8 @@ QStringList CommandOptions(const QString& command) {
         {"set", LineOptions + QStringList{"--no-verify"}},
         {"restart", LineOptions + QStringList{"--no-verify"}},
         {"reset", LineOptions + QStringList{"--no-verify"}},
-        {"scan", QStringList{"--port", "--parity", "--stop", "--timeout", "--retries", "--connect-timeout",
-                             "--ports", "--bauds", "--stations"}},
+        {"scan", QStringList{"--port", "--parity", "--stop", "--timeout", "--byte-timeout", "--retries",
+                             "--connect-timeout", "--ports", "--bauds", "--stations"}},
         {"calibrate", LineOptions + QStringList{"--reference", "--channels", "--samples", "--tolerance",
                                                 "--interval", "--no-verify"}},
         {"backup", LineOptions},
@@ -172,6 +172,8 @@ CliOptions ParseCliOptions(const QStringList& args) {
             o.stationGiven = true;
         } else if (name == "--timeout")
             o.timeoutMs = Integer(name, value, 1, 60000);
+        else if (name == "--byte-timeout")
+            o.byteTimeoutMs = Integer(name, value, 1, 60000);
         else if (name == "--retries")
             o.retries = Integer(name, value, 0, 100);
         else if (name == "--connect-timeout")
@@ -248,7 +250,7 @@ QString CliUsage() {
                           "\n"
                           "选项:\n"
                           "  --port COMn|设备    端口（COM 编号按窗口程序的 COM 映射，或设备路径）\n") +
-           QCoreApplication::translate("CliOptions",
+           QCoreApplication::translate("CliUsage",
                                        "                      串口服务器：tcp://主机:端口（原始 TCP）或 "
                                        "rfc2217://主机:端口\n") +
            QStringLiteral("  --baud RATE         波特率（默认 9600）: 300 600 1200 2400 4800 9600 19200 "
@@ -257,9 +259,11 @@ QString CliUsage() {
                           "  --stop S            停止位: 1（默认）或 2\n"
                           "  --station N         站地址 1 到 247（默认 1）；0 只用于模块的读所有（read "
                           "offsets / bvalues）\n"
-                          "  --timeout MS        等待应答的毫秒数（默认 300，scan 默认 50）\n"
-                          "  --retries N         无应答或应答有误时的重试次数（默认 2，scan 默认 0）\n") +
-           QCoreApplication::translate("CliOptions",
+                          "  --timeout MS        等待应答的毫秒数（默认 300，scan 默认 50）\n") +
+           QCoreApplication::translate(
+               "CliUsage", "  --byte-timeout MS   应答中途静默多久算作应答不完整（默认 500 毫秒）\n") +
+           QStringLiteral("  --retries N         无应答或应答有误时的重试次数（默认 2，scan 默认 0）\n") +
+           QCoreApplication::translate("CliUsage",
                                        "  --connect-timeout MS  连接串口服务器的毫秒数（默认 3000）\n") +
            QStringLiteral(
                "  --json              在标准输出上输出一个 JSON 文档\n"

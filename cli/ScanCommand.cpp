@@ -41,13 +41,17 @@ void Scan(const CliOptions& o, Output& out) {
         ++opened;
         link.setTimeoutMs(o.timeoutMs.value_or(50));
         link.setRetries(o.retries.value_or(0));
+        link.setByteTimeoutMs(o.byteTimeoutMs.value_or(RtuTiming::DefaultByteTimeoutMs));
         for (int baud : bauds) {
-            if (!link.setBaud(baud)) {
+            const bool rateSet = link.setBaud(baud);
+            if (link.lost()) break;
+            if (!rateSet) {
                 PrintError(QStringLiteral("端口 %1 不接受波特率 %2").arg(name).arg(baud));
                 continue;
             }
             for (int station : stations) {
                 const Exchange e = link.exchange(quint8(station), ReadPdu(ModuleReg::Station, 1));
+                if (link.lost()) break; // a serial server that closed: nothing it sent is taken
                 if (e.outcome != Exchange::Outcome::Reply && e.outcome != Exchange::Outcome::Exception)
                     continue;
                 out.line(QStringLiteral("%1\t%2\t%3\t站 %4%5")
@@ -59,6 +63,7 @@ void Scan(const CliOptions& o, Output& out) {
                     QJsonObject{{"port", name}, {"device", device}, {"baud", baud}, {"station", station}});
             }
         }
+        if (const auto gone = link.lost()) PrintError(LostMessage(name, *gone));
     }
     out.json().insert("found", found);
     out.line(QStringLiteral("找到 %1 个模块").arg(found.size()));

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <deque>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -40,8 +41,23 @@ SimPty::~SimPty() {
     if (master_ >= 0) ::close(master_);
 }
 
+namespace {
+
+// Writes all of bytes; false when nobody reads the other side (the bytes are lost, as on a wire).
+bool WriteAll(int fd, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n <= 0 && errno != EINTR) return false;
+        if (n > 0) done += n;
+    }
+    return true;
+}
+
+} // namespace
+
 bool ServeModules(const QList<SimModule*>& modules, int masterFd, int stopFd, const SimClock& clock,
-                  const SimTrafficLog& log) {
+                  const SimTrafficLog& log, const LineFaults& faults, quint32 seed) {
     std::vector<RtuSlave> slaves;
     for (SimModule* module : modules)
         slaves.emplace_back(*module);
@@ -51,9 +67,20 @@ bool ServeModules(const QList<SimModule*>& modules, int masterFd, int stopFd, co
             if (const auto wait = slave.MsUntilFrame(now)) soonest = std::min(soonest.value_or(*wait), *wait);
         return soonest;
     };
+    LineShaper shaper(faults, seed);
+    std::deque<LinePiece> output; // what is still to go on the line, in time order
+    std::optional<qint64> nextNoiseMs;
+    if (faults.noiseMs > 0) nextNoiseMs = clock();
     QByteArray request; // only for the log
     for (;;) {
-        const auto wait = nextFrame(clock());
+        const qint64 now = clock();
+        std::optional<qint64> wait = nextFrame(now);
+        const auto soonest = [&](qint64 atMs) {
+            const qint64 ms = std::max<qint64>(0, atMs - now);
+            wait = std::min(wait.value_or(ms), ms);
+        };
+        if (!output.empty()) soonest(output.front().atMs);
+        if (nextNoiseMs) soonest(*nextNoiseMs);
         pollfd fds[2] = {{masterFd, POLLIN, 0}, {stopFd, POLLIN, 0}};
         const int ready = ::poll(fds, 2, wait ? int(std::min<qint64>(*wait, INT_MAX)) : -1);
         if (ready < 0 && errno != EINTR) return false;
@@ -70,14 +97,27 @@ bool ServeModules(const QList<SimModule*>& modules, int masterFd, int stopFd, co
             continue;
         }
         if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) return false;
+        while (!output.empty() && output.front().atMs <= clock()) {
+            if (!WriteAll(masterFd, output.front().bytes))
+                output.clear();
+            else
+                output.pop_front();
+        }
+        if (nextNoiseMs && *nextNoiseMs <= clock()) {
+            WriteAll(masterFd, QByteArray(1, char(0x55)));
+            *nextNoiseMs += faults.noiseMs;
+        }
         const auto left = nextFrame(clock());
         if (!left || *left > 0) continue;
         // The speed is read when the frame is complete: the tool may have changed it in between.
         const int lineRate = std::max(RtuSlave::AnyRate, ReadLineSpeed(masterFd));
         QList<QByteArray> replies;
+        QList<RtuSlave*> answering;
         for (RtuSlave& slave : slaves)
-            if (const QByteArray reply = slave.TakeReply(clock(), lineRate); !reply.isEmpty())
+            if (const QByteArray reply = slave.TakeReply(clock(), lineRate); !reply.isEmpty()) {
                 replies.append(reply);
+                answering.append(&slave);
+            }
         if (log && !request.isEmpty()) log("<-", request);
         request.clear();
         if (replies.size() != 1) {
@@ -86,13 +126,14 @@ bool ServeModules(const QList<SimModule*>& modules, int masterFd, int stopFd, co
         }
         const QByteArray& reply = replies.front();
         if (log) log("->", reply);
-        qsizetype done = 0;
-        while (done < reply.size()) {
-            const ssize_t n = ::write(masterFd, reply.constData() + done, size_t(reply.size() - done));
-            if (n <= 0 && errno != EINTR)
-                break; // nobody reads the other side: the reply is lost, as on a wire
-            if (n > 0) done += n;
+        if (!faults.any()) {
+            WriteAll(masterFd, reply);
+            continue;
         }
+        const qint64 busyUntil = output.empty() ? 0 : output.back().atMs;
+        for (const LinePiece& piece : shaper.Shape(reply, clock(), answering.front()->BaudRate(),
+                                                   answering.front()->CharacterBits(), busyUntil))
+            output.push_back(piece);
     }
 }
 
@@ -136,7 +177,7 @@ int ListenTcp(const QString& host, quint16 port, QString* name, QString* error) 
 }
 
 bool ServeModulesOverTcp(const QList<SimModule*>& modules, int listenFd, int stopFd, const SimClock& clock,
-                         const SimTrafficLog& log) {
+                         const SimTrafficLog& log, const LineFaults& faults, quint32 seed) {
     for (;;) {
         pollfd fds[2] = {{listenFd, POLLIN, 0}, {stopFd, POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0 && errno != EINTR) return false;
@@ -149,7 +190,8 @@ bool ServeModulesOverTcp(const QList<SimModule*>& modules, int listenFd, int sto
         }
         const int on = 1;
         ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        ServeModules(modules, client, stopFd, clock, log); // until the client goes, or the stop
+        ServeModules(modules, client, stopFd, clock, log, faults,
+                     seed++); // until the client goes, or the stop
         ::close(client);
         pollfd stop{stopFd, POLLIN, 0};
         if (::poll(&stop, 1, 0) > 0) return true;
