@@ -263,8 +263,8 @@ QString CliUsage() {
            QCoreApplication::translate(
                "CliUsage", "  --byte-timeout MS   应答中途静默多久算作应答不完整（默认 500 毫秒）\n") +
            QStringLiteral("  --retries N         无应答或应答有误时的重试次数（默认 2，scan 默认 0）\n") +
-           QCoreApplication::translate("CliUsage",
-                                       "  --connect-timeout MS  连接串口服务器的毫秒数（默认 3000）\n") +
+           QCoreApplication::translate("CliUsage", "  --connect-timeout MS  连接串口服务器的毫秒数（默认 "
+                                                   "3000，或环境变量 KRT6080E_CONNECT_TIMEOUT）\n") +
            QStringLiteral(
                "  --json              在标准输出上输出一个 JSON 文档\n"
                "  --quiet             标准输出上不输出结果（只看退出码）\n"

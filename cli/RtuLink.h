@@ -80,7 +80,7 @@ private:
     // The open line: a serial port or a serial server's connection, and how its settings change.
     std::unique_ptr<QIODevice> serial_;
     std::function<std::optional<PortProblem>(const LineSettings&)> applyLine_;
-    int connectTimeoutMs_ = NetSerialDevice::DefaultConnectTimeoutMs;
+    int connectTimeoutMs_ = NetSerialDevice::ConnectTimeoutMs();
     LineSettings line_;
     RtuTiming timing_;
     int retries_ = 2;

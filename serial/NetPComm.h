@@ -48,7 +48,7 @@ private:
     int Refuse(int port, PortProblem problem);
 
     std::function<QString(int)> deviceOf_;
-    int connectTimeoutMs_ = NetSerialDevice::DefaultConnectTimeoutMs;
+    int connectTimeoutMs_ = NetSerialDevice::ConnectTimeoutMs();
     std::map<int, Port> ports_;
     std::map<int, PortProblem> problems_;
 };

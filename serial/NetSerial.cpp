@@ -120,6 +120,12 @@ std::optional<NetAddress> NetAddressOf(const QString& name, PortProblem* problem
     return address;
 }
 
+int NetSerialDevice::ConnectTimeoutMs() {
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("KRT6080E_CONNECT_TIMEOUT", &ok);
+    return ok && ms >= 1 && ms <= 600000 ? ms : 3000;
+}
+
 NetSerialDevice::NetSerialDevice(NetAddress address, QObject* parent)
     : QIODevice(parent), address_(std::move(address)), socket_(new QTcpSocket(this)) {}
 

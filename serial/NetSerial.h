@@ -35,7 +35,9 @@ std::optional<NetAddress> NetAddressOf(const QString& name, PortProblem* problem
 class NetSerialDevice : public QIODevice {
     Q_OBJECT
 public:
-    static constexpr int DefaultConnectTimeoutMs = 3000;
+    // How long a connection may take to come up, and a server to answer: KRT6080E_CONNECT_TIMEOUT
+    // (milliseconds, 1 to 600000) when it is set, otherwise 3 s.
+    static int ConnectTimeoutMs();
 
     explicit NetSerialDevice(NetAddress address, QObject* parent = nullptr);
     ~NetSerialDevice() override;
@@ -46,7 +48,7 @@ public:
     // timeoutMs for the connection and as long again for the server's answers. waitForClose: how long
     // to watch a fresh raw connection for a server that turns the client away at once (ser2net tells
     // a second client "Port already in use" and closes).
-    std::optional<PortProblem> connectTo(const LineSettings& line, int timeoutMs = DefaultConnectTimeoutMs,
+    std::optional<PortProblem> connectTo(const LineSettings& line, int timeoutMs = ConnectTimeoutMs(),
                                          int waitForClose = 0);
     // New line settings: sent to an rfc2217:// server and confirmed by it; nothing to do on a raw port.
     std::optional<PortProblem> setLine(const LineSettings& line);
@@ -92,7 +94,7 @@ private:
     NetAddress address_;
     QTcpSocket* socket_;
     LineSettings line_;
-    int answerTimeoutMs_ = DefaultConnectTimeoutMs;
+    int answerTimeoutMs_ = 0;
     QByteArray data_; // received line bytes, Telnet removed
     QByteArray tail_; // the last line bytes received, for what a closing server said
     std::optional<PortProblem> lost_;

@@ -256,10 +256,10 @@ QString NetAdvice(const PortProblem& p) {
         return Tr("请检查主机名是否写对、本机能否解析它（DNS）；也可以直接写串口服务器的 IP 地址。");
     case PortProblem::Refused:
         return Tr("该地址上没有服务在监听：请检查串口服务器是否在运行，以及该 TCP 端口是否已在服务器上配置"
-                  "（ser2net 配置中的 accepter）。");
+                  "（ser2net 配置中的 accepter）；有的串口服务器在另一个客户端占用该端口时也拒绝连接。");
     case PortProblem::ConnectTimeout:
         return Tr("请检查网络连接、服务器地址和防火墙；网络较慢时可加大连接超时（krt6080e-cli 的 "
-                  "--connect-timeout）。");
+                  "--connect-timeout，或环境变量 KRT6080E_CONNECT_TIMEOUT，单位毫秒）。");
     case PortProblem::Dropped:
         return Tr("另一个客户端可能正占用该端口（ser2net 默认只允许一个客户端）：请先关闭它。否则请检查串口"
                   "服务器是否仍在运行，以及它的串口设备是否还在。");

@@ -10,6 +10,7 @@
 #include "sim/LineSpeed.h"
 #include "ui_frmMain.h"
 
+#include <QScopeGuard>
 #include <QTcpSocket>
 #include <QtTest>
 #include <arpa/inet.h>
@@ -165,6 +166,51 @@ private slots:
         QVERIFY(live.messages.isEmpty());
     }
 
+    // A reply cut as a serial server's TCP segments cut it (10 bytes, then 40 ms): ser2net passes the
+    // simulator's pieces on as they come, krt6080e-sim --tcp sends each as a segment of its own. Both
+    // tools take it whole at the first try; the simulator keeps its module from one client to the next.
+    void repliesInSegments_data() {
+        QTest::addColumn<QString>("server");
+        QTest::newRow("ser2net tcp") << "tcp";
+        QTest::newRow("ser2net rfc2217") << "rfc2217";
+        QTest::newRow("krt6080e-sim --tcp") << "sim";
+    }
+    void repliesInSegments() {
+        QFETCH(QString, server);
+        const QStringList split = {"--seed", "5", "--split", "10:40"};
+        std::optional<Bench> bench;
+        std::optional<SimProcess> sim;
+        QString url;
+        if (server == "sim") {
+            sim.emplace(split + QStringList{"--tcp", "127.0.0.1:0"});
+            QVERIFY(sim->start());
+            url = sim->devicePath();
+            QVERIFY2(url.startsWith(QStringLiteral("tcp://127.0.0.1:")), qPrintable(url));
+        } else {
+            if (Ser2netServer::program().isEmpty())
+                QSKIP("ser2net is not installed (scripts/install-deps installs it)");
+            bench.emplace(split);
+            QVERIFY(bench->start());
+            url = bench->url(server);
+        }
+        const CliRun temps = CliRun::run({"--port", url, "--verbose", "read", "temps"}, QString());
+        QVERIFY2(temps.exitCode == 0, qPrintable(temps.err));
+        QCOMPARE(temps.out.count(u'\n'), 8);
+        QCOMPARE(temps.err.count(QStringLiteral("发送: ")), 1);
+        const CliRun write = CliRun::run({"--port", url, "write", "offset", "1=0.5"}, QString());
+        QVERIFY2(write.exitCode == 0, qPrintable(write.err));
+        const CliRun offsets = CliRun::run({"--port", url, "read", "offsets"}, QString());
+        QVERIFY2(offsets.out.contains(QStringLiteral("CH1\t0.5\n")), qPrintable(offsets.out + offsets.err));
+
+        LiveWindow live("1=" + url);
+        auto& ui = live.w.form();
+        QVERIFY2(live.open(), qPrintable(live.messages.join('\n')));
+        ui.just1->setText(QStringLiteral(" "));
+        ui.Command2->click();
+        QTRY_COMPARE_WITH_TIMEOUT(ui.just1->text(), QStringLiteral("0.5"), 3000);
+        QVERIFY(live.messages.isEmpty());
+    }
+
     // ser2net takes one client per port; the next hears "Port already in use" and is closed.
     void aSecondClientIsRefused_data() { KindRows(); }
     void aSecondClientIsRefused() {
@@ -230,26 +276,24 @@ private slots:
                  qPrintable(err));
     }
 
-    // Each way a connection fails, as the command-line tool says it (the window shows the same text).
+    // Each way a connection fails, as the command-line tool and the window say it: the address, the
+    // reason and what to check. The connect time-out is the CLI's option and the window's variable.
     void connectionMessages_data() {
-        QTest::addColumn<QString>("kind"); // which address to use
-        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<QString>("kind");         // which address to use
+        QTest::addColumn<int>("connectTimeoutMs"); // 0: the default
         QTest::addColumn<QString>("reason");
         QTest::addColumn<QString>("advice");
-        QTest::newRow("refused") << "nothing" << QStringList() << QStringLiteral("服务器拒绝连接")
+        QTest::newRow("refused") << "nothing" << 0 << QStringLiteral("服务器拒绝连接")
                                  << QStringLiteral("accepter");
-        QTest::newRow("no host") << "nohost" << QStringList() << QStringLiteral("找不到该主机")
-                                 << QStringLiteral("DNS");
-        QTest::newRow("time-out") << "deaf" << QStringList{"--connect-timeout", "400"}
-                                  << QStringLiteral("400 毫秒内未能连上服务器")
-                                  << QStringLiteral("--connect-timeout");
-        QTest::newRow("not rfc2217") << "rawAsRfc2217" << QStringList{"--connect-timeout", "500"}
-                                     << QStringLiteral("不支持 RFC 2217")
+        QTest::newRow("no host") << "nohost" << 0 << QStringLiteral("找不到该主机") << QStringLiteral("DNS");
+        QTest::newRow("time-out") << "deaf" << 400 << QStringLiteral("400 毫秒内未能连上服务器")
+                                  << QStringLiteral("KRT6080E_CONNECT_TIMEOUT");
+        QTest::newRow("not rfc2217") << "rawAsRfc2217" << 500 << QStringLiteral("不支持 RFC 2217")
                                      << QStringLiteral("telnet(rfc2217)");
     }
     void connectionMessages() {
         QFETCH(QString, kind);
-        QFETCH(QStringList, extra);
+        QFETCH(int, connectTimeoutMs);
         QFETCH(QString, reason);
         QFETCH(QString, advice);
         std::optional<Bench> bench;
@@ -268,13 +312,31 @@ private slots:
             QVERIFY(bench->start());
             url = bench->url("tcp").replace(QStringLiteral("tcp://"), QStringLiteral("rfc2217://"));
         }
+        const QStringList option = connectTimeoutMs
+                                       ? QStringList{"--connect-timeout", QString::number(connectTimeoutMs)}
+                                       : QStringList();
         QElapsedTimer clock;
         clock.start();
-        const CliRun cli = CliRun::run(extra + QStringList{"--port", url, "read", "temps"}, QString());
+        const CliRun cli = CliRun::run(option + QStringList{"--port", url, "read", "temps"}, QString());
         QCOMPARE(cli.exitCode, 3);
         QVERIFY2(cli.err.contains(url) && cli.err.contains(reason) && cli.err.contains(advice),
                  qPrintable(cli.err));
         QVERIFY(clock.elapsed() < 5000);
+        if (connectTimeoutMs) QVERIFY(clock.elapsed() >= connectTimeoutMs);
+
+        // The window: one message box with the same reason, and the panel stays ready to open.
+        if (connectTimeoutMs) qputenv("KRT6080E_CONNECT_TIMEOUT", QByteArray::number(connectTimeoutMs));
+        const auto unset = qScopeGuard([] { qunsetenv("KRT6080E_CONNECT_TIMEOUT"); });
+        LiveWindow live("2=" + url);
+        clock.restart();
+        QVERIFY(!live.open(QStringLiteral("9600"), 2));
+        QVERIFY(clock.elapsed() < 5000);
+        QVERIFY(live.w.form().cmdOpenPort->isEnabled());
+        QCOMPARE(live.messages.size(), 1);
+        const QString& box = live.messages[0];
+        QVERIFY2(box.contains(QStringLiteral("COM2")) && box.contains(url) && box.contains(reason) &&
+                     box.contains(advice),
+                 qPrintable(box));
     }
 };
 
