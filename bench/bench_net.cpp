@@ -3,8 +3,8 @@
 // the same read over a socat pseudo-terminal bridged to that port (the way to reach a server before
 // tcp:// ports), and against mbpoll through the same bridge; also over ser2net's RFC 2217 port.
 // Alternated in blocks (ser2net takes one client, so the bridge holds the port only during its
-// block): the ratio of the medians, and every failed read counted. Goal: not slower than the
-// bridge, no failed read.
+// block, and each kind has a block of its own): the ratio of the medians, and every failed read counted.
+// Goal: not slower than the bridge, no failed read.
 #include "BenchReport.h"
 #include "Ser2netServer.h"
 #include "SimProcess.h"
@@ -21,6 +21,9 @@ namespace {
 
 constexpr int Reads = 1000; // of each kind
 constexpr int Block = 10;   // reads of each kind in a row
+// ser2net's two ports share the pseudo-terminal, and it releases the device a moment after a client
+// has gone: a client of the other port before then is told "Port's device already in use".
+constexpr int HandoverMs = 200;
 
 // Wall time of one run to its exit in ms; -1 when it failed.
 double TimedRun(const QString& program, const QStringList& args) {
@@ -103,10 +106,13 @@ int main(int argc, char* argv[]) {
                 mb.add(TimedRun(QStringLiteral("mbpoll"), mbpoll));
             }
         }
-        for (int i = 0; i < Block; ++i) {
+        QThread::msleep(HandoverMs);
+        for (int i = 0; i < Block; ++i)
             tcp.add(TimedRun(cli, QStringList{"--port", server.rawUrl()} + read));
+        QThread::msleep(HandoverMs);
+        for (int i = 0; i < Block; ++i)
             rfc2217.add(TimedRun(cli, QStringList{"--port", server.rfc2217Url()} + read));
-        }
+        QThread::msleep(HandoverMs);
     }
     bench::Note(QStringLiteral("%1 reads of each kind, alternated in blocks of %2; 9600 baud on a "
                                "pseudo-terminal (no wire time)")

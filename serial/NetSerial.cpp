@@ -54,6 +54,14 @@ QString ServerText(const QByteArray& bytes) {
     return text.trimmed();
 }
 
+// A Com Port Control command: IAC SB COM-PORT-OPTION command value IAC SE.
+QByteArray Command(quint8 command, const QByteArray& value) {
+    QByteArray bytes = Bytes({Telnet::Iac, Telnet::Sb, Telnet::ComPort, command});
+    bytes += Escaped(value.constData(), value.size());
+    bytes.append(char(Telnet::Iac)).append(char(Telnet::Se));
+    return bytes;
+}
+
 } // namespace
 
 QString NetAddress::name() const {
@@ -236,8 +244,12 @@ std::optional<PortProblem> NetSerialDevice::setLine(const LineSettings& line) {
         Setting{Telnet::SetStopSize, QByteArray(1, char(line.stopBits == 2 ? 2 : 1)),
                 Tr("停止位 %1").arg(line.stopBits)},
     };
+    // One segment for all four: a server that answers each in a write of its own would otherwise
+    // hold the later answers back until this side acknowledges the first (Nagle against delayed ACK).
+    QByteArray commands;
     for (const Setting& setting : std::as_const(settings_))
-        sendCommand(setting.command, setting.value);
+        commands += Command(setting.command, setting.value);
+    sendRaw(commands);
     const auto allAnswered = [this] {
         for (const Setting& s : std::as_const(settings_))
             if (!s.confirmed) return false;
@@ -259,18 +271,12 @@ std::optional<PortProblem> NetSerialDevice::setLine(const LineSettings& line) {
 
 void NetSerialDevice::setModemLines(bool dtr, bool rts) {
     if (address_.kind != NetAddress::Rfc2217 || !isOpen()) return;
-    sendCommand(Telnet::SetControl, QByteArray(1, char(dtr ? Telnet::DtrOn : Telnet::DtrOff)));
-    sendCommand(Telnet::SetControl, QByteArray(1, char(rts ? Telnet::RtsOn : Telnet::RtsOff)));
-}
-
-void NetSerialDevice::sendCommand(quint8 command, const QByteArray& value) {
-    QByteArray bytes = Bytes({Telnet::Iac, Telnet::Sb, Telnet::ComPort, command});
-    bytes += Escaped(value.constData(), value.size());
-    bytes.append(char(Telnet::Iac)).append(char(Telnet::Se));
-    sendRaw(bytes);
+    sendRaw(Command(Telnet::SetControl, QByteArray(1, char(dtr ? Telnet::DtrOn : Telnet::DtrOff))) +
+            Command(Telnet::SetControl, QByteArray(1, char(rts ? Telnet::RtsOn : Telnet::RtsOff))));
 }
 
 void NetSerialDevice::sendRaw(const QByteArray& bytes) {
+    if (socket_->state() != QAbstractSocket::ConnectedState) return; // a server that has just closed
     socket_->write(bytes);
     socket_->flush();
 }
@@ -293,7 +299,7 @@ std::optional<PortProblem> NetSerialDevice::lost() {
 
 void NetSerialDevice::pump() {
     if (lost_) return;
-    const QByteArray bytes = socket_->readAll();
+    const QByteArray bytes = socket_->isOpen() ? socket_->readAll() : QByteArray();
     const qsizetype before = data_.size();
     if (address_.kind == NetAddress::Raw)
         data_ += bytes;

@@ -85,7 +85,6 @@ private:
     void take(char byte);
     void option(quint8 verb, quint8 option);
     void subnegotiation();
-    void sendCommand(quint8 command, const QByteArray& value);
     void sendRaw(const QByteArray& bytes);
     bool waitFor(const std::function<bool()>& done, int msecs);
     PortProblem problem(PortProblem::Kind kind) const;

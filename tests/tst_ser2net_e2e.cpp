@@ -229,6 +229,8 @@ private slots:
         QVERIFY2(cli.err.contains(QStringLiteral("Port already in use")) &&
                      cli.err.contains(QStringLiteral("另一个客户端")) && cli.err.contains(bench.url(kind)),
                  qPrintable(cli.err));
+        // The message alone: nothing is written to, or read from, the socket the server has closed.
+        QVERIFY2(!cli.err.contains(QStringLiteral("QIODevice")), qPrintable(cli.err));
 
         LiveWindow live("1=" + bench.url(kind));
         QVERIFY(!live.open());
