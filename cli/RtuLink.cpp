@@ -1,5 +1,6 @@
 #include "cli/RtuLink.h"
 
+#include "cli/CliText.h"
 #include "codec/Codec.h"
 #include "serial/PortCheck.h"
 
@@ -106,11 +107,11 @@ int RtuLink::silenceMs() const {
     return std::max(2, int(std::ceil(wireMs(1) * 3.5)));
 }
 
-void RtuLink::log(const char* label, const QByteArray& bytes) {
+void RtuLink::log(const QString& label, const QByteArray& bytes) {
     if (!trace_) return;
     // QString::number, not printf: the C library's numeric locale would turn the point into a comma.
     const QString ms = QString::number(double(clock_.nsecsElapsed()) / 1e6, 'f', 3).rightJustified(10);
-    std::fprintf(trace_, "%s %s%s\n", qPrintable(ms), label, qPrintable(GetHEXString(bytes)));
+    std::fprintf(trace_, "%s %s%s\n", qPrintable(ms), qPrintable(label), qPrintable(GetHEXString(bytes)));
     std::fflush(trace_);
 }
 
@@ -132,7 +133,7 @@ Exchange RtuLink::once(quint8 station, const QByteArray& frame, quint8 function)
     QSerialPort& serial = *serial_;
     serial.clear(QSerialPort::Input); // a late reply to an earlier try must not pass for this one
     serial.readAll();
-    log("发送: ", frame);
+    log(CliText::tr("发送: "), frame);
     serial.write(frame);
     const QDeadlineTimer writeDeadline(1000 + qint64(wireMs(int(frame.size()))));
     while (serial.bytesToWrite() > 0 && !writeDeadline.hasExpired())
@@ -151,26 +152,26 @@ Exchange RtuLink::once(quint8 station, const QByteArray& frame, quint8 function)
     }
     if (reply.isEmpty()) {
         result.outcome = Exchange::Outcome::NoAnswer;
-        result.problem = QStringLiteral("无应答");
+        result.problem = CliText::tr("无应答");
         return result;
     }
-    log("接收: ", reply);
+    log(CliText::tr("接收: "), reply);
     result.outcome = Exchange::Outcome::BadReply;
     result.reply = reply;
     const int expected = ExpectedLength(reply, function);
     if (!CheckCRC(reply, int(reply.size())))
-        result.problem = QStringLiteral("校验错误");
+        result.problem = CliText::tr("校验错误");
     else if (station != 0 && quint8(reply[0]) != station)
-        result.problem = QStringLiteral("应答来自另一站地址 %1").arg(quint8(reply[0]));
+        result.problem = CliText::tr("应答来自另一站地址 %1").arg(quint8(reply[0]));
     else if (expected == 0 || reply.size() != expected)
-        result.problem = QStringLiteral("应答长度错误 (%1 字节)").arg(reply.size());
+        result.problem = CliText::tr("应答长度错误 (%1 字节)").arg(reply.size());
     else if (function == 0x03 && quint8(reply[2]) != 2 * (quint8(frame[4]) << 8 | quint8(frame[5])))
-        result.problem = QStringLiteral("应答的寄存器数不符");
+        result.problem = CliText::tr("应答的寄存器数不符");
     else if (quint8(reply[1]) == (function | 0x80)) {
         result.outcome = Exchange::Outcome::Exception;
         result.exceptionCode = quint8(reply[2]);
     } else if (function != 0x03 && reply.mid(1, 5) != frame.mid(1, 5))
-        result.problem = QStringLiteral("写入的回显不符");
+        result.problem = CliText::tr("写入的回显不符");
     else
         result.outcome = Exchange::Outcome::Reply;
     return result;

@@ -60,7 +60,7 @@ public:
 
 private:
     Exchange once(quint8 station, const QByteArray& frame, quint8 function);
-    void log(const char* label, const QByteArray& bytes);
+    void log(const QString& label, const QByteArray& bytes);
 
     std::unique_ptr<QSerialPort> serial_;
     LineSettings line_;

@@ -7,7 +7,7 @@
 
 namespace {
 struct LanguageText {
-    Q_DECLARE_TR_FUNCTIONS(Language)
+    Q_DECLARE_TR_FUNCTIONS(LanguageText)
 };
 
 Language current = Language::Chinese;

@@ -2,13 +2,966 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
-    <name>Language</name>
+    <name>CliText</name>
+    <message>
+        <source>模块的通信参数不在已知范围内，无法备份</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>backup 需要文件名</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入文件 %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已备份到 %1（ID %2）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>restore 需要文件名</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取文件 %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>偏移值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>B值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已恢复 %1 个值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>模块与文件一致，未写入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>备份文件无效: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 必须是 %2 到 %3 之间的整数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 必须是 8 个数的数组</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不是 JSON（第 %1 字节: %2）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不是 krt6080e 的备份文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>版本 %1 不受支持（本工具读版本 %2）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>缺少 settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>settings.baud %1 不是可用的波特率</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>settings.parity 必须是 none、odd 或 even</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>settings.stop 必须是 1.0、1.5 或 2.0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CH%1 的偏移值超出寄存器范围（-327.68 到 327.67）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CH%1 的 B值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>calibrate 需要 --reference T（参考温度，℃）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>calibrate 不带参数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参考温度超出范围: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 传感器故障（错误），未写入任何偏移值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CH%1 的 %2 次读数相差 %3 ℃，超过容差 %4 ℃，未写入任何偏移值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CH%1 所需的偏移值 %2 超出寄存器范围，未写入任何偏移值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通道	读数	原偏移	新偏移	校准后	误差</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校准后有通道的误差超过容差 %1 ℃</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 的值必须是 %2 到 %3 之间的整数: &quot;%4&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 的值不是数字: &quot;%2&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>波特率不在表中: &quot;%1&quot;（可用: %2）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 的值必须是 %2 到 %3 之间的数或范围（如 1-3,7）: &quot;%4&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选项 %1 不带值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选项 %1 需要一个值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未知选项: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--port 需要 COMn 或设备路径</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--parity 的值必须是 none、odd 或 even: &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--tolerance 必须大于 0: &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--interval 必须在 0 到 86400 秒之间: &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--csv 需要文件名</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>缺少命令（krt6080e-cli --help 列出命令）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未知命令: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>命令 %1 不接受选项 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>站地址必须在 1 到 247 之间: 0（0 只用于 read offsets 和 read bvalues）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>缺少 --port（COMn 或设备路径）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用法: krt6080e-cli [选项] 命令 [参数]
+KRT6080E 八通道 NTC 温度变送器的命令行调试工具（Modbus RTU）。
+
+命令:
+  ports                          列出 COM 端口映射，以及每个端口能否打开
+  read temps [--hundredths]      读八个通道的温度（0.1 ℃，或 0.01 ℃）
+  read ntc [--high]              读八个通道的 NTC 阻值（16 位，或 32 位）
+  read offsets | bvalues         读偏移值 / 传感器B值
+  read settings | id | module-temp  读通信参数 / 硬件随机数 / 模块温度
+  write offset CH=VALUE...       写偏移值（℃，两位小数）
+  write bvalue CH=VALUE...       写传感器B值
+  set station N | baud RATE | parity none|odd|even | stop 1|1.5|2
+                                 写模块的站地址和通信参数
+  restart | reset                重启模块 / 复位通信参数（上电后 2 秒内有效）
+  scan                           按端口、波特率和站地址查找模块
+  calibrate --reference T        按参考温度校准各通道的偏移值
+  backup FILE | restore FILE     备份 / 恢复模块的参数、偏移值和B值（JSON 文件）
+  watch                          连续读温度，每次一行（或 CSV 一行）
+  krt6080e-cli 命令 --help       显示命令的帮助
+
+选项:
+  --port COMn|设备    端口（COM 编号按窗口程序的 COM 映射，或设备路径）
+  --baud RATE         波特率（默认 9600）: 300 600 1200 2400 4800 9600 19200 38400 57600 115200
+  --parity P          校验: none（默认）、odd、even
+  --stop S            停止位: 1（默认）或 2
+  --station N         站地址 1 到 247（默认 1）；0 只用于模块的读所有（read offsets / bvalues）
+  --timeout MS        等待应答的毫秒数（默认 300，scan 默认 50）
+  --retries N         无应答或应答有误时的重试次数（默认 2，scan 默认 0）
+  --json              在标准输出上输出一个 JSON 文档
+  --quiet             标准输出上不输出结果（只看退出码）
+  --verbose           在标准错误上输出每一帧（十六进制）和时间（毫秒）
+  --no-verify         写入后不读回比较
+  --lang zh|en        输出的语言（默认按系统的语言）
+  --help              显示帮助
+
+退出码:
+  0 完成  2 用法错误  3 端口无法打开  4 无应答  5 异常应答  6 校验（读回比较）失败
+  7 文件错误  8 拒绝执行（校准条件不满足）
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用法: krt6080e-cli ports
+列出 COM 端口映射：每个编号的设备，能否打开，以及不能打开的原因。
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用法: krt6080e-cli --port P read temps|ntc|offsets|bvalues|settings|id|module-temp [--raw]
+  temps [--hundredths]  八个通道的温度，0.1 ℃（寄存器 0x0028 起），--hundredths 为 0.01 ℃（0x003C 起）；
+                        传感器故障显示 &quot;错误&quot;（JSON 中为 null，fault 为 true）
+  ntc [--high]          NTC 阻值（Ω），16 位（0x0050 起），--high 为 32 位（0x0320 起）
+  offsets               偏移值（℃），--station 0 时发往站 00（模块的读所有）
+  bvalues               传感器B值，--station 0 同上
+  settings              站地址、波特率、校验、停止位
+  id                    硬件随机数
+  module-temp           模块温度（℃）
+  --raw                 输出寄存器原始值
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用法: krt6080e-cli --port P write offset|bvalue CH=VALUE...
+  offset  偏移值，℃，乘 100 后须在 -32768 到 32767 之间（如 1=-0.5 3=0.25）
+  bvalue  传感器B值，-32768 到 32767（读回为 0 到 65535）
+八个通道都给出时用一个请求（功能码 16）写入，否则逐个写入（功能码 06）。
+写入后读回比较，除非 --no-verify。
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用法: krt6080e-cli --port P set station N | baud RATE | parity none|odd|even | stop 1|1.5|2
+写模块的通信参数并读回比较，除非 --no-verify。
+  station  1 到 247
+  baud     1200 2400 4800 9600 19200 38400 57600 115200（本工具能打开的速率）
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用法: krt6080e-cli --port P restart
+重启模块（写保护值到 0x0025），并比较模块的回显。
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用法: krt6080e-cli --port P reset
+复位通信参数（写保护值到 0x0109）：上电后 2 秒内发送有效，模块恢复为 9600、8 位数据、无校验、
+1 位停止位、站地址 1。模块回显保护值时显示 &quot;复位成功&quot;。
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用法: krt6080e-cli scan [--ports LIST] [--bauds LIST] [--stations RANGE] [--timeout MS]
+对每个端口、波特率和站地址发一个读站地址的请求（单播），应答的模块逐个输出。
+  --ports    COM 编号，如 1,3 或 1-4（默认：映射中的全部端口；或 --port 的一个端口）
+  --bauds    波特率列表（默认：全部可用速率）
+  --stations 站地址范围（默认 1-247）
+每次尝试等待 --timeout 毫秒（默认 50）。
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用法: krt6080e-cli --port P calibrate --reference T [--channels LIST] [--samples N]
+                   [--tolerance X] [--interval S]
+以 0.01 ℃ 读各通道 N 次（默认 5 次，间隔 S 秒，默认 0.2），取均值，算出使读数等于参考温度 T 的偏移值，
+写入并读回，再读温度，报告各通道校准后的误差。
+有通道传感器故障，或某通道 N 次读数的最大差超过容差 X（默认 0.2 ℃）时拒绝，不写任何值（退出码 8）。
+校准后误差超过容差时退出码为 6。
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用法: krt6080e-cli --port P backup FILE
+把模块的通信参数、偏移值、B值、硬件随机数和时间写入 JSON 文件（version 1）。
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用法: krt6080e-cli --port P restore FILE
+先检查文件（格式、版本、取值范围），有误时不发送任何请求（退出码 7）；然后只写与模块不同的值，
+读回比较。文件不会被修改。通信参数最后写入。
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用法: krt6080e-cli --port P watch [--interval S] [--count N] [--csv FILE] [--hundredths]
+每 S 秒（默认 1）读一次八个通道的温度，输出一行；--csv 把每行（带 ISO 8601 时间）写入文件，
+每行写后立即刷新。--count 读 N 次后结束。
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>（krt6080e-cli --help 显示用法）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>：可以打开</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未发现串口!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未发现串口!
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未知</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>站地址: %1
+波特率代码: %2
+校验代码: %3
+停止位代码: %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>站地址: %1
+波特率: %2
+校验: %3
+停止位: %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>read 需要一个参数: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--hundredths 只用于 read temps</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--high 只用于 read ntc</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>模块温度: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无应答</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>应答来自另一站地址 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>应答长度错误 (%1 字节)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>应答的寄存器数不符</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入的回显不符</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>端口 COM%1 不存在（COM 映射中没有这个编号）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>端口 %1 不接受波特率 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1	%2	%3	站 %4%5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>找到 %1 个模块</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有能打开的端口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未找到模块</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>站 %1 异常应答: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>端口 %1 不存在（COM 映射中没有这个编号）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>站 %1 %2（共试 %3 次）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CH%1 的%2读回为 %3，写入的是 %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1读回为 %2，写入的是 %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>watch 不带参数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>缺少 CH=VALUE</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参数必须是 CH=VALUE: &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通道号必须在 1 到 8 之间: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通道 %1 给出了两次</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CH%1 的%2不是数字或超出寄存器范围: &quot;%3&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>write 需要 offset 或 bvalue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>set 需要两个参数: station N | baud RATE | parity P | stop S</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>站地址必须在 1 到 247 之间: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>站地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>波特率不在表中: &quot;%1&quot;（可用: 1200 2400 4800 9600 19200 38400 57600 115200）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>波特率代码</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验必须是 none、odd 或 even: &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验代码</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止位必须是 1、1.5 或 2: &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止位代码</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>set 需要 station、baud、parity 或 stop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 不带参数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复位成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已发送复位命令</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>模块已重启</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已发送重启命令</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FeedbackText</name>
+    <message>
+        <source>非法功能</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>非法数据地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>非法数据值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从站设备故障</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从站设备忙</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>否定确认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存储奇偶性差错</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>网关路径不可用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>网关目标设备响应失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未知异常</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>异常: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>异常 %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验错误: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> … (共 %1 字节)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无应答 (%1 ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LanguageText</name>
     <message>
         <source>--lang 的值必须是 zh 或 en: &quot;%1&quot;</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>KRT6080E_LANG 的值“%1”无效（应为 zh 或 en），已忽略</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ModuleText</name>
+    <message>
+        <source>不支持</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MonitorBox</name>
+    <message>
+        <source>保存日志</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文本文件 (*.txt *.log);;所有文件 (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入日志文件夹 %1: %2，本次会话不保存日志文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日志文件写入失败 %1: %2，此后不再写入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日志已保存: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存日志失败 %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>显示时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存日志…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开日志文件夹</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PortText</name>
+    <message>
+        <source>未知程序</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1（进程 %2）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1：设备不存在</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1：没有读写权限（属主 %2，属组 %3）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1：正被其他程序占用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1：正被 %2 占用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1：不支持 %2 波特率</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1：无法打开（%2）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请检查适配器是否已插好；拔插后在“通迅口”列表中重新选择。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>该设备属于 %1 组。用户 %2 已加入该组，但本次登录尚未生效：请注销并重新登录后再打开。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>该设备属于 %1 组。请把用户加入该组：
+sudo usermod -aG %1 %2
+然后注销并重新登录。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>该设备属于 %1 用户和 %2 组，组成员也不能读写。请让管理员用 udev 规则把它交给 dialout 组并设为组可读写（GROUP=&quot;dialout&quot;, MODE=&quot;0660&quot;），再执行：
+sudo usermod -aG dialout %3
+然后注销并重新登录。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ModemManager 会探测新插入的串口设备。请等它探测完再打开，或执行：
+sudo systemctl stop ModemManager</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先关闭 %1，再打开串口。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先关闭使用它的程序（另一个调试软件或终端程序），再打开串口。执行 fuser -v %1 可查看是哪个程序。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择其他波特率。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请检查连接线和适配器，拔插一次后再试。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备不存在</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有读写权限</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>串口正被其他程序占用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>串口正被 %1 占用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不支持 %1 波特率</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备报告错误：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法打开串口 %1（%2）：%3。
+%4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>COM%1 所指的 %2 不存在</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 至 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1（%2 个）后面没有串口硬件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>端口文件 %1 中以下几行无法读取，已忽略，其余各行照常使用：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第 %1 行“%2”：%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不是“COM编号=设备路径”的形式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>COM编号须在 1 到 %1 之间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备路径中有多余的引号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备路径须以 / 开头</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>COM%1 已在第 %2 行给出</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RecordText</name>
+    <message>
+        <source>无法创建文件夹</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>故障</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无应答</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TrendChart</name>
+    <message>
+        <source>时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>温度(℃)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CH%1 错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TrendWindow</name>
+    <message>
+        <source>KRT6080E 温度趋势</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始采样</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出图片</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>10 分钟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 小时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>间隔:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>显示:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通道（最小/最大/平均：显示范围内）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最小</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最大</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>平均</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入记录文件“%1”失败：%2。记录已停止，曲线照常继续。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止采样</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入记录文件“%1”：%2。没有开始记录，曲线照常继续。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PNG 图片 (*.png)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法保存图片“%1”。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>温度趋势_%1%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>样本 %1&#x3000;丢弃 %2&#x3000;无应答 %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&#x3000;记录到 %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -190,11 +1143,123 @@
 </source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>, 波特率 = </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始检测: COM-</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>完成检测: COM-</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通讯正常</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通讯超时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>收到: <byte value="xd"/>
+    </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>检测完成!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>KRT6080E 热敏电阻变送器 调试软件 %1 V1.0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>串口未打开!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送: <byte value="xd"/>
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收: <byte value="xd"/>
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“地址”框中的站地址“%1”不是有效的整数，命令未发送。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1的值“%2”不是数字，命令未发送。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1的值“%2”超出范围（%3 到 %4），命令未发送。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先选择<byte value="xd"/>
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“站地址设置”框中的新站地址不是有效的整数，命令未发送。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复位成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未发现串口!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>找到的设备都不能用：%1。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>串口库拒绝打开</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>串口 %1%2 已断开：设备已拔出或对端已关闭，串口已关闭。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>（%1）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>KRT6080E 温度趋势</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>温度趋势…</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>frmSplash</name>
     <message>
         <source>版权信息</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>KRT6080E 温度变送模块调试软件 宁川市岚峰电子科技有限公司</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>八通道 NTC 热敏电阻温度变送模块</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -33,8 +33,8 @@ MonitorBox::MonitorBox(QPlainTextEdit* box, MonitorEnv env, QObject* parent)
     if (!env_.now) env_.now = [] { return QDateTime::currentDateTime(); };
     if (!env_.askSavePath)
         env_.askSavePath = [this] {
-            return QFileDialog::getSaveFileName(box_->window(), QStringLiteral("保存日志"), QString(),
-                                                QStringLiteral("文本文件 (*.txt *.log);;所有文件 (*)"));
+            return QFileDialog::getSaveFileName(box_->window(), tr("保存日志"), QString(),
+                                                tr("文本文件 (*.txt *.log);;所有文件 (*)"));
         };
     if (!env_.openFolder) env_.openFolder = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     if (env_.logFolder.isEmpty()) env_.logFolder = SessionLog::DefaultFolder();
@@ -60,7 +60,7 @@ MonitorBox::MonitorBox(QPlainTextEdit* box, MonitorEnv env, QObject* parent)
     if (!env_.sessionFile) return;
     if (!log_.open(env_.logFolder, start)) {
         fileFailed_ = true;
-        append(QStringLiteral("无法写入日志文件夹 %1: %2，本次会话不保存日志文件")
+        append(tr("无法写入日志文件夹 %1: %2，本次会话不保存日志文件")
                    .arg(QDir::toNativeSeparators(env_.logFolder), log_.errorText()));
         return;
     }
@@ -100,7 +100,7 @@ void MonitorBox::toFile(const QString& line, const QDateTime& time) {
     if (!context.isEmpty()) entry += u'[' + context + QStringLiteral("] ");
     if (log_.write(entry + line)) return;
     fileFailed_ = true;
-    append(QStringLiteral("日志文件写入失败 %1: %2，此后不再写入")
+    append(tr("日志文件写入失败 %1: %2，此后不再写入")
                .arg(QDir::toNativeSeparators(log_.path()), log_.errorText()));
 }
 
@@ -139,21 +139,21 @@ void MonitorBox::saveAs() {
     if (path.isEmpty()) return;
     QString error;
     if (save(path, &error))
-        append(QStringLiteral("日志已保存: ") + QDir::toNativeSeparators(path));
+        append(tr("日志已保存: ") + QDir::toNativeSeparators(path));
     else
-        append(QStringLiteral("保存日志失败 %1: %2").arg(QDir::toNativeSeparators(path), error));
+        append(tr("保存日志失败 %1: %2").arg(QDir::toNativeSeparators(path), error));
 }
 
 QMenu* MonitorBox::createContextMenu(const QPoint& pos) {
     QMenu* menu = box_->createStandardContextMenu(pos);
     menu->addSeparator();
-    QAction* times = menu->addAction(QStringLiteral("显示时间"));
+    QAction* times = menu->addAction(tr("显示时间"));
     times->setCheckable(true);
     times->setChecked(showTimes_);
     connect(times, &QAction::toggled, this, &MonitorBox::setShowTimes);
-    connect(menu->addAction(QStringLiteral("保存日志…")), &QAction::triggered, this, &MonitorBox::saveAs);
-    connect(menu->addAction(QStringLiteral("清除")), &QAction::triggered, this, &MonitorBox::clear);
-    connect(menu->addAction(QStringLiteral("打开日志文件夹")), &QAction::triggered, this,
+    connect(menu->addAction(tr("保存日志…")), &QAction::triggered, this, &MonitorBox::saveAs);
+    connect(menu->addAction(tr("清除")), &QAction::triggered, this, &MonitorBox::clear);
+    connect(menu->addAction(tr("打开日志文件夹")), &QAction::triggered, this,
             [this] { env_.openFolder(QUrl::fromLocalFile(env_.logFolder)); });
     return menu;
 }
