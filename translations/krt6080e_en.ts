@@ -772,6 +772,10 @@ Stop bits: %4</translation>
         <source>打开日志文件夹</source>
         <translation>Open log folder</translation>
     </message>
+    <message>
+        <source>语言: %1</source>
+        <translation>Language: %1</translation>
+    </message>
 </context>
 <context>
     <name>PortText</name>

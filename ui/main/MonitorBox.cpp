@@ -1,5 +1,6 @@
 #include "ui/main/MonitorBox.h"
 
+#include "codec/Language.h"
 #include "ui/main/SettingsStore.h"
 
 #include <QDesktopServices>
@@ -25,6 +26,11 @@ int BlockState(const QDateTime& time, bool shown) {
 
 QString TimeOfState(int state) {
     return QTime::fromMSecsSinceStartOfDay(state & (TimeShown - 1)).toString(TimeFormat);
+}
+
+// The first line of a session file and of a saved log: the language its texts are in.
+QString LanguageLine() {
+    return MonitorBox::tr("语言: %1").arg(LanguageCode(CurrentLanguage()));
 }
 } // namespace
 
@@ -64,6 +70,7 @@ MonitorBox::MonitorBox(QPlainTextEdit* box, MonitorEnv env, QObject* parent)
                    .arg(QDir::toNativeSeparators(env_.logFolder), log_.errorText()));
         return;
     }
+    toFile(LanguageLine(), start);
     for (QTextBlock block = box_->document()->begin(); block.isValid(); block = block.next())
         if (block.next().isValid() || !block.text().isEmpty()) toFile(block.text(), start);
 }
@@ -119,7 +126,7 @@ bool MonitorBox::save(const QString& path, QString* error) {
         if (error) *error = file.errorString();
         return false;
     }
-    QByteArray text;
+    QByteArray text = LanguageLine().toUtf8() + '\n';
     for (QTextBlock block = box_->document()->begin(); block.isValid(); block = block.next()) {
         if (!block.next().isValid() && block.text().isEmpty()) break; // the empty line after the last break
         const int state = block.userState();
