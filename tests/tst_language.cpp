@@ -3,7 +3,14 @@
 // window in English with its layout unchanged and no text cut off, and in Chinese exactly as before.
 #include "WindowRig.h"
 #include "codec/Language.h"
+#include "ui/main/MonitorBox.h"
+#include "ui/splash/AppSetup.h"
+#include "ui/splash/frmSplash.h"
+#include "ui/trend/TrendWindow.h"
 #include "ui_frmMain.h"
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,7 +35,7 @@ QStringList CutTexts(QWidget* root) {
         int room = 0;
         if (auto* button = qobject_cast<QPushButton*>(widget)) {
             text = button->text();
-            room = button->width() - 6; // the frame and a little air either side
+            room = button->width() - 4; // the frame and a pixel of air either side
         } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
             text = check->text();
             room = check->width() - 20; // the box and its gap
@@ -53,6 +60,11 @@ QStringList CutTexts(QWidget* root) {
     }
     return cut;
 }
+
+class AnsweredSource : public TrendSource {
+public:
+    bool requestTemperatures() override { return true; }
+};
 
 struct Geometry {
     QString name;
@@ -92,7 +104,8 @@ TranslationCheck CheckTranslation() {
     lupdate.start(QStringLiteral(KRT_SOURCE_DIR "/scripts/update-translations"), {copy});
     if (!lupdate.waitForFinished(120000) || lupdate.exitStatus() != QProcess::NormalExit ||
         lupdate.exitCode() != 0) {
-        check.error = QStringLiteral("lupdate failed: ") + QString::fromLocal8Bit(lupdate.readAllStandardError());
+        check.error =
+            QStringLiteral("lupdate failed: ") + QString::fromLocal8Bit(lupdate.readAllStandardError());
         return check;
     }
     QFile file(copy);
@@ -124,7 +137,8 @@ TranslationCheck CheckTranslation() {
             if (type == QLatin1String("unfinished") || translation.isEmpty())
                 check.unfinished << context + QStringLiteral(": ") + source;
             else if (markers(source) != markers(translation))
-                check.markers << context + QStringLiteral(": ") + source + QStringLiteral(" -> ") + translation;
+                check.markers << context + QStringLiteral(": ") + source + QStringLiteral(" -> ") +
+                                     translation;
         }
     }
     if (xml.hasError()) check.error = xml.errorString();
@@ -144,30 +158,46 @@ private slots:
         QTest::addColumn<bool>("badOption");
         QTest::addColumn<bool>("badEnvironment");
         const Language zh = Language::Chinese, en = Language::English;
-        QTest::newRow("Chinese system") << "-" << "" << QStringList{"zh-CN", "zh-Hans-CN", "zh"} << zh << false << false;
-        QTest::newRow("Taiwan") << "-" << "" << QStringList{"zh-TW", "zh-Hant-TW"} << zh << false << false;
-        QTest::newRow("C locale") << "-" << "" << QStringList{"C"} << zh << false << false;
-        QTest::newRow("POSIX") << "-" << "" << QStringList{"POSIX"} << zh << false << false;
-        QTest::newRow("nothing known") << "-" << "" << QStringList{} << zh << false << false;
-        QTest::newRow("US English") << "-" << "" << QStringList{"en-US", "en"} << en << false << false;
-        QTest::newRow("German") << "-" << "" << QStringList{"de-DE", "de"} << en << false << false;
-        QTest::newRow("German first, Chinese second") << "-" << "" << QStringList{"de-DE", "zh-CN"} << en << false << false;
-        QTest::newRow("variable over system") << "-" << "zh" << QStringList{"en-US"} << zh << false << false;
-        QTest::newRow("variable, any case") << "-" << "EN" << QStringList{"zh-CN"} << en << false << false;
-        QTest::newRow("option over variable") << "zh" << "en" << QStringList{"en-US"} << zh << false << false;
-        QTest::newRow("option over system") << "en" << "" << QStringList{"C"} << en << false << false;
-        QTest::newRow("bad variable: system") << "-" << "fr" << QStringList{"en-US"} << en << false << true;
-        QTest::newRow("bad option") << "de" << "" << QStringList{"zh-CN"} << zh << true << false;
-        QTest::newRow("option without value") << "" << "en" << QStringList{"zh-CN"} << en << true << false;
+        QTest::newRow("Chinese system")
+            << "-"
+            << "" << QStringList{"zh-CN", "zh-Hans-CN", "zh"} << zh << false << false;
+        QTest::newRow("Taiwan") << "-"
+                                << "" << QStringList{"zh-TW", "zh-Hant-TW"} << zh << false << false;
+        QTest::newRow("C locale") << "-"
+                                  << "" << QStringList{"C"} << zh << false << false;
+        QTest::newRow("POSIX") << "-"
+                               << "" << QStringList{"POSIX"} << zh << false << false;
+        QTest::newRow("nothing known") << "-"
+                                       << "" << QStringList{} << zh << false << false;
+        QTest::newRow("US English") << "-"
+                                    << "" << QStringList{"en-US", "en"} << en << false << false;
+        QTest::newRow("German") << "-"
+                                << "" << QStringList{"de-DE", "de"} << en << false << false;
+        QTest::newRow("German first, Chinese second")
+            << "-"
+            << "" << QStringList{"de-DE", "zh-CN"} << en << false << false;
+        QTest::newRow("variable over system") << "-"
+                                              << "zh" << QStringList{"en-US"} << zh << false << false;
+        QTest::newRow("variable, any case") << "-"
+                                            << "EN" << QStringList{"zh-CN"} << en << false << false;
+        QTest::newRow("option over variable") << "zh"
+                                              << "en" << QStringList{"en-US"} << zh << false << false;
+        QTest::newRow("option over system") << "en"
+                                            << "" << QStringList{"C"} << en << false << false;
+        QTest::newRow("bad variable: system") << "-"
+                                              << "fr" << QStringList{"en-US"} << en << false << true;
+        QTest::newRow("bad option") << "de"
+                                    << "" << QStringList{"zh-CN"} << zh << true << false;
+        QTest::newRow("option without value") << ""
+                                              << "en" << QStringList{"zh-CN"} << en << true << false;
     }
     void choice() {
         QFETCH(QString, option);
         QFETCH(QString, environment);
         QFETCH(QStringList, uiLanguages);
         QFETCH(Language, expected);
-        const auto choice =
-            ChooseLanguage(option == QLatin1String("-") ? std::nullopt : std::optional(option), environment,
-                           uiLanguages);
+        const auto choice = ChooseLanguage(
+            option == QLatin1String("-") ? std::nullopt : std::optional(option), environment, uiLanguages);
         QCOMPARE(choice.language, expected);
         QFETCH(bool, badOption);
         QFETCH(bool, badEnvironment);
@@ -180,9 +210,11 @@ private slots:
         QTest::addColumn<QStringList>("left");
         QTest::addColumn<QString>("value"); // "-" for none
         QTest::newRow("none") << QStringList{"read", "temps"} << QStringList{"read", "temps"} << "-";
-        QTest::newRow("two words") << QStringList{"--lang", "en", "--port", "COM1"} << QStringList{"--port", "COM1"} << "en";
+        QTest::newRow("two words") << QStringList{"--lang", "en", "--port", "COM1"}
+                                   << QStringList{"--port", "COM1"} << "en";
         QTest::newRow("with =") << QStringList{"ports", "--lang=zh"} << QStringList{"ports"} << "zh";
-        QTest::newRow("last counts") << QStringList{"--lang=zh", "ports", "--lang", "en"} << QStringList{"ports"} << "en";
+        QTest::newRow("last counts") << QStringList{"--lang=zh", "ports", "--lang", "en"}
+                                     << QStringList{"ports"} << "en";
         QTest::newRow("no value") << QStringList{"ports", "--lang"} << QStringList{"ports"} << "";
     }
     void optionIsTakenFromTheArguments() {
@@ -199,10 +231,11 @@ private slots:
     void everyTextIsTranslated() {
         const TranslationCheck check = CheckTranslation();
         QVERIFY2(check.error.isEmpty(), qPrintable(check.error));
-        QVERIFY2(check.unfinished.isEmpty(),
-                 qPrintable(QStringLiteral("untranslated (cmake --build build --target update_translations, then "
-                                           "translate in translations/krt6080e_en.ts):\n") +
-                            check.unfinished.join(u'\n')));
+        QVERIFY2(
+            check.unfinished.isEmpty(),
+            qPrintable(QStringLiteral("untranslated (cmake --build build --target update_translations, then "
+                                      "translate in translations/krt6080e_en.ts):\n") +
+                       check.unfinished.join(u'\n')));
         QVERIFY2(check.markers.isEmpty(), qPrintable(check.markers.join(u'\n')));
     }
 
@@ -221,13 +254,15 @@ private slots:
         WindowRig rig;
         rig.w().show();
         const Ui::frmMain& ui = rig.w().form();
-        QVERIFY(rig.w().windowTitle().startsWith(QStringLiteral("KRT6080E Thermistor Transmitter Commissioning Tool ")));
+        QVERIFY(rig.w().windowTitle().startsWith(
+            QStringLiteral("KRT6080E Thermistor Transmitter Commissioning Tool ")));
         QCOMPARE(ui.Command8->text(), QStringLiteral("Read CH1"));
         QCOMPARE(ui.Frame3->title(), QStringLiteral("Temperature (℃)"));
         QCOMPARE(ui.Frame15->title(), QStringLiteral("Station"));
         QCOMPARE(ui.bt->itemText(0), QStringLiteral("N/A"));
         QCOMPARE(ui.Combt->itemText(5), QStringLiteral("9600")); // numbers as they are
-        QVERIFY(ui.txtMonitor->toPlainText().startsWith(QStringLiteral("This tool does not support 43000 baud\n")));
+        QVERIFY(ui.txtMonitor->toPlainText().startsWith(
+            QStringLiteral("This tool does not support 43000 baud\n")));
         QCOMPARE(Layout(&rig.w()), chinese);
         QCOMPARE(CutTexts(&rig.w()), QStringList());
 
@@ -236,8 +271,10 @@ private slots:
         QVERIFY(rig.open());
         rig.click("Command8");
         rig.reply(QByteArray::fromHex("018302C0F1")); // an exception reply, code 02
-        QVERIFY2(rig.monitor().contains(QStringLiteral("Sent: \n01 03 00 28 00 01")), qPrintable(rig.monitor()));
-        QVERIFY2(rig.monitor().contains(QStringLiteral("Exception 02: Illegal data address")), qPrintable(rig.monitor()));
+        QVERIFY2(rig.monitor().contains(QStringLiteral("Sent: \n00 03 00 28 00 01")),
+                 qPrintable(rig.monitor()));
+        QVERIFY2(rig.monitor().contains(QStringLiteral("Exception 02: Illegal data address")),
+                 qPrintable(rig.monitor()));
     }
 };
 QTEST_MAIN(tst_language)

@@ -116,9 +116,9 @@ private slots:
         rig.monitor->append(QStringLiteral("异常 02: 非法数据地址"));
         const QString path = rig.dir.filePath(QStringLiteral("saved.txt"));
         QVERIFY(rig.monitor->save(path));
-        QCOMPARE(FileLines(path), QStringList({QStringLiteral("语言: zh_CN"),
-                                               QStringLiteral("08:41:12.350  无应答 (1267 ms)"),
-                                               QStringLiteral("08:41:12.350 异常 02: 非法数据地址")}));
+        QCOMPARE(FileLines(path),
+                 QStringList({QStringLiteral("语言: zh_CN"), QStringLiteral("08:41:12.350  无应答 (1267 ms)"),
+                              QStringLiteral("08:41:12.350 异常 02: 非法数据地址")}));
         QString error;
         QVERIFY(!rig.monitor->save(rig.dir.filePath(QStringLiteral("no/such/folder/x.txt")), &error));
         QVERIFY(!error.isEmpty());
@@ -143,8 +143,7 @@ private slots:
         // The start-up lines were shown when the session started.
         QCOMPARE(FileLines(rig.savePath),
                  QStringList({QStringLiteral("语言: zh_CN"), QStringLiteral("08:40:12.345 第一行"),
-                              QStringLiteral("08:40:12.345 第二行"),
-                              QStringLiteral("08:40:12.345 发送: ")}));
+                              QStringLiteral("08:40:12.345 第二行"), QStringLiteral("08:40:12.345 发送: ")}));
         QVERIFY(rig.text().endsWith(QStringLiteral("日志已保存: %1\n").arg(rig.savePath)));
         rig.savePath = rig.dir.filePath(QStringLiteral("no/such/folder/x.txt"));
         Action(menu.get(), QStringLiteral("保存日志…"))->trigger();

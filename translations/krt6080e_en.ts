@@ -1010,7 +1010,7 @@ sudo systemctl stop ModemManager</translation>
     </message>
     <message>
         <source>通道（最小/最大/平均：显示范围内）</source>
-        <translation>Channels (min / max / mean over the span shown)</translation>
+        <translation>Channels (min/max/mean: span shown)</translation>
     </message>
     <message>
         <source>通道</source>
