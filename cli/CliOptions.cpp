@@ -4,12 +4,14 @@
 #include "codec/NumberText.h"
 
 #include "serial/Global.h"
+
+#include <QCoreApplication>
 #include <cmath>
 
 namespace {
 
-const QStringList LineOptions = {"--port",    "--baud",    "--parity", "--stop",
-                                 "--station", "--timeout", "--retries"};
+const QStringList LineOptions = {"--port",    "--baud",    "--parity",       "--stop",
+                                 "--station", "--timeout", "--byte-timeout", "--retries"};
 
 // The options each command takes beyond --json, --quiet, --verbose and --help.
 QStringList CommandOptions(const QString& command) {
@@ -20,8 +22,8 @@ QStringList CommandOptions(const QString& command) {
         {"set", LineOptions + QStringList{"--no-verify"}},
         {"restart", LineOptions + QStringList{"--no-verify"}},
         {"reset", LineOptions + QStringList{"--no-verify"}},
-        {"scan", QStringList{"--port", "--parity", "--stop", "--timeout", "--retries", "--ports", "--bauds",
-                             "--stations"}},
+        {"scan", QStringList{"--port", "--parity", "--stop", "--timeout", "--byte-timeout", "--retries",
+                             "--ports", "--bauds", "--stations"}},
         {"calibrate", LineOptions + QStringList{"--reference", "--channels", "--samples", "--tolerance",
                                                 "--interval", "--no-verify"}},
         {"backup", LineOptions},
@@ -104,10 +106,10 @@ std::optional<QList<int>> ParseNumberRange(const QString& text, int low, int hig
 CliOptions ParseCliOptions(const QStringList& args) {
     static const QStringList flags = {"--json",       "--quiet", "--verbose", "--help",
                                       "--hundredths", "--high",  "--raw",     "--no-verify"};
-    static const QStringList valued = {"--port",      "--baud",     "--parity",  "--stop",      "--station",
-                                       "--timeout",   "--retries",  "--ports",   "--bauds",     "--stations",
-                                       "--reference", "--channels", "--samples", "--tolerance", "--interval",
-                                       "--count",     "--csv"};
+    static const QStringList valued = {
+        "--port",         "--baud",    "--parity",    "--stop",     "--station",  "--timeout",
+        "--byte-timeout", "--retries", "--ports",     "--bauds",    "--stations", "--reference",
+        "--channels",     "--samples", "--tolerance", "--interval", "--count",    "--csv"};
     CliOptions o;
     for (qsizetype i = 0; i < args.size(); ++i) {
         QString name = args[i], value;
@@ -168,6 +170,8 @@ CliOptions ParseCliOptions(const QStringList& args) {
             o.stationGiven = true;
         } else if (name == "--timeout")
             o.timeoutMs = Integer(name, value, 1, 60000);
+        else if (name == "--byte-timeout")
+            o.byteTimeoutMs = Integer(name, value, 1, 60000);
         else if (name == "--retries")
             o.retries = Integer(name, value, 0, 100);
         else if (name == "--ports") {
@@ -248,6 +252,7 @@ QString CliUsage() {
         "  --stop S            停止位: 1（默认）或 2\n"
         "  --station N         站地址 1 到 247（默认 1）；0 只用于模块的读所有（read offsets / bvalues）\n"
         "  --timeout MS        等待应答的毫秒数（默认 300，scan 默认 50）\n"
+        "  --byte-timeout MS   应答中途静默多久算作应答不完整（默认 500 毫秒）\n"
         "  --retries N         无应答或应答有误时的重试次数（默认 2，scan 默认 0）\n"
         "  --json              在标准输出上输出一个 JSON 文档\n"
         "  --quiet             标准输出上不输出结果（只看退出码）\n"
