@@ -434,7 +434,7 @@ Stop bits: %4</translation>
     </message>
     <message>
         <source>站 %1 %2（共试 %3 次）</source>
-        <translation>Station %1: %2 (%3 tries)</translation>
+        <translation>Station %1: %2 (tries: %3)</translation>
     </message>
     <message>
         <source>CH%1 的%2读回为 %3，写入的是 %4</source>
