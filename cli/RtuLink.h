@@ -75,7 +75,7 @@ private:
     // never goes quiet).
     bool waitQuiet(qint64 quietMs, qint64 capMs, bool fromNow);
     void drain();
-    void log(const char* label, const QByteArray& bytes);
+    void log(const QString& label, const QByteArray& bytes);
 
     // The open line: a serial port or a serial server's connection, and how its settings change.
     std::unique_ptr<QIODevice> serial_;

@@ -19,9 +19,9 @@ constexpr quint8 ServerOffset = 100; // a server's answer to a command
 constexpr quint8 DtrOn = 8, DtrOff = 9, RtsOn = 11, RtsOff = 12;
 } // namespace Telnet
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("NetSerial", text);
-}
+struct NetText {
+    Q_DECLARE_TR_FUNCTIONS(NetText)
+};
 
 QByteArray Bytes(std::initializer_list<quint8> bytes) {
     QByteArray out;
@@ -81,7 +81,7 @@ std::optional<NetAddress> ParseNetAddress(const QString& name, QString* error) {
         return std::nullopt;
     };
     if (!IsNetPortName(name))
-        return fail(Tr("端口名 %1 不是网络端口（应为 tcp://主机:端口 或 rfc2217://主机:端口）"));
+        return fail(NetText::tr("端口名 %1 不是网络端口（应为 tcp://主机:端口 或 rfc2217://主机:端口）"));
     NetAddress address;
     address.kind = name.startsWith(QLatin1String("rfc2217://"), Qt::CaseInsensitive) ? NetAddress::Rfc2217
                                                                                      : NetAddress::Raw;
@@ -89,30 +89,31 @@ std::optional<NetAddress> ParseNetAddress(const QString& name, QString* error) {
     QString portText;
     if (rest.startsWith(u'[')) {
         const qsizetype close = rest.indexOf(u']');
-        if (close < 0) return fail(Tr("端口名 %1 中的 IPv6 地址缺少右方括号"));
+        if (close < 0) return fail(NetText::tr("端口名 %1 中的 IPv6 地址缺少右方括号"));
         address.host = rest.mid(1, close - 1);
         QHostAddress ip;
         if (!ip.setAddress(address.host) || ip.protocol() != QAbstractSocket::IPv6Protocol)
-            return fail(Tr("端口名 %1 中方括号内不是有效的 IPv6 地址"));
+            return fail(NetText::tr("端口名 %1 中方括号内不是有效的 IPv6 地址"));
         if (rest.mid(close + 1, 1) != QLatin1String(":"))
-            return fail(Tr("端口名 %1 缺少端口号（应为 tcp://主机:端口 或 rfc2217://主机:端口）"));
+            return fail(NetText::tr("端口名 %1 缺少端口号（应为 tcp://主机:端口 或 rfc2217://主机:端口）"));
         portText = rest.mid(close + 2);
     } else {
         const qsizetype colon = rest.lastIndexOf(u':');
-        if (colon < 0) return fail(Tr("端口名 %1 缺少端口号（应为 tcp://主机:端口 或 rfc2217://主机:端口）"));
+        if (colon < 0)
+            return fail(NetText::tr("端口名 %1 缺少端口号（应为 tcp://主机:端口 或 rfc2217://主机:端口）"));
         address.host = rest.left(colon);
         portText = rest.mid(colon + 1);
         if (address.host.contains(u':'))
-            return fail(Tr("端口名 %1 中的 IPv6 地址须写在方括号中，如 tcp://[2001:db8::20]:4001"));
+            return fail(NetText::tr("端口名 %1 中的 IPv6 地址须写在方括号中，如 tcp://[2001:db8::20]:4001"));
         static const QRegularExpression hostName(
             QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]{0,62})(\\.[A-Za-z0-9]([A-Za-z0-9-]{0,62}))*\\.?$"));
-        if (address.host.isEmpty()) return fail(Tr("端口名 %1 缺少主机名或地址"));
-        if (!hostName.match(address.host).hasMatch()) return fail(Tr("端口名 %1 中的主机名无效"));
+        if (address.host.isEmpty()) return fail(NetText::tr("端口名 %1 缺少主机名或地址"));
+        if (!hostName.match(address.host).hasMatch()) return fail(NetText::tr("端口名 %1 中的主机名无效"));
     }
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
     const int port = portText.toInt();
     if (!digits.match(portText).hasMatch() || port < 1 || port > 65535)
-        return fail(Tr("端口名 %1 中的端口号须是 1 到 65535 之间的数"));
+        return fail(NetText::tr("端口名 %1 中的端口号须是 1 到 65535 之间的数"));
     address.port = quint16(port);
     return address;
 }
@@ -232,17 +233,17 @@ std::optional<PortProblem> NetSerialDevice::setLine(const LineSettings& line) {
     }
     const quint32 baud = quint32(line.baud);
     const char parity = char(line.parity == 1 ? 2 : line.parity == 2 ? 3 : 1);
-    const QString parityText = line.parity == 1   ? Tr("奇校验")
-                               : line.parity == 2 ? Tr("偶校验")
-                                                  : Tr("无校验");
+    const QString parityText = line.parity == 1   ? NetText::tr("奇校验")
+                               : line.parity == 2 ? NetText::tr("偶校验")
+                                                  : NetText::tr("无校验");
     settings_ = {
         Setting{Telnet::SetBaudRate,
                 Bytes({quint8(baud >> 24), quint8(baud >> 16), quint8(baud >> 8), quint8(baud)}),
-                Tr("波特率 %1").arg(line.baud)},
-        Setting{Telnet::SetDataSize, QByteArray(1, char(8)), Tr("数据位 8")},
+                NetText::tr("波特率 %1").arg(line.baud)},
+        Setting{Telnet::SetDataSize, QByteArray(1, char(8)), NetText::tr("数据位 8")},
         Setting{Telnet::SetParity, QByteArray(1, parity), parityText},
         Setting{Telnet::SetStopSize, QByteArray(1, char(line.stopBits == 2 ? 2 : 1)),
-                Tr("停止位 %1").arg(line.stopBits)},
+                NetText::tr("停止位 %1").arg(line.stopBits)},
     };
     // One segment for all four: a server that answers each in a write of its own would otherwise
     // hold the later answers back until this side acknowledges the first (Nagle against delayed ACK).
