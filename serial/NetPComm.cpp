@@ -70,20 +70,20 @@ int NetPComm::sio_flowctrl(int port, int mode) {
     return mode == 0 ? Ok : BadParam; // the servers' own flow control is set on the server
 }
 
-int NetPComm::sio_DTR(int port, int mode) {
+int NetPComm::SetModemLine(int port, bool Port::*line, int mode) {
     Port* p = Find(port);
     if (!p || !p->connected) return BadPort;
-    p->dtr = mode != 0;
+    p->*line = mode != 0;
     p->device->setModemLines(p->dtr, p->rts);
     return Ok;
 }
 
+int NetPComm::sio_DTR(int port, int mode) {
+    return SetModemLine(port, &Port::dtr, mode);
+}
+
 int NetPComm::sio_RTS(int port, int mode) {
-    Port* p = Find(port);
-    if (!p || !p->connected) return BadPort;
-    p->rts = mode != 0;
-    p->device->setModemLines(p->dtr, p->rts);
-    return Ok;
+    return SetModemLine(port, &Port::rts, mode);
 }
 
 int NetPComm::sio_getbaud(int port) {

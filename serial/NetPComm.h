@@ -45,6 +45,8 @@ private:
         int writeTimeout = 500;
     };
     Port* Find(int port);
+    // DTR or RTS: both go to the server together.
+    int SetModemLine(int port, bool Port::*line, int mode);
     int Refuse(int port, PortProblem problem);
 
     std::function<QString(int)> deviceOf_;

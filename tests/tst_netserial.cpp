@@ -2,6 +2,7 @@
 // 127.0.0.1 (the Telnet negotiation ser2net 4.3 was seen to send, the RFC 2217 encoding of each line
 // setting, IAC doubling both ways, a refusal, a server that closes) and against pyserial's RFC 2217
 // server as the outside peer.
+#include "PythonPeer.h"
 #include "ScriptedServer.h"
 #include "serial/NetSerial.h"
 #include "serial/PortMap.h"
@@ -45,17 +46,6 @@ Negotiated(QByteArray* fromClient, std::function<void(const ScriptedServer::Conn
         if (rest) rest(c);
         c.readFor(3000); // until the client closes
     };
-}
-
-QString PythonWithPyserial() {
-    for (const QString& python : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
-        QProcess probe;
-        probe.start(python, {"-c", "import serial.rfc2217"});
-        if (probe.waitForFinished(20000) && probe.exitStatus() == QProcess::NormalExit &&
-            probe.exitCode() == 0)
-            return python;
-    }
-    return {};
 }
 
 } // namespace
@@ -297,7 +287,7 @@ private slots:
 
     // pyserial's RFC 2217 server with a loop-back line: the settings it applies, and the bytes back.
     void pyserialServerTakesTheSettingsAndTheBytes() {
-        const QString python = PythonWithPyserial();
+        const QString python = PythonWith(QStringLiteral("import serial.rfc2217"));
         if (python.isEmpty())
             QSKIP("no Python with pyserial (Debian python3-serial; scripts/install-deps installs it)");
         QProcess peer;
