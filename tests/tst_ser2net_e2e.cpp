@@ -278,6 +278,39 @@ private slots:
                  qPrintable(err));
     }
 
+    // A server that sends the first bytes of a reply and closes: neither tool shows a value; each
+    // names the closed connection, and the window closes the panel without a later "无应答".
+    void aReplyCutByACloseIsNoReply() {
+        const auto cutReply = [](const ScriptedServer::Connection& c) {
+            c.readFor(400); // the request
+            c.write(QByteArray::fromHex("01030200"));
+            ::shutdown(c.fd, SHUT_RDWR);
+        };
+        ScriptedServer forCli(cutReply);
+        const CliRun cli = CliRun::run({"--port", forCli.url("tcp"), "read", "temps"}, QString());
+        QCOMPARE(cli.exitCode, 3);
+        QVERIFY(cli.out.isEmpty());
+        QVERIFY2(cli.err.contains(QStringLiteral("连接已断开")) && cli.err.contains(forCli.url("tcp")),
+                 qPrintable(cli.err));
+
+        ScriptedServer forWindow(cutReply);
+        LiveWindow live("1=" + forWindow.url("tcp"));
+        auto& ui = live.w.form();
+        QVERIFY(live.open());
+        ui.CH1->setText(QStringLiteral(" "));
+        const QString before = ui.txtMonitor->toPlainText();
+        ui.Command8->click();
+        QTRY_VERIFY_WITH_TIMEOUT(ui.cmdOpenPort->isEnabled(), 3000);
+        QTest::qWait(2500); // past the reply time-out
+        QCOMPARE(ui.CH1->text(), QStringLiteral(" "));
+        const QString added = ui.txtMonitor->toPlainText().mid(before.size());
+        // The lost port's line; the bytes that came before the close are at most a bad take, never a
+        // value and never a missing reply.
+        QVERIFY2(added.contains(QStringLiteral("已断开：设备已拔出或对端已关闭，串口已关闭。")) &&
+                     !added.contains(QStringLiteral("无应答")),
+                 qPrintable(added));
+    }
+
     // Each way a connection fails, as the command-line tool and the window say it: the address, the
     // reason and what to check. The connect time-out is the CLI's option and the window's variable.
     void connectionMessages_data() {
