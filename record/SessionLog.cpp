@@ -1,9 +1,12 @@
 #include "record/SessionLog.h"
 
+#include "record/WholeFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <cerrno>
 
 namespace {
 // yyyyMMdd-HHmmss-zzz.log, with -n when two runs start in the same millisecond. Nothing else in the
@@ -59,8 +62,9 @@ bool SessionLog::open(const QString& folder, const QDateTime& start, SessionLimi
 bool SessionLog::write(const QString& line) {
     if (!file_.isOpen()) return false;
     const QByteArray bytes = line.toUtf8() + '\n';
+    errno = 0;
     if (file_.write(bytes) != bytes.size() || !file_.flush()) {
-        error_ = file_.errorString();
+        error_ = FileFailureText(file_, errno);
         file_.close();
         return false;
     }

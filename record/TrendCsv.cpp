@@ -1,12 +1,19 @@
 #include "record/TrendCsv.h"
 
+#include "record/WholeFile.h"
+
 #include <QDateTime>
 #include <QStringList>
+#include <cerrno>
 
 bool TrendCsv::open(const QString& path) {
     file_.close();
     file_.setFileName(path);
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    errno = 0;
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        error_ = FileFailureText(file_, errno);
+        return false;
+    }
     if (put(QByteArray("\xEF\xBB\xBF") + Header())) return true;
     file_.close();
     return false;
@@ -17,7 +24,10 @@ bool TrendCsv::write(const TrendSample& sample) {
 }
 
 bool TrendCsv::put(const QByteArray& bytes) {
-    return file_.write(bytes) == bytes.size() && file_.flush();
+    errno = 0;
+    if (file_.write(bytes) == bytes.size() && file_.flush()) return true;
+    error_ = FileFailureText(file_, errno);
+    return false;
 }
 
 QByteArray TrendCsv::Header() {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSerialPort>
+#include <algorithm>
 
 #ifdef Q_OS_LINUX
 #include <cerrno>
@@ -300,10 +301,42 @@ QString NothingUsableFound(const PortScan& scan) {
 }
 
 QString PortsFileMessage(const PortScan& scan) {
-    if (scan.portsFileProblems.isEmpty()) return {};
-    QStringList lines{
-        QStringLiteral("端口文件 %1 中以下几行无法读取，已忽略，其余各行照常使用：").arg(scan.portsFile)};
-    for (const PortsFileProblem& problem : scan.portsFileProblems)
-        lines << QStringLiteral("第 %1 行“%2”：%3").arg(problem.line).arg(problem.text, problem.problem);
+    // A screenful at most: the first lines are named, the rest counted.
+    constexpr int ShownLines = 20;
+    constexpr int ShownChars = 80;
+    const auto cut = [](const QString& text) {
+        return text.size() > ShownChars ? text.left(ShownChars) + QStringLiteral("…") : text;
+    };
+    QStringList lines;
+    if (!scan.portsFileFailure.isEmpty())
+        lines << QCoreApplication::translate("PortCheck",
+                                             "端口文件 %1 %2，未读取：其中指定的 COM 编号本次不生效。")
+                     .arg(scan.portsFile, scan.portsFileFailure);
+    if (!scan.portsFileProblems.isEmpty()) {
+        lines << QStringLiteral("端口文件 %1 中以下几行无法读取，已忽略，其余各行照常使用：")
+                     .arg(scan.portsFile);
+        for (const PortsFileProblem& problem :
+             scan.portsFileProblems.first(std::min<qsizetype>(ShownLines, scan.portsFileProblems.size())))
+            lines << QStringLiteral("第 %1 行“%2”：%3")
+                         .arg(problem.line)
+                         .arg(cut(problem.text), problem.problem);
+        if (scan.portsFileProblems.size() > ShownLines)
+            lines << QCoreApplication::translate("PortCheck", "另有 %1 行无法读取，未列出。")
+                         .arg(scan.portsFileProblems.size() - ShownLines);
+    }
+    if (!scan.portListRejects.isEmpty()) {
+        QStringList pieces;
+        for (const QString& piece :
+             scan.portListRejects.first(std::min<qsizetype>(ShownLines, scan.portListRejects.size())))
+            pieces << QStringLiteral("“%1”").arg(cut(piece));
+        QString text =
+            QCoreApplication::translate(
+                "PortCheck", "环境变量 KRT6080E_PORTS 中以下几项不是“编号=设备路径”的形式，已忽略：%1")
+                .arg(pieces.join(QStringLiteral("、")));
+        if (scan.portListRejects.size() > ShownLines)
+            text += QCoreApplication::translate("PortCheck", "，另有 %1 项未列出")
+                        .arg(scan.portListRejects.size() - ShownLines);
+        lines << text;
+    }
     return lines.join(u'\n');
 }

@@ -61,5 +61,6 @@ QString ProblemMessage(const QString& portName, const PortProblem& problem);
 // devices that do not exist), in one line; empty when nothing was found at all.
 QString NothingUsableFound(const PortScan& scan);
 
-// The lines of the user's port file that were not taken, for a message; empty when all were.
+// What of the user's port file or of KRT6080E_PORTS was not taken, for a message: the file that was
+// not read, and at most a screenful of the lines and entries that were not; empty when all were.
 QString PortsFileMessage(const PortScan& scan);

@@ -1,19 +1,24 @@
 #include "ui/main/MonitorBox.h"
 
-#include "ui/main/SettingsStore.h"
+#include "record/SettingsStore.h"
+#include "record/WholeFile.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
 
 namespace {
 const QString ShowTimesKey = QStringLiteral("Monitor/ShowTimes");
 const QString TimeFormat = QStringLiteral("HH:mm:ss.zzz");
+#ifdef Q_OS_WIN
+constexpr char LineEnd[] = "\r\n"; // what a text file holds there
+#else
+constexpr char LineEnd[] = "\n";
+#endif
 
 // A block's user state holds the time its line was logged (milliseconds of the day) and whether
 // that time is shown in front of it; -1 for text the monitor did not log (start-up text, CLR).
@@ -114,24 +119,16 @@ void MonitorBox::setShowTimes(bool on) {
 }
 
 bool MonitorBox::save(const QString& path, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        if (error) *error = file.errorString();
-        return false;
-    }
     QByteArray text;
     for (QTextBlock block = box_->document()->begin(); block.isValid(); block = block.next()) {
         if (!block.next().isValid() && block.text().isEmpty()) break; // the empty line after the last break
         const int state = block.userState();
         if (state >= 0 && !(state & TimeShown)) text += TimeOfState(state).toUtf8() + ' ';
-        text += block.text().toUtf8() + '\n';
+        text += block.text().toUtf8() + LineEnd;
     }
-    file.write(text);
-    if (!file.commit()) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    return true;
+    const auto failure = WriteWholeFile(path, text);
+    if (failure && error) *error = *failure;
+    return !failure;
 }
 
 void MonitorBox::saveAs() {

@@ -1,10 +1,10 @@
 // Port panel, window load and unload: the port list, the line settings, open and close, and the
 // last choice of port and rate kept in the settings store.
 #include "codec/NumberText.h"
+#include "record/SettingsStore.h"
 #include "search/cAutoComm.h"
 #include "serial/cComm.h"
 #include "ui/main/PortList.h"
-#include "ui/main/SettingsStore.h"
 #include "ui/main/frmMain.h"
 #include "ui_frmMain.h"
 
@@ -38,6 +38,9 @@ void frmMain::Form_Load() {
     ui->Parity->setCurrentIndex(0);
     SetButtonState();
 
+    // A settings file that cannot be read whole is left alone for this run: said once, here.
+    if (const auto problem = SettingsFileProblem())
+        ShowMessage(*problem, QStringLiteral("警告"), QMessageBox::Warning);
     // The user's own port file: a line it cannot take is named, the rest is used.
     if (const QString problems = PortsFileMessage(ScanPorts(env_.roots)); !problems.isEmpty())
         ShowMessage(problems, QStringLiteral("警告"), QMessageBox::Warning);

@@ -197,6 +197,54 @@ void TrendChart::refresh() {
     }
 }
 
+QImage TrendChart::picture() {
+    const QPixmap plot = grab();
+    const QFontMetrics metrics(font());
+    const int line = metrics.height() + 10, margin = 10;
+    QImage image(plot.size() + QSize(0, 2 * line), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(font());
+
+    const auto [from, to] = visibleRange();
+    const QDateTime start = QDateTime::fromMSecsSinceEpoch(from), end = QDateTime::fromMSecsSinceEpoch(to);
+    const QString endText = end.toString(start.date() == end.date() ? QStringLiteral("HH:mm:ss")
+                                                                    : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const qint64 minutes = (to - from + MinuteMs / 2) / MinuteMs;
+    const QString spanText = minutes >= 60 && minutes % 60 == 0 ? tr("%1 小时").arg(minutes / 60)
+                             : minutes >= 1                     ? tr("%1 分钟").arg(minutes)
+                                                                : tr("%1 秒").arg((to - from) / 1000);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(margin, 0, image.width() - 2 * margin, line), Qt::AlignLeft | Qt::AlignVCenter,
+                     tr("KRT6080E 温度趋势　%1 至 %2（%3）")
+                         .arg(start.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), endText, spanText));
+    painter.drawPixmap(0, line, plot);
+
+    // The legend: a stroke of each shown channel's colour with its name, then the fault mark.
+    int x = margin;
+    const int middle = line + plot.height() + line / 2;
+    for (int c = 0; c < TrendChannels; ++c) {
+        if (!shown_[size_t(c)]) continue;
+        painter.setPen(QPen(ChannelColour(c), 3));
+        painter.drawLine(x, middle, x + 22, middle);
+        const QString name = QStringLiteral("CH%1").arg(c + 1);
+        painter.setPen(Qt::black);
+        painter.drawText(x + 28, middle + metrics.ascent() / 2 - 1, name);
+        x += 28 + metrics.horizontalAdvance(name) + 18;
+    }
+    const QPolygonF triangle{QPointF(x, middle + FaultMarkSize / 2.0),
+                             QPointF(x + FaultMarkSize, middle + FaultMarkSize / 2.0),
+                             QPointF(x + FaultMarkSize / 2.0, middle - FaultMarkSize / 2.0)};
+    painter.setPen(Qt::darkGray);
+    painter.setBrush(Qt::gray);
+    painter.drawPolygon(triangle);
+    painter.setPen(Qt::black);
+    painter.drawText(x + FaultMarkSize + 6, middle + metrics.ascent() / 2 - 1,
+                     tr("传感器故障（错误），标在时间轴上，颜色同通道"));
+    return image;
+}
+
 void TrendChart::fitTemperatureAxis(const std::array<TrendTrace, TrendChannels>& traces) {
     // Each column keeps its lowest and highest value, so the thinned points hold the span's extremes.
     double low = qInf(), high = -qInf();

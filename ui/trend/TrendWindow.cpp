@@ -1,5 +1,8 @@
 #include "ui/trend/TrendWindow.h"
 
+#include "record/WholeFile.h"
+
+#include <QBuffer>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -158,8 +161,12 @@ void TrendWindow::exportPicture() {
                              : QFileDialog::getSaveFileName(this, QStringLiteral("导出图片"), proposed,
                                                             QStringLiteral("PNG 图片 (*.png)"));
     if (path.isEmpty()) return;
-    if (!chart_->grab().save(path, "PNG"))
-        warn(QStringLiteral("无法保存图片“%1”。").arg(QDir::toNativeSeparators(path)));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    chart_->picture().save(&buffer, "PNG");
+    if (const auto failure = WriteWholeFile(path, png))
+        warn(tr("无法保存图片“%1”：%2。").arg(QDir::toNativeSeparators(path), *failure));
 }
 
 QString TrendWindow::proposedName(const QString& suffix) const {

@@ -1,0 +1,74 @@
+#include "record/SettingsStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+
+namespace {
+
+QString ApplicationName() {
+    const QString name = QCoreApplication::applicationName();
+    return name.isEmpty() ? QStringLiteral("krt6080e") : name;
+}
+
+QString UserSettingsPath() {
+    const QString name = ApplicationName();
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, name, name).fileName();
+}
+
+// The number of the first line on which a quote opens and is not closed: Qt's reader takes the
+// rest of the file as that one value. 0 when every line is whole.
+int LineWithStrayQuote(const QByteArray& content) {
+    const QList<QByteArray> lines = content.split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        if (line.startsWith(';') || line.startsWith('#') || line.startsWith('[')) continue;
+        bool open = false;
+        for (qsizetype k = 0; k < line.size(); ++k) {
+            if (line[k] == '\\')
+                ++k; // an escaped character, a quote among them
+            else if (line[k] == '"')
+                open = !open;
+        }
+        if (open) return int(i + 1);
+    }
+    return 0;
+}
+
+std::optional<QString> Check(const QString& path) {
+    QFile file(path);
+    if (!file.exists()) return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly))
+        return QCoreApplication::translate(
+                   "SettingsStore", "无法读取设置文件 %1（%2）。本次运行使用默认设置，不会改写该文件。")
+            .arg(QDir::toNativeSeparators(path), file.errorString());
+    if (const int line = LineWithStrayQuote(file.readAll()))
+        return QCoreApplication::translate("SettingsStore",
+                                           "设置文件 %1 第 %2 行的引号不成对，其后的内容无法读取。"
+                                           "本次运行使用默认设置，不会改写该文件；请修正该行后重新启动。")
+            .arg(QDir::toNativeSeparators(path))
+            .arg(line);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> SettingsFileProblem() {
+    // Judged once per file and run: a file found broken stays untouched for the whole run.
+    static QHash<QString, std::optional<QString>> judged;
+    const QString path = UserSettingsPath();
+    const auto found = judged.constFind(path);
+    if (found != judged.constEnd()) return *found;
+    return *judged.insert(path, Check(path));
+}
+
+QSettings SettingsStore() {
+    if (SettingsFileProblem()) {
+        static QTemporaryDir scratch;
+        return QSettings(scratch.filePath(QStringLiteral("settings.conf")), QSettings::IniFormat);
+    }
+    const QString name = ApplicationName();
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, name, name);
+}

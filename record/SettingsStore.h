@@ -1,0 +1,15 @@
+// The per-user settings store: native format, organisation and application both the program's name.
+// A settings file that cannot be read whole (a stray quote hides everything after it) is never
+// written back: the run then keeps its settings in a file of its own that is dropped at exit, and
+// starts from the defaults.
+#pragma once
+
+#include <QSettings>
+#include <QString>
+#include <optional>
+
+QSettings SettingsStore();
+
+// Why the user's settings file cannot be read whole, for a message; nothing when it can (or when
+// there is none yet).
+std::optional<QString> SettingsFileProblem();
