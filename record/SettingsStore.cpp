@@ -1,9 +1,10 @@
 #include "record/SettingsStore.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QHash>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -56,12 +57,22 @@ std::optional<QString> Check(const QString& path) {
 } // namespace
 
 std::optional<QString> SettingsFileProblem() {
-    // Judged once per file and run: a file found broken stays untouched for the whole run.
-    static QHash<QString, std::optional<QString>> judged;
+    // Judged again only when the file changes (the user mended it): the tool itself never writes a
+    // file it found broken.
+    struct Judged {
+        QString path;
+        QDateTime modified;
+        qint64 size = -1;
+        std::optional<QString> problem;
+    };
+    static Judged last;
     const QString path = UserSettingsPath();
-    const auto found = judged.constFind(path);
-    if (found != judged.constEnd()) return *found;
-    return *judged.insert(path, Check(path));
+    const QFileInfo info(path);
+    const QDateTime modified = info.lastModified();
+    const qint64 size = info.exists() ? info.size() : -1;
+    if (path != last.path || modified != last.modified || size != last.size)
+        last = {path, modified, size, Check(path)};
+    return last.problem;
 }
 
 QSettings SettingsStore() {

@@ -11,5 +11,5 @@
 QSettings SettingsStore();
 
 // Why the user's settings file cannot be read whole, for a message; nothing when it can (or when
-// there is none yet).
+// there is none yet). A file found broken is judged again only once it has changed.
 std::optional<QString> SettingsFileProblem();

@@ -383,6 +383,33 @@ private slots:
         QCOMPARE(rig.monitor(), QStringLiteral(" 发送: \n01 03 00 28 00 01 04 02\n"));
     }
 
+    // A stray quote hides everything after it from Qt's reader: the user is told once, the window
+    // starts from the defaults, and the file is never written while the run lasts.
+    void brokenSettingsFileIsLeftAlone() {
+        const QString path = Store().fileName();
+        const QByteArray content = "[Config]\nComPort=1\nBaudrate=\"6\n\n[Ports]\nCOM5=/made-up/ttyUSB0\n";
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(content);
+        }
+        {
+            WindowRig rig({1, 3});
+            QCOMPARE(rig.messages.size(), 1);
+            const QString& text = rig.messages[0].text;
+            QVERIFY2(text.contains(QDir::toNativeSeparators(path)) &&
+                         text.contains(QStringLiteral("第 3 行")),
+                     qPrintable(text));
+            QCOMPARE(rig.w().form().ComboPort->currentText(), QStringLiteral("COM1"));
+            QCOMPARE(rig.w().form().Combt->currentText(), QStringLiteral("300"));
+            QVERIFY(rig.open(3, QStringLiteral("19200")));
+            rig.w().monitor().setShowTimes(true);
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+    }
+
     void entriesNameTheirDevice() {
         qputenv("KRT6080E_PORTS", "1=/dev/pts/77,3=/tmp/sim-link");
         WindowRig rig({1, 3});
