@@ -246,10 +246,26 @@ private slots:
         QVERIFY(lines[1].endsWith(",,,,,,,,,无应答\r"));
         QVERIFY(lines[2].endsWith(",25.1,25.2,25.3,25.4,25.5,25.6,25.7,25.8,\r"));
 
+        rig.window.channelRow(2).shown->setChecked(false); // CH3 hidden: not in the legend
         rig.window.exportButton()->click();
         QImage picture(rig.pngPath, "PNG");
         QVERIFY(!picture.isNull());
-        QCOMPARE(picture.size(), rig.window.chart().size() * rig.window.chart().devicePixelRatio());
+        const QSize plot = rig.window.chart().size() * rig.window.chart().devicePixelRatio();
+        QCOMPARE(picture.width(), plot.width());
+        QVERIFY(picture.height() > plot.height());
+        // The date and span above the plot, the legend below it: the colours of the shown channels.
+        const auto coloursIn = [&](int fromRow, int toRow) {
+            QSet<QRgb> colours;
+            for (int y = fromRow; y < toRow; ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    colours.insert(picture.pixel(x, y) & 0xFFFFFF);
+            return colours;
+        };
+        const int band = (picture.height() - plot.height()) / 2;
+        const QSet<QRgb> legend = coloursIn(picture.height() - band, picture.height());
+        for (int c = 0; c < 8; ++c)
+            QCOMPARE(legend.contains(TrendChart::ChannelColour(c).rgb() & 0xFFFFFF), c != 2);
+        QVERIFY(coloursIn(0, band).contains(0x000000)); // the heading's text
         QVERIFY(rig.warnings.isEmpty());
     }
 

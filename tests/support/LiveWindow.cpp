@@ -10,7 +10,11 @@ LiveWindow::LiveWindow(const QString& portMap)
     : mappedPorts_(portMap),
       w(frmMainEnv{nullptr, nullptr,
                    [this](const QString& text, const QString&, QMessageBox::Icon) { messages << text; },
-                   SystemRoots{}}) {}
+                   SystemRoots{}, MonitorEnv{},
+                   [this](const QString& text, const QString&) {
+                       questions << text;
+                       return true;
+                   }}) {}
 
 bool LiveWindow::open(const QString& rate, int port) {
     w.form().ComboPort->setCurrentIndex(w.form().ComboPort->findText(QStringLiteral("COM%1").arg(port)));

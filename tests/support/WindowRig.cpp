@@ -30,7 +30,11 @@ void WindowRig::load() {
                    [this](const QString& text, const QString& title, QMessageBox::Icon icon) {
                        messages.append({text, title, icon});
                    },
-                   roots_, monitor_});
+                   roots_, monitor_,
+                   [this](const QString& text, const QString& title) {
+                       questions.append({text, title, QMessageBox::Question});
+                       return answer;
+                   }});
 }
 
 bool WindowRig::open(int port, const QString& rate) {

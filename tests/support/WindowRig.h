@@ -48,6 +48,8 @@ public:
     FakePComm lib;
     VirtualClock clock;
     QList<CapturedMessage> messages;
+    QList<CapturedMessage> questions; // the window's questions, each answered by answer
+    bool answer = true;
     std::unique_ptr<frmMain> window;
 
     frmMain& w() { return *window; }

@@ -30,6 +30,9 @@ class frmMain;
 // Shows a message box: text, title (empty: the application's title) and icon, with an OK button.
 using MessageFn = std::function<void(const QString& text, const QString& title, QMessageBox::Icon icon)>;
 
+// Asks a question with the buttons yes and no (no the default): true for yes.
+using QuestionFn = std::function<bool(const QString& text, const QString& title)>;
+
 // What the window takes from outside. Left empty: the Qt Serial Port backend, the system clock,
 // real message boxes, the system's own device, sysfs and process trees.
 struct frmMainEnv {
@@ -38,6 +41,7 @@ struct frmMainEnv {
     MessageFn showMessage{};
     SystemRoots roots{};
     MonitorEnv monitor{}; // its context (the port in force) is the window's own
+    QuestionFn ask{};
 };
 
 class frmMain : public QWidget {
@@ -70,8 +74,12 @@ public:
 
     void ShowMessage(const QString& text, const QString& title = {},
                      QMessageBox::Icon icon = QMessageBox::Information);
+    bool Ask(const QString& text, const QString& title);
     // The station token from Slaveaddr; empty (after telling the user) when it is not a whole number.
     std::optional<QString> StationOrWarn();
+    // The same for a write or a restart, named by what: at station 0, the broadcast address that
+    // every module on the line takes, only once the user has agreed, asked once a run.
+    std::optional<QString> StationForWriteOrAsk(const QString& what);
     // A value box's text as a register word: the number times scale, rounded ties to even, signed
     // 16-bit. Empty (after telling the user which box and what is wrong) when it cannot be sent.
     std::optional<quint16> RegisterWordOrWarn(const QString& text, double scale, const QString& where);
@@ -125,4 +133,6 @@ private:
     MonitorBox* Monitor = nullptr;
     WinTimer* ReplyTimeout = nullptr; // one-shot: armed by SendCommand, stopped by a valid frame
     QHash<int, std::function<void()>> Decoders;
+    bool BroadcastAgreed = false;
+    bool LastRequestBroadcast = false; // the last frame sent went to station 0
 };
