@@ -4,12 +4,14 @@
 #include "codec/NumberText.h"
 
 #include "serial/Global.h"
+
+#include <QCoreApplication>
 #include <cmath>
 
 namespace {
 
-const QStringList LineOptions = {"--port",    "--baud",    "--parity", "--stop",
-                                 "--station", "--timeout", "--retries"};
+const QStringList LineOptions = {"--port",    "--baud",    "--parity",       "--stop",
+                                 "--station", "--timeout", "--byte-timeout", "--retries"};
 
 // The options each command takes beyond --json, --quiet, --verbose and --help.
 QStringList CommandOptions(const QString& command) {
@@ -20,8 +22,8 @@ QStringList CommandOptions(const QString& command) {
         {"set", LineOptions + QStringList{"--no-verify"}},
         {"restart", LineOptions + QStringList{"--no-verify"}},
         {"reset", LineOptions + QStringList{"--no-verify"}},
-        {"scan", QStringList{"--port", "--parity", "--stop", "--timeout", "--retries", "--ports", "--bauds",
-                             "--stations"}},
+        {"scan", QStringList{"--port", "--parity", "--stop", "--timeout", "--byte-timeout", "--retries",
+                             "--ports", "--bauds", "--stations"}},
         {"calibrate", LineOptions + QStringList{"--reference", "--channels", "--samples", "--tolerance",
                                                 "--interval", "--no-verify"}},
         {"backup", LineOptions},
@@ -107,10 +109,10 @@ std::optional<QList<int>> ParseNumberRange(const QString& text, int low, int hig
 CliOptions ParseCliOptions(const QStringList& args) {
     static const QStringList flags = {"--json",       "--quiet", "--verbose", "--help",
                                       "--hundredths", "--high",  "--raw",     "--no-verify"};
-    static const QStringList valued = {"--port",      "--baud",     "--parity",  "--stop",      "--station",
-                                       "--timeout",   "--retries",  "--ports",   "--bauds",     "--stations",
-                                       "--reference", "--channels", "--samples", "--tolerance", "--interval",
-                                       "--count",     "--csv"};
+    static const QStringList valued = {
+        "--port",         "--baud",    "--parity",    "--stop",     "--station",  "--timeout",
+        "--byte-timeout", "--retries", "--ports",     "--bauds",    "--stations", "--reference",
+        "--channels",     "--samples", "--tolerance", "--interval", "--count",    "--csv"};
     CliOptions o;
     for (qsizetype i = 0; i < args.size(); ++i) {
         QString name = args[i], value;
@@ -171,6 +173,8 @@ CliOptions ParseCliOptions(const QStringList& args) {
             o.stationGiven = true;
         } else if (name == "--timeout")
             o.timeoutMs = Integer(name, value, 1, 60000);
+        else if (name == "--byte-timeout")
+            o.byteTimeoutMs = Integer(name, value, 1, 60000);
         else if (name == "--retries")
             o.retries = Integer(name, value, 0, 100);
         else if (name == "--ports") {
@@ -223,44 +227,48 @@ CliOptions ParseCliOptions(const QStringList& args) {
 }
 
 QString CliUsage() {
-    return QStringLiteral(
-        "用法: krt6080e-cli [选项] 命令 [参数]\n"
-        "KRT6080E 八通道 NTC 温度变送器的命令行调试工具（Modbus RTU）。\n"
-        "\n"
-        "命令:\n"
-        "  ports                          列出 COM 端口映射，以及每个端口能否打开\n"
-        "  read temps [--hundredths]      读八个通道的温度（0.1 ℃，或 0.01 ℃）\n"
-        "  read ntc [--high]              读八个通道的 NTC 阻值（16 位，或 32 位）\n"
-        "  read offsets | bvalues         读偏移值 / 传感器B值\n"
-        "  read settings | id | module-temp  读通信参数 / 硬件随机数 / 模块温度\n"
-        "  write offset CH=VALUE...       写偏移值（℃，两位小数）\n"
-        "  write bvalue CH=VALUE...       写传感器B值\n"
-        "  set station N | baud RATE | parity none|odd|even | stop 1|1.5|2\n"
-        "                                 写模块的站地址和通信参数\n"
-        "  restart | reset                重启模块 / 复位通信参数（上电后 2 秒内有效）\n"
-        "  scan                           按端口、波特率和站地址查找模块\n"
-        "  calibrate --reference T        按参考温度校准各通道的偏移值\n"
-        "  backup FILE | restore FILE     备份 / 恢复模块的参数、偏移值和B值（JSON 文件）\n"
-        "  watch                          连续读温度，每次一行（或 CSV 一行）\n"
-        "  krt6080e-cli 命令 --help       显示命令的帮助\n"
-        "\n"
-        "选项:\n"
-        "  --port COMn|设备    端口（COM 编号按窗口程序的 COM 映射，或设备路径）\n"
-        "  --baud RATE         波特率（默认 9600）: 300 600 1200 2400 4800 9600 19200 38400 57600 115200\n"
-        "  --parity P          校验: none（默认）、odd、even\n"
-        "  --stop S            停止位: 1（默认）或 2\n"
-        "  --station N         站地址 1 到 247（默认 1）；0 只用于模块的读所有（read offsets / bvalues）\n"
-        "  --timeout MS        等待应答的毫秒数（默认 300，scan 默认 50）\n"
-        "  --retries N         无应答或应答有误时的重试次数（默认 2，scan 默认 0）\n"
-        "  --json              在标准输出上输出一个 JSON 文档\n"
-        "  --quiet             标准输出上不输出结果（只看退出码）\n"
-        "  --verbose           在标准错误上输出每一帧（十六进制）和时间（毫秒）\n"
-        "  --no-verify         写入后不读回比较\n"
-        "  --help              显示帮助\n"
-        "\n"
-        "退出码:\n"
-        "  0 完成  2 用法错误  3 端口无法打开  4 无应答  5 异常应答  6 校验（读回比较）失败\n"
-        "  7 文件错误  8 拒绝执行（校准条件不满足）\n");
+    return QStringLiteral("用法: krt6080e-cli [选项] 命令 [参数]\n"
+                          "KRT6080E 八通道 NTC 温度变送器的命令行调试工具（Modbus RTU）。\n"
+                          "\n"
+                          "命令:\n"
+                          "  ports                          列出 COM 端口映射，以及每个端口能否打开\n"
+                          "  read temps [--hundredths]      读八个通道的温度（0.1 ℃，或 0.01 ℃）\n"
+                          "  read ntc [--high]              读八个通道的 NTC 阻值（16 位，或 32 位）\n"
+                          "  read offsets | bvalues         读偏移值 / 传感器B值\n"
+                          "  read settings | id | module-temp  读通信参数 / 硬件随机数 / 模块温度\n"
+                          "  write offset CH=VALUE...       写偏移值（℃，两位小数）\n"
+                          "  write bvalue CH=VALUE...       写传感器B值\n"
+                          "  set station N | baud RATE | parity none|odd|even | stop 1|1.5|2\n"
+                          "                                 写模块的站地址和通信参数\n"
+                          "  restart | reset                重启模块 / 复位通信参数（上电后 2 秒内有效）\n"
+                          "  scan                           按端口、波特率和站地址查找模块\n"
+                          "  calibrate --reference T        按参考温度校准各通道的偏移值\n"
+                          "  backup FILE | restore FILE     备份 / 恢复模块的参数、偏移值和B值（JSON 文件）\n"
+                          "  watch                          连续读温度，每次一行（或 CSV 一行）\n"
+                          "  krt6080e-cli 命令 --help       显示命令的帮助\n"
+                          "\n"
+                          "选项:\n"
+                          "  --port COMn|设备    端口（COM 编号按窗口程序的 COM 映射，或设备路径）\n"
+                          "  --baud RATE         波特率（默认 9600）: 300 600 1200 2400 4800 9600 19200 "
+                          "38400 57600 115200\n"
+                          "  --parity P          校验: none（默认）、odd、even\n"
+                          "  --stop S            停止位: 1（默认）或 2\n"
+                          "  --station N         站地址 1 到 247（默认 1）；0 只用于模块的读所有（read "
+                          "offsets / bvalues）\n"
+                          "  --timeout MS        等待应答的毫秒数（默认 300，scan 默认 50）\n") +
+           QCoreApplication::translate(
+               "CliUsage", "  --byte-timeout MS   应答中途静默多久算作应答不完整（默认 500 毫秒）\n") +
+           QStringLiteral(
+               "  --retries N         无应答或应答有误时的重试次数（默认 2，scan 默认 0）\n"
+               "  --json              在标准输出上输出一个 JSON 文档\n"
+               "  --quiet             标准输出上不输出结果（只看退出码）\n"
+               "  --verbose           在标准错误上输出每一帧（十六进制）和时间（毫秒）\n"
+               "  --no-verify         写入后不读回比较\n"
+               "  --help              显示帮助\n"
+               "\n"
+               "退出码:\n"
+               "  0 完成  2 用法错误  3 端口无法打开  4 无应答  5 异常应答  6 校验（读回比较）失败\n"
+               "  7 文件错误  8 拒绝执行（校准条件不满足）\n");
 }
 
 QString CommandUsage(const QString& command) {
