@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -82,4 +83,19 @@ QSettings SettingsStore() {
     }
     const QString name = ApplicationName();
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, name, name);
+}
+
+namespace {
+const QString SaveFolderKey = QStringLiteral("Files/LastFolder");
+}
+
+QString SaveProposal(const QString& stem, const QDateTime& time, const QString& suffix) {
+    QString folder = SettingsStore().value(SaveFolderKey).toString();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(folder).filePath(stem + u'_' + time.toString(QStringLiteral("yyyyMMdd_HHmmss")) + suffix);
+}
+
+void RememberSaveFolder(const QString& path) {
+    if (!path.isEmpty()) SettingsStore().setValue(SaveFolderKey, QFileInfo(path).absolutePath());
 }

@@ -4,6 +4,7 @@
 // starts from the defaults.
 #pragma once
 
+#include <QDateTime>
 #include <QSettings>
 #include <QString>
 #include <optional>
@@ -13,3 +14,9 @@ QSettings SettingsStore();
 // Why the user's settings file cannot be read whole, for a message; nothing when it can (or when
 // there is none yet). A file found broken is judged again only once it has changed.
 std::optional<QString> SettingsFileProblem();
+
+// The file a save dialog offers: stem, the date and time, suffix ("温度趋势_20261231_084012.png"), in
+// the folder of the last file saved (the documents folder before any).
+QString SaveProposal(const QString& stem, const QDateTime& time, const QString& suffix);
+// Remembers the folder of a file the user chose to save to, for the next proposal.
+void RememberSaveFolder(const QString& path);

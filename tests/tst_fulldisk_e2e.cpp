@@ -118,7 +118,7 @@ void tst_fulldisk_e2e::savedLogKeepsOldFile() {
     const QString path = InDisk(QStringLiteral("saved.log"));
     WriteOld(path);
     QPlainTextEdit box;
-    MonitorBox monitor(&box, {.askSavePath = [&] { return path; }, .sessionFile = false});
+    MonitorBox monitor(&box, {.askSavePath = [&](const QString&) { return path; }, .sessionFile = false});
     for (int i = 0; i < 2000; ++i)
         monitor.append(QStringLiteral("发送: 01 03 00 28 00 08 C4 04"));
     QVERIFY(SmallDisk::Fill());

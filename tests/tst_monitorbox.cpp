@@ -36,13 +36,21 @@ struct Rig {
     QList<QUrl> opened;
     QString context = QStringLiteral("COM1 9600");
     QString savePath;
+    QStringList proposals; // what the save dialog offered
+    bool fileManager = true;
     std::unique_ptr<MonitorBox> monitor;
 
     explicit Rig(const QString& logFolder = {}) {
         box.setPlainText(StartText);
         monitor = std::make_unique<MonitorBox>(
-            &box, MonitorEnv{[this] { return now; }, [this] { return context; }, [this] { return savePath; },
-                             [this](const QUrl& url) { opened << url; },
+            &box, MonitorEnv{[this] { return now; }, [this] { return context; }, [this](const QString& offered) {
+                                 proposals << offered;
+                                 return savePath;
+                             },
+                             [this](const QUrl& url) {
+                                 opened << url;
+                                 return fileManager;
+                             },
                              logFolder.isEmpty() ? dir.filePath(QStringLiteral("logs")) : logFolder});
     }
     QString text() const { return box.toPlainText(); }

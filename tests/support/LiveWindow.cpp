@@ -9,9 +9,9 @@ void MapPorts(const QString& portMap) {
 LiveWindow::LiveWindow(const QString& portMap)
     : mappedPorts_(portMap),
       w(frmMainEnv{nullptr, nullptr,
-                   [this](const QString& text, const QString&, QMessageBox::Icon) { messages << text; },
+                   [this](const QString& text, const QString&, QMessageBox::Icon, QWidget*) { messages << text; },
                    SystemRoots{}, MonitorEnv{},
-                   [this](const QString& text, const QString&) {
+                   [this](const QString& text, const QString&, QWidget*) {
                        questions << text;
                        return true;
                    }}) {}

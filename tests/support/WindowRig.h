@@ -25,6 +25,7 @@ struct CapturedMessage {
     QString text;
     QString title;
     QMessageBox::Icon icon;
+    QWidget* over; // the window it opens over
 };
 
 class WindowRig {

@@ -37,11 +37,11 @@ MonitorBox::MonitorBox(QPlainTextEdit* box, MonitorEnv env, QObject* parent)
     : QObject(parent), box_(box), env_(std::move(env)) {
     if (!env_.now) env_.now = [] { return QDateTime::currentDateTime(); };
     if (!env_.askSavePath)
-        env_.askSavePath = [this] {
-            return QFileDialog::getSaveFileName(box_->window(), QStringLiteral("保存日志"), QString(),
+        env_.askSavePath = [this](const QString& proposed) {
+            return QFileDialog::getSaveFileName(box_->window(), QStringLiteral("保存日志"), proposed,
                                                 QStringLiteral("文本文件 (*.txt *.log);;所有文件 (*)"));
         };
-    if (!env_.openFolder) env_.openFolder = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    if (!env_.openFolder) env_.openFolder = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     if (env_.logFolder.isEmpty()) env_.logFolder = SessionLog::DefaultFolder();
 
     // Undo would keep every line ever logged; the cap drops the oldest (the last block is the empty
@@ -132,8 +132,9 @@ bool MonitorBox::save(const QString& path, QString* error) {
 }
 
 void MonitorBox::saveAs() {
-    const QString path = env_.askSavePath();
+    const QString path = env_.askSavePath(SaveProposal(tr("日志"), env_.now(), QStringLiteral(".txt")));
     if (path.isEmpty()) return;
+    RememberSaveFolder(path);
     QString error;
     if (save(path, &error))
         append(QStringLiteral("日志已保存: ") + QDir::toNativeSeparators(path));
@@ -151,6 +152,16 @@ QMenu* MonitorBox::createContextMenu(const QPoint& pos) {
     connect(menu->addAction(QStringLiteral("保存日志…")), &QAction::triggered, this, &MonitorBox::saveAs);
     connect(menu->addAction(QStringLiteral("清除")), &QAction::triggered, this, &MonitorBox::clear);
     connect(menu->addAction(QStringLiteral("打开日志文件夹")), &QAction::triggered, this,
-            [this] { env_.openFolder(QUrl::fromLocalFile(env_.logFolder)); });
+            [this] { openLogFolder(); });
     return menu;
+}
+
+// The path is logged as well: a desktop without a file manager may accept the request and show
+// nothing.
+void MonitorBox::openLogFolder() {
+    const QString folder = QDir::toNativeSeparators(env_.logFolder);
+    if (env_.openFolder(QUrl::fromLocalFile(env_.logFolder)))
+        append(tr("日志文件夹：%1").arg(folder));
+    else
+        append(tr("没有可用的文件管理器，无法打开日志文件夹。日志文件夹是：%1").arg(folder));
 }

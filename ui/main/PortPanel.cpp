@@ -71,6 +71,11 @@ void frmMain::SetButtonState() {
     ui->ComboPort->setEnabled(!open);
     ui->cmdOpenPort->setEnabled(!open);
     ui->cmdClosePort->setEnabled(open);
+    emit PortOpenChanged(open);
+}
+
+bool frmMain::PortIsOpen() const {
+    return oComm && oComm->PortOpen();
 }
 
 void frmMain::cmdOpenPort_Click() {

@@ -53,19 +53,21 @@ frmMain::frmMain(frmMainEnv env, QWidget* parent)
     Form_Load();
 }
 
-void frmMain::ShowMessage(const QString& text, const QString& title, QMessageBox::Icon icon) {
+void frmMain::ShowMessage(const QString& text, const QString& title, QMessageBox::Icon icon, QWidget* over) {
+    if (!over) over = this;
     if (env_.showMessage) {
-        env_.showMessage(text, title, icon);
+        env_.showMessage(text, title, icon, over);
         return;
     }
     QMessageBox box(icon, title.isEmpty() ? QApplication::applicationDisplayName() : title, text,
-                    QMessageBox::Ok, this);
+                    QMessageBox::Ok, over);
     box.exec();
 }
 
-bool frmMain::Ask(const QString& text, const QString& title) {
-    if (env_.ask) return env_.ask(text, title);
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, this);
+bool frmMain::Ask(const QString& text, const QString& title, QWidget* over) {
+    if (!over) over = this;
+    if (env_.ask) return env_.ask(text, title, over);
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, over);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }

@@ -27,11 +27,13 @@ namespace Ui {
 class frmMain;
 }
 
-// Shows a message box: text, title (empty: the application's title) and icon, with an OK button.
-using MessageFn = std::function<void(const QString& text, const QString& title, QMessageBox::Icon icon)>;
+// Shows a message box over the window over: text, title (empty: the application's title) and icon,
+// with an OK button.
+using MessageFn =
+    std::function<void(const QString& text, const QString& title, QMessageBox::Icon icon, QWidget* over)>;
 
-// Asks a question with the buttons yes and no (no the default): true for yes.
-using QuestionFn = std::function<bool(const QString& text, const QString& title)>;
+// Asks a question over the window over with the buttons yes and no (no the default): true for yes.
+using QuestionFn = std::function<bool(const QString& text, const QString& title, QWidget* over)>;
 
 // What the window takes from outside. Left empty: the Qt Serial Port backend, the system clock,
 // real message boxes, the system's own device, sysfs and process trees.
@@ -72,9 +74,11 @@ public:
     std::optional<quint16> RecvWord(int highIndex) const; // unsigned, high byte first
     std::optional<qint16> RecvInt16(int highIndex) const; // signed 16-bit, high byte first
 
+    // Over this window unless another of its windows (the trend window) is named.
     void ShowMessage(const QString& text, const QString& title = {},
-                     QMessageBox::Icon icon = QMessageBox::Information);
-    bool Ask(const QString& text, const QString& title);
+                     QMessageBox::Icon icon = QMessageBox::Information, QWidget* over = nullptr);
+    bool Ask(const QString& text, const QString& title, QWidget* over = nullptr);
+    bool PortIsOpen() const;
     // The station token from Slaveaddr; empty (after telling the user) when it is not a whole number.
     std::optional<QString> StationOrWarn();
     // The same for a write or a restart, named by what: at station 0, the broadcast address that
@@ -90,6 +94,7 @@ public:
 
 signals:
     void CommandSent();                                    // a frame went out through SendCommand
+    void PortOpenChanged(bool open);                       // opened, closed or lost
     void TemperaturesDecoded(const TrendReading& reading); // the read-all decoder ran
 
 private:

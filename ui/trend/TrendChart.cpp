@@ -48,7 +48,9 @@ public:
         QPolygonF polyline;
         for (int c = 0; c < TrendChannels; ++c) {
             // A one-pixel cosmetic pen takes the rasteriser's fast path; a wider one strokes the
-            // zigzag of the thinned columns as one outline, a hundred times slower.
+            // zigzag of the thinned columns as one outline, a hundred times slower. Neighbouring hues
+            // need a line about two pixels wide: the one-pixel line is drawn again one pixel lower and
+            // one pixel to the right.
             QPen pen(TrendChart::ChannelColour(c), 1);
             pen.setCosmetic(true);
             painter->setPen(pen);
@@ -58,10 +60,14 @@ public:
                 for (qsizetype i = 0; i < run.size(); ++i)
                     polyline[i] = QPointF(area.left() + (run[i].x() - domain.left()) * sx,
                                           area.bottom() - (run[i].y() - domain.top()) * sy);
-                if (polyline.size() == 1)
-                    painter->drawEllipse(polyline[0], 1.5, 1.5); // a value between two gaps
-                else
+                if (polyline.size() == 1) {
+                    painter->drawEllipse(polyline[0], 2, 2); // a value between two gaps
+                    continue;
+                }
+                for (const QPointF offset : {QPointF(0, 0), QPointF(0, 1), QPointF(1, -1)}) {
+                    polyline.translate(offset);
                     painter->drawPolyline(polyline);
+                }
             }
         }
     }
