@@ -20,7 +20,7 @@ class QPlainTextEdit;
 // file manager, the user's log folder, no context.
 struct MonitorEnv {
     std::function<QDateTime()> now{};
-    std::function<QString()> context{};     // stands in the session file before each line, e.g. "COM1 9600"
+    std::function<QString()> context{}; // stands in the session file before each line, e.g. "COM1 9600"
     std::function<QString(const QString& proposed)> askSavePath{}; // empty answer: cancelled
     std::function<bool(const QUrl&)> openFolder{};                 // false: nothing could open it
     QString logFolder{};

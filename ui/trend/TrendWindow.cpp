@@ -142,8 +142,8 @@ void TrendWindow::toggleRecording() {
         updateStatus();
         return;
     }
-    const QString path =
-        askPath(env_.csvPath, QStringLiteral("开始记录"), QStringLiteral(".csv"), QStringLiteral("CSV 文件 (*.csv)"));
+    const QString path = askPath(env_.csvPath, QStringLiteral("开始记录"), QStringLiteral(".csv"),
+                                 QStringLiteral("CSV 文件 (*.csv)"));
     if (path.isEmpty()) return;
     if (!csv_.open(path)) {
         warn(QStringLiteral("无法写入记录文件“%1”：%2。没有开始记录，曲线照常继续。")
@@ -155,8 +155,8 @@ void TrendWindow::toggleRecording() {
 }
 
 void TrendWindow::exportPicture() {
-    const QString path =
-        askPath(env_.pngPath, QStringLiteral("导出图片"), QStringLiteral(".png"), QStringLiteral("PNG 图片 (*.png)"));
+    const QString path = askPath(env_.pngPath, QStringLiteral("导出图片"), QStringLiteral(".png"),
+                                 QStringLiteral("PNG 图片 (*.png)"));
     if (path.isEmpty()) return;
     QByteArray png;
     QBuffer buffer(&png);
@@ -168,9 +168,12 @@ void TrendWindow::exportPicture() {
 
 QString TrendWindow::askPath(const std::function<QString(const QString&)>& injected, const QString& title,
                              const QString& suffix, const QString& filter) {
-    const QString proposed =
-        SaveProposal(QStringLiteral("温度趋势"), QDateTime::fromMSecsSinceEpoch(env_.wallMs ? env_.wallMs() : QDateTime::currentMSecsSinceEpoch()), suffix);
-    const QString path = injected ? injected(proposed) : QFileDialog::getSaveFileName(this, title, proposed, filter);
+    const QString proposed = SaveProposal(
+        QStringLiteral("温度趋势"),
+        QDateTime::fromMSecsSinceEpoch(env_.wallMs ? env_.wallMs() : QDateTime::currentMSecsSinceEpoch()),
+        suffix);
+    const QString path =
+        injected ? injected(proposed) : QFileDialog::getSaveFileName(this, title, proposed, filter);
     RememberSaveFolder(path);
     return path;
 }
@@ -179,10 +182,10 @@ void TrendWindow::closeEvent(QCloseEvent* event) {
     const QString question =
         tr("有 %1 个样本没有记录到文件，关闭窗口后它们就没有了。\n仍要关闭吗？（可先点“导出图片”保存曲线）")
             .arg(unrecorded_);
-    if (unrecorded_ > 0 && !(env_.ask ? env_.ask(question)
-                                      : QMessageBox::question(this, windowTitle(), question,
-                                                              QMessageBox::Yes | QMessageBox::No,
-                                                              QMessageBox::No) == QMessageBox::Yes)) {
+    if (unrecorded_ > 0 &&
+        !(env_.ask ? env_.ask(question)
+                   : QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No,
+                                           QMessageBox::No) == QMessageBox::Yes)) {
         event->ignore();
         return;
     }
