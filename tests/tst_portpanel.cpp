@@ -287,6 +287,37 @@ private slots:
         QVERIFY(rig.monitor().contains(QStringLiteral("发送")));
     }
 
+    // A port lost while another program has the device open: that program is named as a reader that
+    // took the bytes. The program serving a pseudo-terminal (it holds a master too) is not one.
+    void lostToAnotherReaderNamesIt_data() {
+        QTest::addColumn<bool>("reader");
+        QTest::newRow("only its server holds it") << false;
+        QTest::newRow("cat reads it too") << true;
+    }
+    void lostToAnotherReaderNamesIt() {
+        QFETCH(bool, reader);
+        FakeSystem sys;
+        const QString device = sys.addNode(QStringLiteral("pts/7"));
+        sys.addProcess(4242, QStringLiteral("krt6080e-sim"), device);
+        QVERIFY(QFile::link(QStringLiteral("/dev/ptmx"), sys.path(QStringLiteral("proc/4242/fd/6"))));
+        if (reader) sys.addProcess(77, QStringLiteral("cat"), device);
+        qputenv("KRT6080E_PORTS", QFile::encodeName("1=" + device));
+        WindowRig rig({1}, WindowRig::Closed, sys.roots());
+        QVERIFY(rig.open(1));
+        const QString logBefore = rig.monitor();
+        rig.lib.port(1).exists = false; // the library's report of a lost device
+        rig.clock.advance(cComm::PollInterval);
+        QVERIFY(rig.w().form().cmdOpenPort->isEnabled());
+        const QString added = rig.monitor().mid(logBefore.size());
+        QVERIFY2(added.contains(device), qPrintable(added));
+        if (reader)
+            QVERIFY2(added.contains(QStringLiteral("cat（进程 77） 同时在读这个串口")), qPrintable(added));
+        else
+            QVERIFY2(added.contains(QStringLiteral("已断开")) &&
+                         !added.contains(QStringLiteral("krt6080e-sim")),
+                     qPrintable(added));
+    }
+
     void noPortWarnsAndOpenDoesNothing() {
         WindowRig rig(QList<int>{});
         QCOMPARE(rig.messages.size(), 1);

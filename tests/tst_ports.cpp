@@ -292,6 +292,41 @@ private slots:
         QCOMPARE(lib.sio_close(3), QtSerialPComm::BadPort); // nothing was opened
     }
 
+    // The advice for a device this user may not open: usermod only for an account that lacks the group.
+    void permissionAdvice_data() {
+        QTest::addColumn<bool>("groupMayReadWrite");
+        QTest::addColumn<bool>("joinedNotActive");
+        QTest::addColumn<bool>("inDialout");
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<bool>("usermod");
+        QTest::newRow("group may, not joined") << true << false << false << "注销并重新登录" << true;
+        QTest::newRow("group may, joined, not in this login")
+            << true << true << true << "本次登录尚未生效" << false;
+        QTest::newRow("group may not, not in dialout") << false << false << false << "udev" << true;
+        QTest::newRow("group may not, in dialout already")
+            << false << false << true << "已在 dialout 组中" << false;
+    }
+    void permissionAdvice() {
+        QFETCH(bool, groupMayReadWrite);
+        QFETCH(bool, joinedNotActive);
+        QFETCH(bool, inDialout);
+        QFETCH(QString, says);
+        QFETCH(bool, usermod);
+        PortProblem problem;
+        problem.kind = PortProblem::Permission;
+        problem.device = QStringLiteral("ttyUSB0");
+        problem.owner = QStringLiteral("root");
+        problem.group = groupMayReadWrite ? QStringLiteral("dialout") : QStringLiteral("root");
+        problem.groupMayReadWrite = groupMayReadWrite;
+        problem.joinedNotActive = joinedNotActive;
+        problem.inDialout = inDialout;
+        problem.user = QStringLiteral("alice");
+        const QString message = ProblemMessage(QStringLiteral("COM1"), problem);
+        QVERIFY2(message.contains(says), qPrintable(message));
+        QCOMPARE(message.contains(QStringLiteral("usermod")), usermod);
+        if (usermod) QVERIFY(message.contains(QStringLiteral("sudo usermod -aG dialout alice")));
+    }
+
     void pseudoTerminalHeldByItsServerOpens() {
         FakeSystem sys;
         PtyPair pty;
