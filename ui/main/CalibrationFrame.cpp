@@ -24,7 +24,7 @@ using KnownBoxes = std::shared_ptr<std::array<bool, 8>>;
 void SendWordWrite(frmMain& window, const CalibrationFrame& frame, const char* tail,
                    const QList<WordBox>& boxes, const KnownBoxes& known) {
     window.SetPendingCmd(CommandId::ReplyOnlyLogged);
-    const QString title = QString::fromUtf8(frame.title);
+    const QString title = frmMain::tr(frame.title);
     QStringList tokens, unknown;
     for (const WordBox& entry : boxes) {
         const QString where = QStringLiteral("%1 CH%2").arg(title).arg(entry.channel);

@@ -10,6 +10,10 @@
 #include <QMouseEvent>
 
 namespace {
+// The port panel's texts belong with the main window's.
+struct WindowText {
+    Q_DECLARE_TR_FUNCTIONS(frmMain)
+};
 
 QString Entry(int port) {
     return QStringLiteral("COM%1").arg(port);
@@ -92,15 +96,13 @@ void OnBeforeDropDown(QComboBox& list, std::function<void()> beforeOpen) {
 }
 
 QString NoPortMessage(const SystemRoots& roots) {
-    const QString text = QStringLiteral("未发现串口!");
+    const QString text = WindowText::tr("未发现串口!");
 #ifdef Q_OS_WIN
     Q_UNUSED(roots);
     return text;
 #else
     const QString found = NothingUsableFound(ScanPorts(roots));
-    return found.isEmpty()
-               ? text
-               : text + u'\n' + QStringLiteral("找到的设备都不能用：") + found + QStringLiteral("。");
+    return found.isEmpty() ? text : text + u'\n' + WindowText::tr("找到的设备都不能用：%1。").arg(found);
 #endif
 }
 
@@ -111,19 +113,18 @@ QString OpenFailureMessage(int port, int result, int rate, const cComm& comm, co
     if (const auto problem = comm.OpenProblem(port)) return ProblemMessage(Entry(port), *problem);
     PortProblem unknown;
     unknown.device = device.isEmpty() ? Entry(port) : device;
-    unknown.detail = QStringLiteral("串口库拒绝打开");
+    unknown.detail = WindowText::tr("串口库拒绝打开");
     return ProblemMessage(Entry(port), unknown);
 }
 
 QString PortLostLine(int port, const SystemRoots& roots) {
     const QString device = DeviceName(port, roots);
-    const QString named = device.isEmpty() ? QString() : QStringLiteral("（%1）").arg(device);
+    const QString named = device.isEmpty() ? QString() : WindowText::tr("（%1）").arg(device);
     // Another reader takes bytes the port was told were there: the library calls that a lost device.
     const QString reader = device.isEmpty() ? QString() : DeviceHolder(device, roots, true);
     if (!reader.isEmpty())
-        return QCoreApplication::translate("PortList",
-                                           "串口 %1%2 已关闭：%3 同时在读这个串口，读走了发给本程序的数据。"
-                                           "请先关闭该程序，再打开串口。")
+        return WindowText::tr("串口 %1%2 已关闭：%3 同时在读这个串口，读走了发给本程序的数据。"
+                              "请先关闭该程序，再打开串口。")
             .arg(Entry(port), named, reader);
-    return QStringLiteral("串口 %1%2 已断开：设备已拔出或对端已关闭，串口已关闭。").arg(Entry(port), named);
+    return WindowText::tr("串口 %1%2 已断开：设备已拔出或对端已关闭，串口已关闭。").arg(Entry(port), named);
 }

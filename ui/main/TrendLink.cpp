@@ -56,7 +56,7 @@ public:
                 };
             }
             // The trend window's messages go through the main window's, and open over the trend window.
-            const QString title = QStringLiteral("KRT6080E 温度趋势");
+            const QString title = frmMain::tr("KRT6080E 温度趋势");
             env.warn = [this, title](const QString& text) {
                 window_.ShowMessage(text, title, QMessageBox::Warning, trend_);
             };
@@ -93,7 +93,7 @@ private:
 
 void SetupTrend(frmMain& window) {
     auto* opener = new TrendOpener(window);
-    auto* action = new QAction(QStringLiteral("温度趋势…"), &window);
+    auto* action = new QAction(frmMain::tr("温度趋势…"), &window);
     action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     QObject::connect(action, &QAction::triggered, opener, &TrendOpener::open);
     window.addAction(action); // Ctrl+T anywhere in the window

@@ -34,18 +34,18 @@ QIcon Swatch(const QColor& colour) {
 TrendWindow::TrendWindow(TrendSource* source, TrendWindowEnv env, QWidget* parent)
     : QWidget(parent, Qt::Window), env_(std::move(env)), sampler_(source, &store_, env_.clock, env_.wallMs),
       chart_(new TrendChart(store_)) {
-    setWindowTitle(QStringLiteral("KRT6080E 温度趋势"));
+    setWindowTitle(tr("KRT6080E 温度趋势"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(1100, 620);
 
     interval_ = new QComboBox;
     for (int seconds : TrendSampler::IntervalSeconds)
-        interval_->addItem(QStringLiteral("%1 秒").arg(seconds), seconds);
-    sample_ = new QPushButton(QStringLiteral("开始采样"));
-    record_ = new QPushButton(QStringLiteral("开始记录"));
-    export_ = new QPushButton(QStringLiteral("导出图片"));
+        interval_->addItem(tr("%1 秒").arg(seconds), seconds);
+    sample_ = new QPushButton(tr("开始采样"));
+    record_ = new QPushButton(tr("开始记录"));
+    export_ = new QPushButton(tr("导出图片"));
     auto* spanGroup = new QButtonGroup(this);
-    const QString spanTexts[] = {QStringLiteral("10 分钟"), QStringLiteral("1 小时"), QStringLiteral("全部")};
+    const QString spanTexts[] = {tr("10 分钟"), tr("1 小时"), tr("全部")};
     for (size_t i = 0; i < spans_.size(); ++i) {
         spans_[i] = new QRadioButton(spanTexts[i]);
         spanGroup->addButton(spans_[i], int(i));
@@ -53,21 +53,20 @@ TrendWindow::TrendWindow(TrendSource* source, TrendWindowEnv env, QWidget* paren
     spans_[size_t(TrendSpan::TenMinutes)]->setChecked(true);
 
     auto* bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("间隔:")));
+    bar->addWidget(new QLabel(tr("间隔:")));
     bar->addWidget(interval_);
     bar->addWidget(sample_);
     bar->addSpacing(16);
-    bar->addWidget(new QLabel(QStringLiteral("显示:")));
+    bar->addWidget(new QLabel(tr("显示:")));
     for (QRadioButton* button : spans_)
         bar->addWidget(button);
     bar->addStretch();
     bar->addWidget(record_);
     bar->addWidget(export_);
 
-    auto* panel = new QGroupBox(QStringLiteral("通道（最小/最大/平均：显示范围内）"));
+    auto* panel = new QGroupBox(tr("通道（最小/最大/平均：显示范围内）"));
     auto* grid = new QGridLayout(panel);
-    const QString headers[] = {QStringLiteral("通道"), QStringLiteral("当前"), QStringLiteral("最小"),
-                               QStringLiteral("最大"), QStringLiteral("平均")};
+    const QString headers[] = {tr("通道"), tr("当前"), tr("最小"), tr("最大"), tr("平均")};
     for (int column = 0; column < 5; ++column)
         grid->addWidget(new QLabel(headers[column]), 0, column, column ? Qt::AlignRight : Qt::AlignLeft);
     for (int c = 0; c < TrendChannels; ++c) {
@@ -116,10 +115,10 @@ void TrendWindow::sampled(const TrendSample& sample) {
     if (!csv_.isOpen()) ++unrecorded_;
     if (csv_.isOpen() && !csv_.write(sample)) {
         ++unrecorded_;
-        const QString text = QStringLiteral("写入记录文件“%1”失败：%2。记录已停止，曲线照常继续。")
+        const QString text = tr("写入记录文件“%1”失败：%2。记录已停止，曲线照常继续。")
                                  .arg(QDir::toNativeSeparators(csv_.fileName()), csv_.errorString());
         csv_.close();
-        record_->setText(QStringLiteral("开始记录"));
+        record_->setText(tr("开始记录"));
         warn(text);
     }
     chart_->setToleranceBand(sample.decimals == 2);
@@ -132,31 +131,31 @@ void TrendWindow::toggleSampling() {
         sampler_.stop();
     else
         sampler_.start();
-    sample_->setText(sampler_.isRunning() ? QStringLiteral("停止采样") : QStringLiteral("开始采样"));
+    sample_->setText(sampler_.isRunning() ? tr("停止采样") : tr("开始采样"));
 }
 
 void TrendWindow::toggleRecording() {
     if (csv_.isOpen()) {
         csv_.close();
-        record_->setText(QStringLiteral("开始记录"));
+        record_->setText(tr("开始记录"));
         updateStatus();
         return;
     }
-    const QString path = askPath(env_.csvPath, QStringLiteral("开始记录"), QStringLiteral(".csv"),
-                                 QStringLiteral("CSV 文件 (*.csv)"));
+    const QString path =
+        askPath(env_.csvPath, tr("开始记录"), QStringLiteral(".csv"), tr("CSV 文件 (*.csv)"));
     if (path.isEmpty()) return;
     if (!csv_.open(path)) {
-        warn(QStringLiteral("无法写入记录文件“%1”：%2。没有开始记录，曲线照常继续。")
+        warn(tr("无法写入记录文件“%1”：%2。没有开始记录，曲线照常继续。")
                  .arg(QDir::toNativeSeparators(path), csv_.errorString()));
         return;
     }
-    record_->setText(QStringLiteral("停止记录"));
+    record_->setText(tr("停止记录"));
     updateStatus();
 }
 
 void TrendWindow::exportPicture() {
-    const QString path = askPath(env_.pngPath, QStringLiteral("导出图片"), QStringLiteral(".png"),
-                                 QStringLiteral("PNG 图片 (*.png)"));
+    const QString path =
+        askPath(env_.pngPath, tr("导出图片"), QStringLiteral(".png"), tr("PNG 图片 (*.png)"));
     if (path.isEmpty()) return;
     QByteArray png;
     QBuffer buffer(&png);
@@ -169,7 +168,7 @@ void TrendWindow::exportPicture() {
 QString TrendWindow::askPath(const std::function<QString(const QString&)>& injected, const QString& title,
                              const QString& suffix, const QString& filter) {
     const QString proposed = SaveProposal(
-        QStringLiteral("温度趋势"),
+        tr("温度趋势"),
         QDateTime::fromMSecsSinceEpoch(env_.wallMs ? env_.wallMs() : QDateTime::currentMSecsSinceEpoch()),
         suffix);
     const QString path =
@@ -205,7 +204,7 @@ void TrendWindow::updatePanel() {
             if (s.hasValue(c))
                 last = number(s.value[size_t(c)], s.decimals);
             else if (s.isFault(c))
-                last = QStringLiteral("错误");
+                last = tr("错误");
         }
         row.last->setText(last);
         const TrendStats stats = store_.stats(c, from, to);
@@ -216,11 +215,11 @@ void TrendWindow::updatePanel() {
 }
 
 void TrendWindow::updateStatus() {
-    QString text = QStringLiteral("样本 %1　丢弃 %2　无应答 %3")
+    QString text = tr("样本 %1　丢弃 %2　无应答 %3")
                        .arg(store_.size())
                        .arg(sampler_.dropped())
                        .arg(sampler_.unanswered());
-    if (csv_.isOpen()) text += QStringLiteral("　记录到 %1").arg(QDir::toNativeSeparators(csv_.fileName()));
+    if (csv_.isOpen()) text += tr("　记录到 %1").arg(QDir::toNativeSeparators(csv_.fileName()));
     if (env_.portOpen && !env_.portOpen()) text += tr("　串口未打开，无法采样：请在主窗口打开串口");
     status_->setText(text);
 }
