@@ -248,8 +248,8 @@ QString ProblemSummary(const PortProblem& p) {
     case PortProblem::Permission:
         return PortText::tr("%1：没有读写权限（属主 %2，属组 %3）").arg(p.device, p.owner, p.group);
     case PortProblem::Busy:
-        return p.holder.isEmpty() ? QStringLiteral("%1：正被其他程序占用").arg(p.device)
-                                  : QStringLiteral("%1：正被 %2 占用").arg(p.device, p.holder);
+        return p.holder.isEmpty() ? PortText::tr("%1：正被其他程序占用").arg(p.device)
+                                  : PortText::tr("%1：正被 %2 占用").arg(p.device, p.holder);
     case PortProblem::Exclusive:
         return PortText::tr("%1：处于独占模式").arg(p.device);
     case PortProblem::UnsupportedRate:
@@ -281,7 +281,7 @@ QString Advice(const PortProblem& p) {
                        "udev 规则把它交给 dialout 组并设为组可读写（GROUP=\"dialout\", MODE=\"0660\"），"
                        "再拔插一次适配器。")
                 .arg(p.owner, p.group, p.user);
-        return QStringLiteral(
+        return PortText::tr(
                    "该设备属于 %1 用户和 %2 组，组成员也不能读写。请让管理员用 udev 规则把它交给 dialout "
                    "组并设为组可读写（GROUP=\"dialout\", MODE=\"0660\"），再执行：\n"
                    "sudo usermod -aG dialout %3\n然后注销并重新登录。")
@@ -313,8 +313,8 @@ QString Reason(const PortProblem& p) {
     case PortProblem::Permission:
         return PortText::tr("没有读写权限");
     case PortProblem::Busy:
-        return p.holder.isEmpty() ? QStringLiteral("串口正被其他程序占用")
-                                  : QStringLiteral("串口正被 %1 占用").arg(p.holder);
+        return p.holder.isEmpty() ? PortText::tr("串口正被其他程序占用")
+                                  : PortText::tr("串口正被 %1 占用").arg(p.holder);
     case PortProblem::Exclusive:
         return PortText::tr("串口处于独占模式，不能再打开，且没有找到以独占方式打开它的程序");
     case PortProblem::UnsupportedRate:

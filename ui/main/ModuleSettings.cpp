@@ -154,7 +154,7 @@ void SetupModuleSettings(frmMain& window) {
             window.ShowMessage(frmMain::tr("“站地址设置”框中的新站地址不是有效的整数，命令未发送。"));
             return;
         }
-        const auto station = window.StationForWriteOrAsk(QStringLiteral("站地址设置"));
+        const auto station = window.StationForWriteOrAsk(frmMain::tr("站地址设置"));
         if (!station) return;
         // Division toward zero and a remainder with the number's sign; each part keeps its low byte.
         window.SendCommand(*station + QLatin1String(StationWriteTail) + HexByte(*address / 256) + u' ' +
@@ -163,7 +163,7 @@ void SetupModuleSettings(frmMain& window) {
 
     QObject::connect(ui.Command71, &QPushButton::clicked, &window, [&window] {
         window.SetPendingCmd(CommandId::Reset);
-        if (const auto station = window.StationForWriteOrAsk(QStringLiteral("复位通信参数")))
+        if (const auto station = window.StationForWriteOrAsk(frmMain::tr("复位通信参数")))
             window.SendCommand(*station + QLatin1String(ResetTail) + WordTokens(BuildSettings::ResetGuard));
     });
     // The module echoes the written guard value when it has reset its parameters.
@@ -176,7 +176,7 @@ void SetupModuleSettings(frmMain& window) {
 
     QObject::connect(ui.Command72, &QPushButton::clicked, &window, [&window] {
         window.SetPendingCmd(CommandId::ReplyOnlyLogged);
-        if (const auto station = window.StationForWriteOrAsk(QStringLiteral("重启模块")))
+        if (const auto station = window.StationForWriteOrAsk(frmMain::tr("重启模块")))
             window.SendCommand(*station + QLatin1String(RestartTail) +
                                WordTokens(BuildSettings::RestartGuard));
     });
