@@ -93,6 +93,7 @@ QString SaveProposal(const QString& stem, const QDateTime& time, const QString& 
     QString folder = SettingsStore().value(SaveFolderKey).toString();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QFileInfo(folder).isDir()) folder = QDir::homePath(); // no documents folder on many servers
     return QDir(folder).filePath(stem + u'_' + time.toString(QStringLiteral("yyyyMMdd_HHmmss")) + suffix);
 }
 

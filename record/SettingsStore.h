@@ -16,7 +16,7 @@ QSettings SettingsStore();
 std::optional<QString> SettingsFileProblem();
 
 // The file a save dialog offers: stem, the date and time, suffix ("温度趋势_20261231_084012.png"), in
-// the folder of the last file saved (the documents folder before any).
+// the folder of the last file saved (before any, the documents folder, or home where there is none).
 QString SaveProposal(const QString& stem, const QDateTime& time, const QString& suffix);
 // Remembers the folder of a file the user chose to save to, for the next proposal.
 void RememberSaveFolder(const QString& path);

@@ -275,7 +275,8 @@ private slots:
             return colours;
         };
         const int band = (picture.height() - plot.height()) / 2;
-        const QSet<QRgb> legend = coloursIn(picture.height() - band, picture.height());
+        const QSet<QRgb> legend =
+            coloursIn(plot.height(), picture.height()); // the plot's axis labels and below
         for (int c = 0; c < 8; ++c)
             QCOMPARE(legend.contains(TrendChart::ChannelColour(c).rgb() & 0xFFFFFF), c != 2);
         QVERIFY(coloursIn(0, band).contains(0x000000)); // the heading's text

@@ -74,14 +74,15 @@ public:
     }
 
 protected:
-    // The main window stays open when the trend window is kept open (its samples not given up).
+    // The main window stays open when the trend window is kept open (its samples not given up); the
+    // trend window comes to the front first, so that its question is seen with what it is about.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &window_ && event->type() == QEvent::Close && trend_ && trend_->isVisible() &&
-            !trend_->close()) {
-            event->ignore();
-            return true;
-        }
-        return false;
+        if (watched != &window_ || event->type() != QEvent::Close || !trend_ || !trend_->isVisible())
+            return false;
+        trend_->raise();
+        if (trend_->close()) return false;
+        event->ignore();
+        return true;
     }
 
 private:

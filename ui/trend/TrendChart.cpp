@@ -207,7 +207,8 @@ QImage TrendChart::picture() {
     const QPixmap plot = grab();
     const QFontMetrics metrics(font());
     const int line = metrics.height() + 10, margin = 10;
-    QImage image(plot.size() + QSize(0, 2 * line), QImage::Format_RGB32);
+    // The heading, the plot, the channels' row of the legend and the fault mark's row below it.
+    QImage image(plot.size() + QSize(0, 3 * line), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -218,9 +219,9 @@ QImage TrendChart::picture() {
     const QString endText = end.toString(start.date() == end.date() ? QStringLiteral("HH:mm:ss")
                                                                     : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const qint64 minutes = (to - from + MinuteMs / 2) / MinuteMs;
-    const QString spanText = minutes >= 60 && minutes % 60 == 0 ? tr("%1 小时").arg(minutes / 60)
-                             : minutes >= 1                     ? tr("%1 分钟").arg(minutes)
-                                                                : tr("%1 秒").arg((to - from) / 1000);
+    const QString spanText = to - from < MinuteMs                 ? tr("%1 秒").arg((to - from + 500) / 1000)
+                             : minutes >= 60 && minutes % 60 == 0 ? tr("%1 小时").arg(minutes / 60)
+                                                                  : tr("%1 分钟").arg(minutes);
     painter.setPen(Qt::black);
     painter.drawText(QRect(margin, 0, image.width() - 2 * margin, line), Qt::AlignLeft | Qt::AlignVCenter,
                      tr("KRT6080E 温度趋势　%1 至 %2（%3）")
@@ -239,15 +240,17 @@ QImage TrendChart::picture() {
         painter.drawText(x + 28, middle + metrics.ascent() / 2 - 1, name);
         x += 28 + metrics.horizontalAdvance(name) + 18;
     }
-    const QPolygonF triangle{QPointF(x, middle + FaultMarkSize / 2.0),
-                             QPointF(x + FaultMarkSize, middle + FaultMarkSize / 2.0),
-                             QPointF(x + FaultMarkSize / 2.0, middle - FaultMarkSize / 2.0)};
+    x = margin + 6;
+    const int below = middle + line;
+    const QPolygonF triangle{QPointF(x, below + FaultMarkSize / 2.0),
+                             QPointF(x + FaultMarkSize, below + FaultMarkSize / 2.0),
+                             QPointF(x + FaultMarkSize / 2.0, below - FaultMarkSize / 2.0)};
     painter.setPen(Qt::darkGray);
     painter.setBrush(Qt::gray);
     painter.drawPolygon(triangle);
     painter.setPen(Qt::black);
-    painter.drawText(x + FaultMarkSize + 6, middle + metrics.ascent() / 2 - 1,
-                     tr("传感器故障（错误），标在时间轴上，颜色同通道"));
+    painter.drawText(QRect(x + 22, below - line / 2, image.width() - x - 22 - margin, line),
+                     Qt::AlignLeft | Qt::AlignVCenter, tr("传感器故障（错误），标在时间轴上，颜色同通道"));
     return image;
 }
 
