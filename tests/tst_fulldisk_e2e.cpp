@@ -56,6 +56,22 @@ public:
     }
 };
 
+// A trend window on a source the test answers, writing its CSV and its picture to the paths given.
+struct TrendRig {
+    VirtualClock clock;
+    QuietSource source;
+    QStringList warnings;
+    TrendWindow window;
+    TrendRig(const QString& csvPath, const QString& pngPath)
+        : window(&source, {&clock, [] { return qint64(1'700'000'000'000); },
+                           [this](const QString& text) { warnings << text; },
+                           [csvPath](const QString&) { return csvPath; },
+                           [pngPath](const QString&) { return pngPath; }}) {
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        window.resize(1100, 620);
+    }
+};
+
 } // namespace
 
 class tst_fulldisk_e2e : public QObject {
@@ -137,18 +153,10 @@ void tst_fulldisk_e2e::savedLogKeepsOldFile() {
 void tst_fulldisk_e2e::trendPictureKeepsOldFile() {
     const QString path = InDisk(QStringLiteral("plot.png"));
     WriteOld(path);
-    VirtualClock clock;
-    QuietSource source;
-    QStringList warnings;
-    TrendWindow window(&source, {&clock,
-                                 [] { return qint64(1'700'000'000'000); },
-                                 [&](const QString& text) { warnings << text; },
-                                 {},
-                                 [&](const QString&) { return path; }});
-    window.setAttribute(Qt::WA_DeleteOnClose, false);
-    window.resize(1100, 620);
+    TrendRig rig({}, path);
+    QStringList& warnings = rig.warnings;
     QVERIFY(SmallDisk::Fill());
-    window.exportButton()->click();
+    rig.window.exportButton()->click();
     QCOMPARE(warnings.size(), 1);
     QVERIFY2(warnings[0].contains(QDir::toNativeSeparators(path)) && warnings[0].contains(FullDisk),
              qPrintable(warnings[0]));
@@ -162,15 +170,11 @@ void tst_fulldisk_e2e::appendedFilesNameFullDisk() {
     QVERIFY(log.open(InDisk(QStringLiteral("logs")), QDateTime::currentDateTime()));
     QVERIFY(log.write(QStringLiteral("第一行")));
 
-    VirtualClock clock;
-    QuietSource source;
-    QStringList warnings;
-    TrendWindow window(&source, {&clock,
-                                 [] { return qint64(1'700'000'000'000); },
-                                 [&](const QString& text) { warnings << text; },
-                                 [&](const QString&) { return InDisk(QStringLiteral("run.csv")); },
-                                 {}});
-    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    TrendRig rig(InDisk(QStringLiteral("run.csv")), {});
+    QStringList& warnings = rig.warnings;
+    VirtualClock& clock = rig.clock;
+    QuietSource& source = rig.source;
+    TrendWindow& window = rig.window;
     window.recordButton()->click();
     window.sampleButton()->click();
     source.answer(250);
