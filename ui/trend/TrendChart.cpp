@@ -49,8 +49,8 @@ public:
         for (int c = 0; c < TrendChannels; ++c) {
             // A one-pixel cosmetic pen takes the rasteriser's fast path; a wider one strokes the
             // zigzag of the thinned columns as one outline, a hundred times slower. Neighbouring hues
-            // need a line about two pixels wide: the one-pixel line is drawn again one pixel lower and
-            // one pixel to the right.
+            // need a line two pixels high: the one-pixel line is drawn twice, one pixel apart, without
+            // antialiasing (which costs more than both passes together).
             QPen pen(TrendChart::ChannelColour(c), 1);
             pen.setCosmetic(true);
             painter->setPen(pen);
@@ -64,10 +64,11 @@ public:
                     painter->drawEllipse(polyline[0], 2, 2); // a value between two gaps
                     continue;
                 }
-                for (const QPointF offset : {QPointF(0, 0), QPointF(0, 1), QPointF(1, -1)}) {
-                    polyline.translate(offset);
-                    painter->drawPolyline(polyline);
-                }
+                painter->setRenderHint(QPainter::Antialiasing, false);
+                painter->drawPolyline(polyline);
+                polyline.translate(0, 1);
+                painter->drawPolyline(polyline);
+                painter->setRenderHint(QPainter::Antialiasing);
             }
         }
     }
