@@ -72,6 +72,11 @@ int QtSerialPComm::sio_open(int port) {
     return Ok;
 }
 
+QString QtSerialPComm::OpenDevice(int port) const {
+    const auto it = ports_.find(port);
+    return it == ports_.end() ? QString() : it->second.device;
+}
+
 int QtSerialPComm::sio_close(int port) {
     const auto it = ports_.find(port);
     if (it == ports_.end()) return BadPort;

@@ -114,8 +114,7 @@ QString OpenFailureMessage(int port, int result, int rate, const cComm& comm, co
     return ProblemMessage(Entry(port), unknown);
 }
 
-QString PortLostLine(int port, const SystemRoots& roots) {
-    const QString device = DeviceName(port, roots);
+QString PortLostLine(int port, const QString& device) {
     return QStringLiteral("串口 %1%2 已断开：设备已拔出或对端已关闭，串口已关闭。")
         .arg(Entry(port), device.isEmpty() ? QString() : QStringLiteral("（%1）").arg(device));
 }

@@ -90,12 +90,18 @@ void frmMain::cmdOpenPort_Click() {
 
 // The open port went away (pulled, or the far end hung up): the port object has closed it.
 void frmMain::oComm_OnLost() {
-    SetButtonState();
-    if (oAC->StepState() == cAutoComm::Idle) ui->Command1->setEnabled(true);
-    AppendMonitor(PortLostLine(oComm->lineSettings().Port, env_.roots));
+    CancelRequests();
+    // During a search the scanner owns the port until it is done; its end gives the panel back.
+    const bool searching = oAC && oAC->StepState() != cAutoComm::Idle;
+    if (!searching) {
+        SetButtonState();
+        ui->Command1->setEnabled(true);
+    }
+    AppendMonitor(PortLostLine(oComm->lineSettings().Port, oComm->OpenDevice()));
 }
 
 void frmMain::cmdClosePort_Click() {
+    CancelRequests();
     oComm->CloseComm();
     SetButtonState();
     ui->Command1->setEnabled(true);

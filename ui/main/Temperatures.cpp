@@ -1,10 +1,15 @@
 // The frame "实时温度(℃)": one read per channel and a read-all, at 0.1 °C or, with temp_High ticked,
 // at 0.01 °C. The read-all at 0.01 °C also marks the channels outside 24.95 to 25.05 °C in red.
+#include "codec/Codec.h"
 #include "codec/ModuleMap.h"
 #include "codec/NumberText.h"
+#include "search/cAutoComm.h"
+#include "serial/cComm.h"
 #include "ui/main/CommandFrames.h"
 #include "ui/main/frmMain.h"
 #include "ui_frmMain.h"
+
+#include <algorithm>
 
 #include <QColor>
 #include <QPalette>
@@ -104,7 +109,8 @@ void SetupTemperatures(frmMain& window) {
         window.SetPendingCmd(CommandId::TemperatureReadAll);
         send(ReadAllTenths, ReadAllHundredths);
     });
-    window.AddDecoder(CommandId::TemperatureReadAll, [&window, &ui, divisor] {
+    // The trend window's sample fills the boxes as the click does.
+    const auto decodeAll = [&window, &ui, divisor] {
         const int d = divisor();
         TrendReading reading{{}, d};
         for (int n = 1; n <= 8; ++n) {
@@ -115,6 +121,24 @@ void SetupTemperatures(frmMain& window) {
             box->setText(TemperatureText(*raw, d));
             if (d == 100 && *raw != SensorFaultRaw) SetTextColour(box, *raw);
         }
-        emit window.TemperaturesDecoded(reading);
-    });
+        return reading;
+    };
+    window.AddDecoder(CommandId::TemperatureReadAll,
+                      [&window, decodeAll] { emit window.TemperaturesDecoded(decodeAll()); });
+    window.AddDecoder(CommandId::TrendSample,
+                      [&window, decodeAll] { emit window.TrendSampleDecoded(decodeAll()); });
+}
+
+bool frmMain::RequestAllTemperatures() {
+    const bool searching = oAC && oAC->StepState() != cAutoComm::Idle; // the scanner has the port
+    const auto station = StationPrefix(ui->Slaveaddr->text());
+    if (searching || !oComm->PortOpen() || !station || !ui->Command12->isEnabled()) return false;
+    SetPendingCmd(CommandId::TrendSample);
+    SendCommand(*station + QLatin1String(ui->temp_High->isChecked() ? ReadAllHundredths : ReadAllTenths));
+    return true;
+}
+
+bool frmMain::TrendSampleQueued() const {
+    return std::any_of(Queue.cbegin(), Queue.cend(),
+                       [](const Request& waiting) { return waiting.id == CommandId::TrendSample; });
 }
