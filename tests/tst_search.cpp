@@ -172,6 +172,34 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(first.isNull());
     }
+
+    // The port the scanner is trying goes away: the panel stays the scanner's until the search ends.
+    // A port lost after a search, with the scanner gone, closes the panel as any lost port does.
+    void lostPortDuringAndAfterASearch() {
+        SearchRig rig({1});
+        auto& ui = rig.w().form();
+        ui.Command1->click();
+        for (int t = 0; t < 2000 && !rig.lib.port(1).open; t += 10)
+            rig.clock.advance(10);
+        QVERIFY(rig.lib.port(1).open);
+        rig.lib.port(1).exists = false;
+        rig.clock.advance(cComm::PollInterval);
+        QVERIFY(rig.monitor().contains(QStringLiteral("已断开")));
+        QVERIFY(!ui.ComboPort->isEnabled() && !ui.cmdOpenPort->isEnabled() && !ui.cmdClosePort->isEnabled());
+        QVERIFY(!ui.Command1->isEnabled());
+        rig.lib.port(1).exists = true;
+        rig.runToEnd();
+        QVERIFY(Inside(rig.w()).oAC == nullptr);
+        QVERIFY(ui.ComboPort->isEnabled() && ui.cmdOpenPort->isEnabled() && ui.Command1->isEnabled());
+
+        ui.Combt->setCurrentIndex(ui.Combt->findText(QStringLiteral("9600")));
+        QVERIFY(rig.open(1));
+        const qsizetype lines = rig.monitor().count(QStringLiteral("已断开"));
+        rig.lib.port(1).exists = false;
+        rig.clock.advance(cComm::PollInterval);
+        QCOMPARE(rig.monitor().count(QStringLiteral("已断开")), lines + 1);
+        QVERIFY(ui.cmdOpenPort->isEnabled() && !ui.cmdClosePort->isEnabled() && ui.Command1->isEnabled());
+    }
 };
 
 QTEST_MAIN(tst_search)
