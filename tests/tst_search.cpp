@@ -4,6 +4,7 @@
 #include "frmMainProbe.h"
 #include "search/cAutoComm.h"
 #include "serial/cComm.h"
+#include "ui/main/SettingsStore.h"
 #include "ui_frmMain.h"
 
 #include <QPointer>
@@ -52,6 +53,8 @@ struct SearchRig : WindowRig {
 class tst_search : public QObject {
     Q_OBJECT
 private slots:
+    void init() { SettingsStore().clear(); } // a port opened by one test picks no rate for the next
+
     void searchLogsEveryTryAndSelectsWhatAnswered() {
         SearchRig rig({1, 3, 4});
         rig.lib.responder = AnswerOn(4, 300);
