@@ -179,16 +179,18 @@ private slots:
         QCOMPARE(rig.sent().count(ReadAll(false)), 1); // the sample of 4 s, once
     }
 
-    // No answer within the interval is a gap (no value, not zero), counted; so is a port that is
-    // closed, without a message each time.
+    // No answer by the request's time-out is a gap (no value, not zero), counted; the interval due
+    // while it still waits is dropped, not asked for twice. A port that is closed is a gap each time,
+    // without a message.
     void noAnswerIsAGap() {
         TrendRig rig;
         TrendWindow* trend = rig.start(1);
         rig.clock.advance(900);
         rig.module.silent = true;
-        rig.clock.advance(1000); // the request at 1 s is not answered
+        rig.clock.advance(1000); // the request at 1 s is not answered: its time-out is at 2.03 s
         rig.module.silent = false;
-        rig.clock.advance(1000);
+        rig.clock.advance(2000);
+        QCOMPARE(trend->sampler().dropped(), 1); // the sample at 2 s
         const TrendStore& store = trend->store();
         QCOMPARE(store.size(), 3);
         QVERIFY(store.at(1).noAnswer);

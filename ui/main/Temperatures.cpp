@@ -138,7 +138,8 @@ bool frmMain::RequestAllTemperatures() {
     return true;
 }
 
-bool frmMain::TrendSampleQueued() const {
+bool frmMain::TrendSamplePending() const {
+    if (Awaiting && Sent && Sent->id == CommandId::TrendSample) return true;
     return std::any_of(Queue.cbegin(), Queue.cend(),
                        [](const Request& waiting) { return waiting.id == CommandId::TrendSample; });
 }

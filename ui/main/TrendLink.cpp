@@ -17,9 +17,10 @@ class MainWindowSource : public TrendSource {
 public:
     explicit MainWindowSource(frmMain* window) : TrendSource(window), window_(window) {
         connect(window, &frmMain::TrendSampleDecoded, this, &TrendSource::temperaturesDecoded);
+        connect(window, &frmMain::TrendSampleUnanswered, this, &TrendSource::unanswered);
     }
     bool requestTemperatures() override { return window_->RequestAllTemperatures(); }
-    bool requestQueued() const override { return window_->TrendSampleQueued(); }
+    bool requestPending() const override { return window_->TrendSamplePending(); }
 
 private:
     frmMain* window_;

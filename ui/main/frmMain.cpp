@@ -118,8 +118,9 @@ void frmMain::Transmit(const Request& request) {
     ReplyTimeout->start();
 }
 
-void frmMain::ExchangeDone() {
+void frmMain::ExchangeDone(bool decoded) {
     Awaiting = false;
+    if (!decoded && Sent && Sent->id == CommandId::TrendSample) emit TrendSampleUnanswered();
     NextCmd.reset();
     ReplyTimeout->stop();
     if (Queue.isEmpty() || !oComm->PortOpen()) return;
@@ -145,7 +146,7 @@ void frmMain::ReplyTimeout_Timer() {
     // A search that started meanwhile awaits nothing of its own here.
     if (PendingCmd != CommandId::NoReplyAwaited && AllowMonitor)
         AppendMonitor(NoReplyLine(ReplyTimeout->interval()));
-    ExchangeDone();
+    ExchangeDone(false);
 }
 
 void frmMain::oComm_OnComm() {
@@ -167,7 +168,7 @@ void frmMain::ProcessReply() {
     // exchange all the same.
     if (!CheckCRC(RecvBuf, int(RecvBuf.size()))) {
         if (AllowMonitor && !RecvBuf.isEmpty()) AppendMonitor(BadTakeLine(RecvBuf));
-        if (awaited && !RecvBuf.isEmpty()) ExchangeDone();
+        if (awaited && !RecvBuf.isEmpty()) ExchangeDone(false);
         return;
     }
     // A frame is judged against the request that went out last: one from another station, of another
@@ -183,7 +184,8 @@ void frmMain::ProcessReply() {
     // A Modbus exception reply (function code with bit 7 set) carries no register data.
     const bool exceptionReply = IsExceptionReply(RecvBuf);
     const auto decoder = Decoders.constFind(Sent ? Sent->id : PendingCmd);
-    if (!exceptionReply && problem.isEmpty() && decoder != Decoders.constEnd()) (*decoder)();
+    const bool decoded = !exceptionReply && problem.isEmpty() && decoder != Decoders.constEnd();
+    if (decoded) (*decoder)();
     if (AllowMonitor) {
         AppendMonitor(QStringLiteral("接收: \r\n") + GetHEXString(RecvBuf));
         if (!problem.isEmpty())
@@ -192,7 +194,7 @@ void frmMain::ProcessReply() {
             AppendMonitor(ExceptionLine(RecvBuf));
     }
     // The next request goes out once this reply is decoded and logged under its own id.
-    if (awaited) ExchangeDone();
+    if (awaited) ExchangeDone(decoded);
 }
 
 std::optional<quint8> frmMain::RecvByte(int index) const {

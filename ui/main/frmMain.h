@@ -1,8 +1,8 @@
 // The main window: the port panel, one button per module operation, and the monitor box that logs
-// every frame. One request at a time: a button writes the id of the reply it awaits into PendingCmd
-// and sends; ProcessReply decodes whatever valid frame comes next under that id. A request made while
-// another is on the line waits in a queue until that one has its reply or its time-out, and goes out
-// then with its own id.
+// every frame. One request on the line at a time: a button writes the id of the reply it awaits and
+// sends; ProcessReply decodes the next valid frame that answers that request under its id. A request
+// made while another is on the line waits in a queue until that one has its reply or its time-out,
+// and goes out then with its own id.
 //
 // The command frames (temperatures, resistances, offsets, B values, module settings) are units of
 // their own over the public interface below; the cycle, the port panel and the device search are
@@ -86,13 +86,14 @@ public:
     // message: false when nothing was sent (port closed, a search going on, no valid station
     // address). The boxes keep their values until the reply is decoded into them.
     bool RequestAllTemperatures();
-    // True while the trend window's request waits in the queue, not yet sent.
-    bool TrendSampleQueued() const;
+    // True while the trend window's request waits in the queue or on the line.
+    bool TrendSamplePending() const;
 
 signals:
     void CommandSent();                                    // a frame went out through SendCommand
     void TemperaturesDecoded(const TrendReading& reading); // the read-all decoder ran for a click
     void TrendSampleDecoded(const TrendReading& reading);  // ... for the trend window's request
+    void TrendSampleUnanswered(); // the trend window's request had its time-out or a take not decoded
 
 private:
     friend struct frmMainProbe; // tests/support: what the tests look at inside
@@ -107,7 +108,8 @@ private:
         QByteArray frame;
     };
     void Transmit(const Request& request);
-    void ExchangeDone();   // the request on the line has its reply or its time-out: the next goes
+    // The request on the line has its reply (decoded or not) or its time-out: the next goes.
+    void ExchangeDone(bool decoded);
     void CancelRequests(); // the port closed or went to the scanner: nothing is awaited any more
 
     // Port panel, load and unload.

@@ -12,6 +12,11 @@ TrendSampler::TrendSampler(TrendSource* source, TrendStore* store, WinClock* clo
     timer_->setInterval(1000);
     connect(timer_, &WinTimer::Timer, this, &TrendSampler::tick);
     connect(source_, &TrendSource::temperaturesDecoded, this, &TrendSampler::decoded);
+    connect(source_, &TrendSource::unanswered, this, [this] {
+        if (!awaiting_) return;
+        awaiting_ = false;
+        recordUnanswered();
+    });
 }
 
 void TrendSampler::setInterval(int seconds) {
@@ -30,8 +35,9 @@ void TrendSampler::stop() {
 }
 
 void TrendSampler::tick() {
-    if (awaiting_ && source_->requestQueued()) {
-        // The line is busy with the user's commands: the request already waiting is this sample.
+    if (awaiting_ && source_->requestPending()) {
+        // The line is busy (the user's commands, or a slow answer): the request still waiting is
+        // this interval's sample too.
         ++dropped_;
         emit countsChanged();
         return;

@@ -1,8 +1,8 @@
 // Takes the samples of a trend run: at every interval it asks the main window for the eight
 // temperatures and turns what the window's decoder made of the reply into a sample. No reply by the
-// next interval is a gap; a channel's fault value is a gap with a mark. The request waits in the
-// window's queue behind the user's commands; when it is still waiting at the next interval, that
-// interval's sample is dropped (counted, not drawn) rather than asked for a second time.
+// time-out is a gap; a channel's fault value is a gap with a mark. The request waits in the window's
+// queue behind the user's commands; when it is still waiting (queued, or for its reply) at the next
+// interval, that interval's sample is dropped (counted, not drawn) rather than asked for twice.
 #pragma once
 
 #include "record/TrendStore.h"

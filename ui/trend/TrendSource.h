@@ -18,9 +18,10 @@ public:
     // Sends the read-all request, or queues it behind the window's others; false when nothing was
     // sent (port closed, a search going on, no station address).
     virtual bool requestTemperatures() = 0;
-    // True while the last request still waits for the line, not yet sent.
-    virtual bool requestQueued() const { return false; }
+    // True while the last request waits for the line or for its reply.
+    virtual bool requestPending() const { return false; }
 
 signals:
     void temperaturesDecoded(const TrendReading& reading); // the reply to the trend's own request
+    void unanswered(); // that request had no reply it could decode (a time-out, a bad take)
 };
