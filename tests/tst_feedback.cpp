@@ -176,6 +176,32 @@ private slots:
         QCOMPARE(rig.noReplyLines(), 0); // an exception reply is an answer
     }
 
+    // A frame that is not the reply to the request on the line (a late reply to an earlier one, or
+    // another station's) is shown and named, and not decoded under this request's id.
+    void frameForAnotherRequestIsNamed_data() {
+        QTest::addColumn<QByteArray>("frame");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("another station")
+            << WithCrc(QByteArray::fromHex("02030200FA")) << "应答来自另一站地址 2";
+        QTest::newRow("another function")
+            << WithCrc(QByteArray::fromHex("010600280001")) << "应答的功能码不符 (06)";
+        QTest::newRow("eight registers")
+            << WithCrc(QByteArray::fromHex("01031000FA") + QByteArray(14, '\0')) << "应答的寄存器数不符";
+    }
+    void frameForAnotherRequestIsNamed() {
+        QFETCH(QByteArray, frame);
+        QFETCH(QString, line);
+        Rig rig;
+        rig.readCh1();
+        rig.reply(frame);
+        const QString hex = QString::fromLatin1(frame.toHex(' ').toUpper());
+        QCOMPARE(rig.monitor(),
+                 StartText + ReadCh1Sent + QStringLiteral("接收: \n") + hex + u'\n' + line + u'\n');
+        QCOMPARE(rig.w().form().CH1->text(), QStringLiteral(" "));
+        rig.clock.advance(2000);
+        QCOMPARE(rig.noReplyLines(), 0);
+    }
+
     // The window's own lines as they always were, through CLR and the context menu's "清除".
     void existingLinesAreUnchangedWithTimesOff() {
         Rig rig;
