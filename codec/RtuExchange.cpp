@@ -129,15 +129,15 @@ QString RtuExchange::problem() const {
     case Verdict::Exception:
         return {};
     case Verdict::NoAnswer:
-        return QStringLiteral("无应答");
+        return QCoreApplication::translate("RtuExchange", "无应答");
     case Verdict::BadCrc:
-        return QStringLiteral("校验错误");
+        return QCoreApplication::translate("RtuExchange", "校验错误");
     case Verdict::OtherStation:
-        return QStringLiteral("应答来自另一站地址 %1").arg(quint8(reply_[0]));
+        return QCoreApplication::translate("RtuExchange", "应答来自另一站地址 %1").arg(quint8(reply_[0]));
     case Verdict::WrongByteCount:
-        return QStringLiteral("应答的寄存器数不符");
+        return QCoreApplication::translate("RtuExchange", "应答的寄存器数不符");
     case Verdict::BadEcho:
-        return QStringLiteral("写入的回显不符");
+        return QCoreApplication::translate("RtuExchange", "写入的回显不符");
     case Verdict::OtherFunction:
         return QCoreApplication::translate("RtuExchange", "应答的功能码不符 (%1)")
             .arg(QString::number(quint8(reply_[1]), 16).toUpper().rightJustified(2, u'0'));
