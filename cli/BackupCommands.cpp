@@ -13,12 +13,13 @@ ModuleBackup ReadBackup(Session& s) {
     ModuleBackup b;
     const Settings m = ReadSettings(s);
     b.station = m.station;
-    if (ModuleBaudText(m.baudCode) != QStringLiteral("不支持") && !ModuleBaudText(m.baudCode).isEmpty())
+    if (m.baudCode >= 0 && m.baudCode < int(ModuleBaudRates.size()) &&
+        ModuleBaudRates[size_t(m.baudCode)] != 0)
         b.baudCode = m.baudCode;
     b.parityCode = m.parityCode;
     b.stopCode = m.stopCode;
     if (b.parityCode > 2 || b.stopCode > 2 || b.station < 1 || b.station > 247)
-        Fail(ExitVerify, QStringLiteral("模块的通信参数不在已知范围内，无法备份"));
+        Fail(ExitVerify, CliText::tr("模块的通信参数不在已知范围内，无法备份"));
     const QList<quint16> offsets = s.read(ModuleReg::Offset, ModuleChannels),
                          bValues = s.read(ModuleReg::BValue, ModuleChannels);
     for (int ch = 0; ch < ModuleChannels; ++ch) {
@@ -33,24 +34,24 @@ ModuleBackup ReadBackup(Session& s) {
 }
 
 void Backup(Session& s, Output& out) {
-    if (s.options().words.size() != 2) Fail(ExitUsage, QStringLiteral("backup 需要文件名"));
+    if (s.options().words.size() != 2) Fail(ExitUsage, CliText::tr("backup 需要文件名"));
     const QString path = s.options().words[1];
     s.connect();
     const ModuleBackup b = ReadBackup(s);
     QSaveFile file(path); // the whole file or none of it
     if (!file.open(QIODevice::WriteOnly) || file.write(BackupJson(b)) < 0 || !file.commit())
-        Fail(ExitBadFile, QStringLiteral("无法写入文件 %1: %2").arg(path, file.errorString()));
-    out.line(QStringLiteral("已备份到 %1（ID %2）").arg(path).arg(b.id));
+        Fail(ExitBadFile, CliText::tr("无法写入文件 %1: %2").arg(path, file.errorString()));
+    out.line(CliText::tr("已备份到 %1（ID %2）").arg(path).arg(b.id));
     out.json().insert("file", path);
     out.json().insert("id", b.id);
 }
 
 void Restore(Session& s, Output& out) {
     const CliOptions& o = s.options();
-    if (o.words.size() != 2) Fail(ExitUsage, QStringLiteral("restore 需要文件名"));
+    if (o.words.size() != 2) Fail(ExitUsage, CliText::tr("restore 需要文件名"));
     QFile file(o.words[1]);
     if (!file.open(QIODevice::ReadOnly))
-        Fail(ExitBadFile, QStringLiteral("无法读取文件 %1: %2").arg(o.words[1], file.errorString()));
+        Fail(ExitBadFile, CliText::tr("无法读取文件 %1: %2").arg(o.words[1], file.errorString()));
     const ModuleBackup wanted = ParseBackup(file.readAll());
     file.close();
     s.connect();
@@ -76,7 +77,7 @@ void Restore(Session& s, Output& out) {
         }
         if (!values.isEmpty())
             s.writeChannels(offsets ? ModuleReg::Offset : ModuleReg::BValue, values,
-                            offsets ? "偏移值" : "B值", offsets);
+                            offsets ? CliText::tr("偏移值") : CliText::tr("B值"), offsets);
         written += int(values.size());
     }
     // The line settings last: the module may answer by them once it restarts.
@@ -97,8 +98,7 @@ void Restore(Session& s, Output& out) {
                        item.reg != ModuleReg::Station);
         ++written;
     }
-    out.line(written ? QStringLiteral("已恢复 %1 个值").arg(written)
-                     : QStringLiteral("模块与文件一致，未写入"));
+    out.line(written ? CliText::tr("已恢复 %1 个值").arg(written) : CliText::tr("模块与文件一致，未写入"));
     out.json().insert("changes", changes);
     out.json().insert("written", written);
 }

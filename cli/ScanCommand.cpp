@@ -11,7 +11,7 @@ void Scan(const CliOptions& o, Output& out) {
         for (int port : *o.ports) {
             const QString device = DeviceForPort(port);
             if (device.isEmpty())
-                Fail(ExitPort, QStringLiteral("端口 COM%1 不存在（COM 映射中没有这个编号）").arg(port));
+                Fail(ExitPort, CliText::tr("端口 COM%1 不存在（COM 映射中没有这个编号）").arg(port));
             ports.append({QStringLiteral("COM%1").arg(port), device});
         }
     } else if (!o.port.isEmpty()) {
@@ -43,14 +43,14 @@ void Scan(const CliOptions& o, Output& out) {
         link.setByteTimeoutMs(o.byteTimeoutMs.value_or(RtuTiming::DefaultByteTimeoutMs));
         for (int baud : bauds) {
             if (!link.setBaud(baud)) {
-                PrintError(QStringLiteral("端口 %1 不接受波特率 %2").arg(name).arg(baud));
+                PrintError(CliText::tr("端口 %1 不接受波特率 %2").arg(name).arg(baud));
                 continue;
             }
             for (int station : stations) {
                 const Exchange e = link.exchange(quint8(station), ReadPdu(ModuleReg::Station, 1));
                 if (e.outcome != Exchange::Outcome::Reply && e.outcome != Exchange::Outcome::Exception)
                     continue;
-                out.line(QStringLiteral("%1\t%2\t%3\t站 %4%5")
+                out.line(CliText::tr("%1\t%2\t%3\t站 %4%5")
                              .arg(name, device)
                              .arg(baud)
                              .arg(station)
@@ -61,9 +61,9 @@ void Scan(const CliOptions& o, Output& out) {
         }
     }
     out.json().insert("found", found);
-    out.line(QStringLiteral("找到 %1 个模块").arg(found.size()));
-    if (opened == 0) Fail(ExitPort, QStringLiteral("没有能打开的端口"));
-    if (found.isEmpty()) Fail(ExitNoAnswer, QStringLiteral("未找到模块"));
+    out.line(CliText::tr("找到 %1 个模块").arg(found.size()));
+    if (opened == 0) Fail(ExitPort, CliText::tr("没有能打开的端口"));
+    if (found.isEmpty()) Fail(ExitNoAnswer, CliText::tr("未找到模块"));
 }
 
 } // namespace cli

@@ -35,7 +35,7 @@ inline void PrintError(const QString& text) {
 
 inline void FailOnException(const Exchange& e, int station) {
     if (e.outcome == Exchange::Outcome::Exception)
-        Fail(ExitException, QStringLiteral("站 %1 异常应答: %2").arg(station).arg(ExceptionLine(e.reply)));
+        Fail(ExitException, CliText::tr("站 %1 异常应答: %2").arg(station).arg(ExceptionLine(e.reply)));
 }
 
 inline qint16 Signed(quint16 word) {
@@ -59,7 +59,7 @@ public:
             const int number = port.mid(3).toInt(&ok);
             const QString device = ok ? DeviceForPort(number) : QString();
             if (device.isEmpty())
-                Fail(ExitPort, QStringLiteral("端口 %1 不存在（COM 映射中没有这个编号）").arg(port));
+                Fail(ExitPort, CliText::tr("端口 %1 不存在（COM 映射中没有这个编号）").arg(port));
             return device;
         }
         return port;
@@ -79,7 +79,7 @@ public:
         FailOnException(e, station);
         if (!e.ok())
             Fail(ExitNoAnswer,
-                 QStringLiteral("站 %1 %2（共试 %3 次）").arg(station).arg(e.problem).arg(e.tries));
+                 CliText::tr("站 %1 %2（共试 %3 次）").arg(station).arg(e.problem).arg(e.tries));
         return e;
     }
 
@@ -95,7 +95,7 @@ public:
 
     // Eight channels' registers from first: one request when all eight are written, single writes
     // otherwise; then read back and compared.
-    void writeChannels(quint16 first, const QMap<int, quint16>& values, const char* what, bool asSigned) {
+    void writeChannels(quint16 first, const QMap<int, quint16>& values, const QString& what, bool asSigned) {
         if (values.size() == ModuleChannels)
             ask(WriteManyPdu(first, values.values()), o_.station);
         else
@@ -108,10 +108,9 @@ public:
                 const auto shown = [&](quint16 w) {
                     return asSigned ? OffsetText(Signed(w), Plain) : BValueText(w);
                 };
-                Fail(ExitVerify,
-                     QStringLiteral("CH%1 的%2读回为 %3，写入的是 %4")
-                         .arg(it.key())
-                         .arg(QString::fromUtf8(what), shown(back[it.key() - 1]), shown(it.value())));
+                Fail(ExitVerify, CliText::tr("CH%1 的%2读回为 %3，写入的是 %4")
+                                     .arg(it.key())
+                                     .arg(what, shown(back[it.key() - 1]), shown(it.value())));
             }
     }
 
@@ -122,7 +121,7 @@ public:
         quint16 back = readOne(reg);
         if (lowByte) back &= 0xFF;
         if (back != value)
-            Fail(ExitVerify, QStringLiteral("%1读回为 %2，写入的是 %3").arg(name).arg(back).arg(value));
+            Fail(ExitVerify, CliText::tr("%1读回为 %2，写入的是 %3").arg(name).arg(back).arg(value));
     }
 
 private:
@@ -162,7 +161,7 @@ inline Settings ReadSettings(Session& s) {
 }
 
 inline QString CodeText(const std::array<const char*, 3>& texts, int code) {
-    return code >= 0 && code < 3 ? QString::fromLatin1(texts[size_t(code)]) : QStringLiteral("未知");
+    return code >= 0 && code < 3 ? QString::fromLatin1(texts[size_t(code)]) : CliText::tr("未知");
 }
 
 } // namespace cli

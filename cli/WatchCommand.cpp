@@ -11,12 +11,12 @@ namespace cli {
 
 void Watch(Session& s, Output& out) {
     const CliOptions& o = s.options();
-    if (o.words.size() != 1) Fail(ExitUsage, QStringLiteral("watch 不带参数"));
+    if (o.words.size() != 1) Fail(ExitUsage, CliText::tr("watch 不带参数"));
     QFile csv(o.csv);
     if (!o.csv.isEmpty()) {
         const bool fresh = !csv.exists() || csv.size() == 0;
         if (!csv.open(QIODevice::WriteOnly | QIODevice::Append))
-            Fail(ExitBadFile, QStringLiteral("无法写入文件 %1: %2").arg(o.csv, csv.errorString()));
+            Fail(ExitBadFile, CliText::tr("无法写入文件 %1: %2").arg(o.csv, csv.errorString()));
         if (fresh) csv.write("time,CH1,CH2,CH3,CH4,CH5,CH6,CH7,CH8\n");
         csv.flush();
     }
@@ -43,7 +43,7 @@ void Watch(Session& s, Output& out) {
         if (csv.isOpen()) {
             csv.write((time + u',' + texts.join(u',') + u'\n').toUtf8());
             if (!csv.flush())
-                Fail(ExitBadFile, QStringLiteral("无法写入文件 %1: %2").arg(o.csv, csv.errorString()));
+                Fail(ExitBadFile, CliText::tr("无法写入文件 %1: %2").arg(o.csv, csv.errorString()));
         }
         rows.append(QJsonObject{{"time", time}, {"values", values}});
     }
