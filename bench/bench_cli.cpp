@@ -25,45 +25,7 @@
 
 namespace {
 
-// Wall time of one run of a program to its exit, in ms; -1 when it failed.
-double TimedRun(const QString& program, const QStringList& args, const QString& ports) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KRT6080E_PORTS"), ports);
-    process.setProcessEnvironment(env);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    QElapsedTimer clock;
-    clock.start();
-    process.start(program, args);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0)
-        return -1;
-    return double(clock.nsecsElapsed()) / 1e6;
-}
-
-bool CompareWithMbpoll(int baud, bool& met) {
-    SimProcess sim({"--baud", QString::number(baud), "--seed", "1"});
-    if (!sim.start()) return false;
-    const QString ports = QStringLiteral("1=") + sim.devicePath();
-    const QStringList cli{"--port", "COM1", "--baud", QString::number(baud), "read", "temps"};
-    const QStringList mbpoll{"-m", "rtu",  "-a", "1",  "-b", QString::number(baud),
-                             "-P", "none", "-t", "4",  "-r", "41",
-                             "-c", "8",    "-1", "-o", "1",  sim.devicePath()};
-    QList<double> ours, theirs;
-    for (int i = 0; i < 30; ++i) { // alternately, so that the machine's noise falls on both
-        ours.append(TimedRun(QStringLiteral(KRT_CLI_PATH), cli, ports));
-        theirs.append(TimedRun(QStringLiteral("mbpoll"), mbpoll, ports));
-        if (ours.back() < 0 || theirs.back() < 0) return false;
-    }
-    const double a = bench::Median(ours), b = bench::Median(theirs);
-    bench::Figure(QStringLiteral("cli.read_temps_process.%1").arg(baud), a, "ms", 2);
-    bench::Figure(QStringLiteral("mbpoll.read_8_registers_process.%1").arg(baud), b, "ms", 2);
-    met = bench::Goal(QStringLiteral("cli.vs_mbpoll_ratio.%1").arg(baud), a / b, 1.5, "x", 3) && met;
-    return true;
-}
-
-// One run to its exit with its standard output: the wall time in ms, -1 when it failed.
+// Wall time of one run of a program to its exit, in ms, with what it printed; -1 when it failed.
 double TimedRunOutput(const QString& program, const QStringList& args, const QString& ports,
                       QByteArray& out) {
     QProcess process;
@@ -79,6 +41,36 @@ double TimedRunOutput(const QString& program, const QStringList& args, const QSt
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     out = process.readAllStandardOutput();
     return ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 ? ms : -1;
+}
+
+double TimedRun(const QString& program, const QStringList& args, const QString& ports) {
+    QByteArray out;
+    return TimedRunOutput(program, args, ports, out);
+}
+
+// mbpoll reading the eight temperature registers once (holding registers from 41, 1-based).
+QStringList MbpollReadTemps(int baud, const QString& device) {
+    return {"-m", "rtu", "-a", "1", "-b",  QString::number(baud), "-P", "none", "-t", "4", "-r", "41", "-c",
+            "8",  "-1",  "-o", "1", device};
+}
+
+bool CompareWithMbpoll(int baud, bool& met) {
+    SimProcess sim({"--baud", QString::number(baud), "--seed", "1"});
+    if (!sim.start()) return false;
+    const QString ports = QStringLiteral("1=") + sim.devicePath();
+    const QStringList cli{"--port", "COM1", "--baud", QString::number(baud), "read", "temps"};
+    const QStringList mbpoll = MbpollReadTemps(baud, sim.devicePath());
+    QList<double> ours, theirs;
+    for (int i = 0; i < 30; ++i) { // alternately, so that the machine's noise falls on both
+        ours.append(TimedRun(QStringLiteral(KRT_CLI_PATH), cli, ports));
+        theirs.append(TimedRun(QStringLiteral("mbpoll"), mbpoll, ports));
+        if (ours.back() < 0 || theirs.back() < 0) return false;
+    }
+    const double a = bench::Median(ours), b = bench::Median(theirs);
+    bench::Figure(QStringLiteral("cli.read_temps_process.%1").arg(baud), a, "ms", 2);
+    bench::Figure(QStringLiteral("mbpoll.read_8_registers_process.%1").arg(baud), b, "ms", 2);
+    met = bench::Goal(QStringLiteral("cli.vs_mbpoll_ratio.%1").arg(baud), a / b, 1.5, "x", 3) && met;
+    return true;
 }
 
 // The eight values a run printed, one a line ("CH1\t25.3", mbpoll's "[41]: \t253"); empty when
@@ -103,8 +95,7 @@ bool CompareOnSplitLine(bool& met) {
     if (!sim.start()) return false;
     const QString ports = QStringLiteral("1=") + sim.devicePath();
     const QStringList cli{"--port", "COM1", "read", "temps"};
-    const QStringList mbpoll{"-m", "rtu", "-a", "1",  "-b", "9600", "-P", "none", "-t",
-                             "4",  "-r",  "41", "-c", "8",  "-1",   "-o", "1",    sim.devicePath()};
+    const QStringList mbpoll = MbpollReadTemps(9600, sim.devicePath());
     const auto lastReadAll = [&sim] {
         // The log comes through the event loop; the simulator has written it before the run ended.
         QByteArray log;
