@@ -106,7 +106,6 @@ void frmMain::Transmit(const Request& request) {
     if (!oComm->SendData(request.frame)) return; // the port was lost instead: it says so in the monitor
     Sent = request;
     Awaiting = true;
-    emit CommandSent();
     if (AllowMonitor) AppendMonitor(tr("发送: \r\n") + GetHEXString(request.frame));
     // From when the request has left the wire: one second plus the longest reply it can get.
     const auto& line = oComm->lineSettings();

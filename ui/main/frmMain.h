@@ -90,7 +90,6 @@ public:
     bool TrendSamplePending() const;
 
 signals:
-    void CommandSent();                                    // a frame went out through SendCommand
     void TemperaturesDecoded(const TrendReading& reading); // the read-all decoder ran for a click
     void TrendSampleDecoded(const TrendReading& reading);  // ... for the trend window's request
     void TrendSampleUnanswered(); // the trend window's request had its time-out or a take not decoded
