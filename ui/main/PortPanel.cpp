@@ -34,7 +34,10 @@ void frmMain::Form_Load() {
     oComm->InitObject(timerPCComm);
     connect(oComm.get(), &cComm::OnComm, this, &frmMain::oComm_OnComm);
     // A reply has begun: from here the take ends it, as the cycle says.
-    connect(oComm.get(), &cComm::OnReceive, ReplyTimeout, &WinTimer::stop);
+    connect(oComm.get(), &cComm::OnReceive, this, [this] {
+        // Bytes that the cycle ignores (nothing awaited) end no wait either.
+        if (PendingCmd != CommandId::NoReplyAwaited) ReplyTimeout->stop();
+    });
     connect(oComm.get(), &cComm::OnLost, this, &frmMain::oComm_OnLost);
     ui->StopBit->setCurrentIndex(0);
     ui->Parity->setCurrentIndex(0);

@@ -170,11 +170,11 @@ void frmMain::ProcessReply() {
         if (awaited && !RecvBuf.isEmpty()) ExchangeDone(false);
         return;
     }
-    // A frame is judged against the request that went out last: one from another station, of another
-    // function or with another register count (a late reply to an earlier request) is named, and
-    // not decoded under this request's id.
+    // A frame is judged against the request that went out last under the pending id: one from another
+    // station, of another function or with another register count (a late reply to an earlier
+    // request) is named, and not decoded under this request's id.
     QString problem;
-    if (Sent) {
+    if (Sent && Sent->id == PendingCmd) {
         RtuExchange exchange(Sent->frame, {}, 0);
         if (exchange.feed(RecvBuf, 0) == RtuExchange::State::Incomplete)
             exchange.advance(std::numeric_limits<qint64>::max() / 2);
@@ -182,7 +182,7 @@ void frmMain::ProcessReply() {
     }
     // A Modbus exception reply (function code with bit 7 set) carries no register data.
     const bool exceptionReply = IsExceptionReply(RecvBuf);
-    const auto decoder = Decoders.constFind(Sent ? Sent->id : PendingCmd);
+    const auto decoder = Decoders.constFind(PendingCmd);
     const bool decoded = !exceptionReply && problem.isEmpty() && decoder != Decoders.constEnd();
     if (decoded) (*decoder)();
     if (AllowMonitor) {
