@@ -123,8 +123,7 @@ void SetupTemperatures(frmMain& window) {
         }
         return reading;
     };
-    window.AddDecoder(CommandId::TemperatureReadAll,
-                      [&window, decodeAll] { emit window.TemperaturesDecoded(decodeAll()); });
+    window.AddDecoder(CommandId::TemperatureReadAll, [decodeAll] { decodeAll(); });
     window.AddDecoder(CommandId::TrendSample,
                       [&window, decodeAll] { emit window.TrendSampleDecoded(decodeAll()); });
 }

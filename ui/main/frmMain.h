@@ -90,8 +90,7 @@ public:
     bool TrendSamplePending() const;
 
 signals:
-    void TemperaturesDecoded(const TrendReading& reading); // the read-all decoder ran for a click
-    void TrendSampleDecoded(const TrendReading& reading);  // ... for the trend window's request
+    void TrendSampleDecoded(const TrendReading& reading); // the read-all decoder ran for the trend window
     void TrendSampleUnanswered(); // the trend window's request had its time-out or a take not decoded
 
 private:
