@@ -2,9 +2,9 @@
 // log of every try, the selection of what answered, the port panel during a search, a new search.
 #include "WindowRig.h"
 #include "frmMainProbe.h"
+#include "record/SettingsStore.h"
 #include "search/cAutoComm.h"
 #include "serial/cComm.h"
-#include "ui/main/SettingsStore.h"
 #include "ui_frmMain.h"
 
 #include <QPointer>

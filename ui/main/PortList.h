@@ -29,7 +29,7 @@ QString NoPortMessage(const SystemRoots& roots);
 QString OpenFailureMessage(int port, int result, int rate, const cComm& comm, const SystemRoots& roots);
 
 // The monitor line when the open port, the device named when it was opened, went away.
-QString PortLostLine(int port, const QString& device);
+QString PortLostLine(int port, const QString& device, const SystemRoots& roots);
 
 // The device behind COM<port>, for texts.
 QString DeviceName(int port, const SystemRoots& roots);
