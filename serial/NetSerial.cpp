@@ -156,6 +156,7 @@ std::optional<PortProblem> NetSerialDevice::connectTo(const LineSettings& line, 
     lost_.reset();
     data_.clear();
     tail_.clear();
+    heardServer_ = false;
     parse_ = Parse::Data;
     comPortAccepted_ = comPortRefused_ = false;
     sentWill_.clear();
@@ -200,6 +201,15 @@ std::optional<PortProblem> NetSerialDevice::connectTo(const LineSettings& line, 
         return std::nullopt;
     }
 
+    // Servers speak first (their own options, or why they turn the client away): hear that before
+    // offering, since bytes sent to a server that has closed make it reset the connection, and the
+    // reset throws away the reason it sent.
+    waitFor([this] { return heardServer_; }, ServerFirstWaitMs);
+    if (lost_) {
+        const PortProblem p = *lost_;
+        close();
+        return p;
+    }
     // Binary in both directions, so that the line's bytes pass unchanged; the Com Port option from us.
     QByteArray offer;
     for (const auto& [verb, opt] : {std::pair{Telnet::Will, Telnet::Binary},
@@ -301,6 +311,7 @@ std::optional<PortProblem> NetSerialDevice::lost() {
 void NetSerialDevice::pump() {
     if (lost_) return;
     const QByteArray bytes = socket_->isOpen() ? socket_->readAll() : QByteArray();
+    heardServer_ = heardServer_ || !bytes.isEmpty();
     const qsizetype before = data_.size();
     if (address_.kind == NetAddress::Raw)
         data_ += bytes;

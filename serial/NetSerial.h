@@ -94,8 +94,10 @@ private:
     QTcpSocket* socket_;
     LineSettings line_;
     int answerTimeoutMs_ = 0;
-    QByteArray data_; // received line bytes, Telnet removed
-    QByteArray tail_; // the last line bytes received, for what a closing server said
+    QByteArray data_;          // received line bytes, Telnet removed
+    QByteArray tail_;          // the last line bytes received, for what a closing server said
+    bool heardServer_ = false; // any byte since the connection came up
+    static constexpr int ServerFirstWaitMs = 100;
     std::optional<PortProblem> lost_;
 
     // Telnet: the parser's state and what each side has agreed to.
