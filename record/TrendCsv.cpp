@@ -3,11 +3,11 @@
 #include <QDateTime>
 #include <QStringList>
 
-bool TrendCsv::open(const QString& path) {
+bool TrendCsv::open(const QString& path, bool append) {
     file_.close();
     file_.setFileName(path);
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    if (put(QByteArray("\xEF\xBB\xBF") + Header())) return true;
+    if (!file_.open(QIODevice::WriteOnly | (append ? QIODevice::Append : QIODevice::Truncate))) return false;
+    if (file_.size() > 0 || put(QByteArray("\xEF\xBB\xBF") + Header())) return true;
     file_.close();
     return false;
 }
