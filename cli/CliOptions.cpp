@@ -301,8 +301,10 @@ CliOptions ParseCliOptions(const QStringList& args) {
             Usage(QStringLiteral("命令 %1 不接受选项 %2").arg(command, name));
     }
     // Station 0 is the module's own read-all address; nothing else goes there.
+    // backup only reads: a module whose station is outside 1..247 is reached there.
     const bool readAll =
-        command == "read" && o.words.size() >= 2 && (o.words[1] == "offsets" || o.words[1] == "bvalues");
+        (command == "read" && o.words.size() >= 2 && (o.words[1] == "offsets" || o.words[1] == "bvalues")) ||
+        command == "backup";
     if (o.stationGiven && o.station == 0 && !readAll)
         Usage(QStringLiteral("站地址必须在 1 到 247 之间: 0（0 只用于 read offsets 和 read bvalues）"));
     if (command == "commission" && o.serial.isEmpty())
