@@ -169,7 +169,7 @@ ModuleBackup ParseBackup(const QByteArray& bytes) {
         Bad(QStringLiteral("版本 %1 不受支持（本工具读版本 %2）")
                 .arg(root.value("version").toVariant().toString())
                 .arg(version < 1 ? QString::number(BackupVersion)
-                                 : QStringLiteral("1 到 %1").arg(BackupVersion)));
+                                 : QCoreApplication::translate("Backup", "1 到 %1").arg(BackupVersion)));
 
     ModuleBackup b;
     b.time = root.value("time").toString();

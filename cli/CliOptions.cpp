@@ -279,7 +279,7 @@ CliOptions ParseCliOptions(const QStringList& args) {
         else if (name == "--operator")
             o.operatorName = value.trimmed();
         else if (name == "--record" || name == "--db") {
-            if (value.isEmpty()) Usage(QStringLiteral("%1 需要文件名").arg(name));
+            if (value.isEmpty()) Usage(QCoreApplication::translate("Cli", "%1 需要文件名").arg(name));
             (name == "--record" ? o.recordFile : o.db) = value;
         } else if (name == "--result") {
             o.result = value.trimmed().toLower();

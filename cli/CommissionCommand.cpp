@@ -18,10 +18,6 @@ namespace {
 // How long a restarted module may take before it answers at its new settings.
 constexpr int RestartWaitMs = 5000;
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("Commission", text);
-}
-
 struct Snapshot {
     ModuleBackup backup;
     std::array<int, 8> temperatures{}; // raw, 0.1 degC
@@ -91,10 +87,11 @@ private:
     void finish(UnitStep& entry, const QString& title, const QElapsedTimer& clock) {
         entry.ms = clock.elapsed();
         r_.steps.append(entry);
-        const QString outcome = entry.outcome == "pass"      ? Tr("通过")
-                                : entry.outcome == "skipped" ? Tr("跳过")
-                                : entry.outcome == "aborted" ? Tr("中止")
-                                                             : Tr("失败");
+        const QString outcome =
+            entry.outcome == "pass"      ? QCoreApplication::translate("Commission", "通过")
+            : entry.outcome == "skipped" ? QCoreApplication::translate("Commission", "跳过")
+            : entry.outcome == "aborted" ? QCoreApplication::translate("Commission", "中止")
+                                         : QCoreApplication::translate("Commission", "失败");
         PrintLine(QStringLiteral("%1 %2: %3（%4 ms）%5")
                       .arg(r_.serial, title, outcome)
                       .arg(entry.ms)
@@ -129,12 +126,14 @@ QString Find(Session& s, const Target& target, LineSettings& line) {
             if (!e.ok()) continue;
             s.setStation(quint8(e.reply[0])); // the reply names the module's own address
             s.connect(line);                  // the usual time-out and retries from here on
-            return Tr("站 %1，%2 波特").arg(s.station()).arg(rate);
+            return QCoreApplication::translate("Commission", "站 %1，%2 波特").arg(s.station()).arg(rate);
         }
     Fail(ExitNoAnswer,
-         Tr("未找到模块（%1 个速率%2均无应答）：请检查接线和电源，或用 --find-baud/--find-station 指定")
-             .arg(rates.size())
-             .arg(probe ? Tr("上的站 %1").arg(probe) : Tr("上的站 0")));
+         QCoreApplication::translate(
+             "Commission", "未找到模块：站 %1 在 %2 个速率上均无应答；请检查接线和电源，或用 --find-baud、"
+                           "--find-station 指定")
+             .arg(probe)
+             .arg(rates.size()));
 }
 
 // Writes what differs from the target, restarts the module and reads the settings back at the new line.
@@ -187,12 +186,14 @@ QString ApplySettings(Session& s, const Target& target, const Snapshot& found, L
                             : item.reg == ModuleReg::ParityCode ? now.parityCode
                                                                 : now.stopCode;
             if (got != *item.want)
-                Fail(ExitVerify, Tr("重启后%1为 %2，目标是 %3")
+                Fail(ExitVerify, QCoreApplication::translate("Commission", "重启后%1为 %2，目标是 %3")
                                      .arg(QString::fromUtf8(item.name))
                                      .arg(got)
                                      .arg(*item.want));
         }
-    return Tr("%1；重启后 %2 ms 以新参数应答").arg(written.join(QStringLiteral("，"))).arg(restartMs);
+    return QCoreApplication::translate("Commission", "%1；重启后 %2 ms 以新参数应答")
+        .arg(written.join(QStringLiteral("，")))
+        .arg(restartMs);
 }
 
 QString Calibrate(Session& s, double reference, double tolerance) {
@@ -207,11 +208,11 @@ QString Calibrate(Session& s, double reference, double tolerance) {
             outside.append(QStringLiteral("%1 %2").arg(ChannelName(ch)).arg(error, 0, 'f', 2));
     }
     if (!outside.isEmpty())
-        Fail(ExitVerify, Tr("校准后与参考温度 %1 ℃ 之差超过 %2 ℃: %3")
+        Fail(ExitVerify, QCoreApplication::translate("Commission", "校准后与参考温度 %1 ℃ 之差超过 %2 ℃: %3")
                              .arg(reference, 0, 'f', 2)
                              .arg(tolerance, 0, 'f', 2)
                              .arg(outside.join(QStringLiteral("，"))));
-    return Tr("最大误差 %1 ℃").arg(worst, 0, 'f', 2);
+    return QCoreApplication::translate("Commission", "最大误差 %1 ℃").arg(worst, 0, 'f', 2);
 }
 
 // One unit from the first step to its record; a signal is thrown on once the record is written.
@@ -232,19 +233,21 @@ UnitRecord RunUnit(Session& s, const QString& serial, const Target& target) {
     UnitRun run(s, r);
     LineSettings line;
     try {
-        run.step("find", Tr("查找模块"), [&] { return Find(s, target, line); });
+        run.step("find", QCoreApplication::translate("Commission", "查找模块"),
+                 [&] { return Find(s, target, line); });
         Snapshot found;
-        run.step("read", Tr("读取"), [&] {
+        run.step("read", QCoreApplication::translate("Commission", "读取"), [&] {
             found = ReadModule(s);
             r.moduleId = found.backup.id;
             r.found = Values(found);
-            return Tr("ID %1").arg(found.backup.id);
+            return QCoreApplication::translate("Commission", "ID %1").arg(found.backup.id);
         });
-        run.step("settings", Tr("写入参数并重启"), [&] { return ApplySettings(s, target, found, line); });
-        run.step("calibrate", Tr("校准"), [&] {
+        run.step("settings", QCoreApplication::translate("Commission", "写入参数并重启"),
+                 [&] { return ApplySettings(s, target, found, line); });
+        run.step("calibrate", QCoreApplication::translate("Commission", "校准"), [&] {
             return o.reference ? Calibrate(s, *o.reference, *r.tolerance) : QStringLiteral("-");
         });
-        run.step("backup", Tr("备份"), [&] {
+        run.step("backup", QCoreApplication::translate("Commission", "备份"), [&] {
             const Snapshot left = ReadModule(s);
             ModuleBackup backup = left.backup;
             backup.time = QDateTime::currentDateTime()
@@ -268,7 +271,8 @@ Target TargetOf(const CliOptions& o) {
     if (o.given.contains("--station")) t.station = o.station;
     if (o.given.contains("--baud")) {
         t.baudCode = ModuleBaudCode(o.line.baud);
-        if (*t.baudCode < 0) Fail(ExitUsage, Tr("模块没有波特率 %1").arg(o.line.baud));
+        if (*t.baudCode < 0)
+            Fail(ExitUsage, QCoreApplication::translate("Commission", "模块没有波特率 %1").arg(o.line.baud));
     }
     if (o.given.contains("--parity")) t.parityCode = o.line.parity;
     if (o.given.contains("--stop")) t.stopCode = o.line.stopBits == 2 ? 2 : 0;
@@ -302,11 +306,13 @@ private:
 
 void Commission(Session& s, Output& out) {
     const CliOptions& o = s.options();
-    if (o.words.size() != 1) Fail(ExitUsage, Tr("commission 不带参数"));
+    if (o.words.size() != 1)
+        Fail(ExitUsage, QCoreApplication::translate("Commission", "commission 不带参数"));
     const Target target = TargetOf(o);
     if (o.reference && !ToRegisterWord(*o.reference * 100))
         Fail(ExitUsage, QStringLiteral("参考温度超出范围: %1").arg(*o.reference));
-    if (o.tolerance && !o.reference) Fail(ExitUsage, Tr("--tolerance 只与 --reference 一起使用"));
+    if (o.tolerance && !o.reference)
+        Fail(ExitUsage, QCoreApplication::translate("Commission", "--tolerance 只与 --reference 一起使用"));
 
     UnitRecordStore store;
     const QString db = o.db.isEmpty() ? UnitRecordStore::DefaultPath() : o.db;
@@ -337,7 +343,9 @@ void Commission(Session& s, Output& out) {
     out.json().insert("units", units);
     out.json().insert("passed", passed);
     out.json().insert("failed", failed);
-    if (failed) Fail(ExitUnitFailed, Tr("%1 个模块未通过，%2 个通过").arg(failed).arg(passed));
+    if (failed)
+        Fail(ExitUnitFailed,
+             QCoreApplication::translate("Commission", "%1 个模块未通过，%2 个通过").arg(failed).arg(passed));
 }
 
 } // namespace cli

@@ -8,10 +8,6 @@
 namespace cli {
 namespace {
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("Records", text);
-}
-
 QString LocalTime(const QDateTime& time) {
     return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
@@ -37,11 +33,14 @@ QString ValueLine(const QJsonObject& values) {
 void Records(const CliOptions& o, Output& out) {
     const bool show = o.words.value(1) == QLatin1String("show");
     if (show ? o.words.size() != 3 : o.words.size() != 1)
-        Fail(ExitUsage, Tr("records 不带参数，或 records show SN"));
-    if (o.json && o.csvOut) Fail(ExitUsage, Tr("--json 与 --csv 只能选一个"));
+        Fail(ExitUsage, QCoreApplication::translate("Records", "records 不带参数，或 records show SN"));
+    if (o.json && o.csvOut)
+        Fail(ExitUsage, QCoreApplication::translate("Records", "--json 与 --csv 只能选一个"));
     UnitRecordStore store;
     const QString db = o.db.isEmpty() ? UnitRecordStore::DefaultPath() : o.db;
-    if (!QFileInfo::exists(db)) Fail(ExitBadFile, Tr("记录数据库 %1 不存在（还没有调试记录）").arg(db));
+    if (!QFileInfo::exists(db))
+        Fail(ExitBadFile,
+             QCoreApplication::translate("Records", "记录数据库 %1 不存在（还没有调试记录）").arg(db));
     if (!store.open(db)) Fail(ExitBadFile, store.errorText());
     RecordFilter filter{show ? o.words[2] : o.serial, o.result, o.since, o.until};
     const QList<UnitRecord> records = store.list(filter);
@@ -85,12 +84,16 @@ void Records(const CliOptions& o, Output& out) {
                          .arg(LocalTime(step.start), step.name, step.outcome)
                          .arg(step.ms)
                          .arg(step.detail));
-        if (!r.found.isEmpty()) out.line(Tr("  原值: %1").arg(ValueLine(r.found)));
-        if (!r.left.isEmpty()) out.line(Tr("  最终: %1").arg(ValueLine(r.left)));
+        if (!r.found.isEmpty())
+            out.line(QCoreApplication::translate("Records", "  原值: %1").arg(ValueLine(r.found)));
+        if (!r.left.isEmpty())
+            out.line(QCoreApplication::translate("Records", "  最终: %1").arg(ValueLine(r.left)));
         if (r.reference)
-            out.line(Tr("  参考温度 %1 ℃，容差 %2 ℃").arg(*r.reference).arg(r.tolerance.value_or(0)));
+            out.line(QCoreApplication::translate("Records", "  参考温度 %1 ℃，容差 %2 ℃")
+                         .arg(*r.reference)
+                         .arg(r.tolerance.value_or(0)));
     }
-    if (records.isEmpty()) out.line(Tr("没有符合条件的记录"));
+    if (records.isEmpty()) out.line(QCoreApplication::translate("Records", "没有符合条件的记录"));
 }
 
 } // namespace cli
