@@ -822,22 +822,17 @@ void tst_cli_e2e::badInput_data() {
     hugeB.replace("[3950, 3950", "[3950, 65536");
     QTest::newRow("backup B value 65536") << QStringList{"--port", "COM1", "restore", "@file"} << hugeB << 7
                                           << "CH2 的 B值 必须是 0 到 65535 之间的整数";
-    QByteArray duplicate = good;
-    duplicate.replace("\"id\": 300,", "\"id\": 300, \"id\": 301,");
+    // The good file with one piece of its text replaced.
+    const auto edited = [&](const char* from, const char* to) { return QByteArray(good).replace(from, to); };
+    const QStringList restore{"--port", "COM1", "restore", "@file"};
     QTest::newRow("backup with a key twice")
-        << QStringList{"--port", "COM1", "restore", "@file"} << duplicate << 7 << "键 \"id\" 出现了两次";
-    QByteArray noVersion = good;
-    noVersion.replace("\"version\": 1,", "");
+        << restore << edited("\"id\": 300,", "\"id\": 300, \"id\": 301,") << 7 << "键 \"id\" 出现了两次";
     QTest::newRow("backup without a version")
-        << QStringList{"--port", "COM1", "restore", "@file"} << noVersion << 7 << "缺少 version";
-    QByteArray halfVersion = good;
-    halfVersion.replace("\"version\": 1", "\"version\": 1.5");
+        << restore << edited("\"version\": 1,", "") << 7 << "缺少 version";
     QTest::newRow("backup version 1.5")
-        << QStringList{"--port", "COM1", "restore", "@file"} << halfVersion << 7 << "version 必须是整数: 1.5";
-    QByteArray textVersion = good;
-    textVersion.replace("\"version\": 1", "\"version\": \"1\"");
-    QTest::newRow("backup version as text") << QStringList{"--port", "COM1", "restore", "@file"}
-                                            << textVersion << 7 << "version 必须是整数: \"1\"";
+        << restore << edited("\"version\": 1", "\"version\": 1.5") << 7 << "version 必须是整数: 1.5";
+    QTest::newRow("backup version as text")
+        << restore << edited("\"version\": 1", "\"version\": \"1\"") << 7 << "version 必须是整数: \"1\"";
     QTest::newRow("backup too big") << QStringList{"--port", "COM1", "restore", "@file"}
                                     << good + QByteArray(70 * 1024, ' ') << 7 << "文件大于 64 KiB";
     QTest::newRow("backup is a pipe")

@@ -205,8 +205,11 @@ void tst_commission_e2e::pulledCable() {
 // A scanner types serial numbers, one a line: one unit after another until the end of the input.
 void tst_commission_e2e::serialsFromInput() {
     ServedLine line({SimSettings{}});
-    const QString database = db("input");
-    Running run(line.ports(), Com1({"commission", "--serial", "-", "--db", database}));
+    // Without --db: the database in the user's data folder (the test's own XDG_DATA_HOME).
+    const QString database =
+        qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/krt6080e/records.sqlite");
+    QFile::remove(database);
+    Running run(line.ports(), Com1({"commission", "--serial", "-"}));
     run.process.write("U-1\n\nU-2\r\n");
     run.process.closeWriteChannel();
     QCOMPARE(run.finish(), 0);
