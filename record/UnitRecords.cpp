@@ -24,7 +24,8 @@ const char* const Schema[] = {
     "CREATE INDEX units_by_serial ON units (serial, start)",
     "CREATE INDEX units_by_start ON units (start)",
     "CREATE TABLE steps (unit_id INTEGER NOT NULL REFERENCES units (id), seq INTEGER NOT NULL,"
-    " name TEXT NOT NULL, outcome TEXT NOT NULL, start TEXT NOT NULL, duration_ms INTEGER NOT NULL,"
+    " name TEXT NOT NULL, outcome TEXT NOT NULL CHECK (outcome IN ('pass', 'fail', 'skipped', 'aborted')),"
+    " start TEXT NOT NULL, duration_ms INTEGER NOT NULL,"
     " detail TEXT, PRIMARY KEY (unit_id, seq))",
     "CREATE TABLE unit_values (unit_id INTEGER NOT NULL REFERENCES units (id), stage TEXT NOT NULL"
     " CHECK (stage IN ('found', 'left')), name TEXT NOT NULL, value TEXT NOT NULL,"
