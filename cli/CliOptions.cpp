@@ -158,11 +158,14 @@ std::optional<QList<int>> ParseNumberRange(const QString& text, int low, int hig
     return numbers;
 }
 
-// A time given to --since or --until: an ISO 8601 date (its midnight) or date and time, local
-// unless it names its offset.
+// A time given to --since or --until: an ISO 8601 date and time, local unless it names its offset,
+// or a date: the day's start for --since, its end for --until.
 QDateTime TimeOption(const QString& name, const QString& value) {
+    // QDateTime also reads a bare date (as its midnight), so the date is tried first.
+    const QDate date = QDate::fromString(value.trimmed(), Qt::ISODate);
     QDateTime time = QDateTime::fromString(value.trimmed(), Qt::ISODateWithMs);
-    if (!time.isValid()) time = QDate::fromString(value.trimmed(), Qt::ISODate).startOfDay();
+    if (date.isValid())
+        time = name == "--until" ? date.addDays(1).startOfDay().addMSecs(-1) : date.startOfDay();
     if (!time.isValid())
         Usage(QCoreApplication::translate("Cli", "%1 的值必须是 ISO 8601 日期或时间（如 2026-12-31 或 "
                                                  "2026-12-31T08:00）: \"%2\"")

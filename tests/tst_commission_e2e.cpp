@@ -247,7 +247,9 @@ void tst_commission_e2e::recordsListAndFilter() {
     const QString tomorrow = QDate::currentDate().addDays(1).toString(Qt::ISODate);
     const CliRun later = CliRun::run({"records", "--db", database, "--since", tomorrow}, QString());
     QCOMPARE(later.out, QStringLiteral("没有符合条件的记录\n"));
-    QCOMPARE(list({"--until", tomorrow}).size(), 3);
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    QCOMPARE(list({"--until", today}).size(), 3); // a date as --until: the whole day
+    QCOMPARE(list({"--since", today, "--until", today, "--serial", "B"}), QStringList{"B\tFAIL"});
 
     const CliRun json = CliRun::run({"records", "--db", database, "--result", "pass", "--json"}, QString());
     const QJsonArray records = Json(json)["records"].toArray();
