@@ -35,6 +35,7 @@ const QList<OptionSpec>& Options() {
         {"--stop", true, LineCommands + QStringList{"scan"}},
         {"--station", true, LineCommands},
         {"--timeout", true, LineCommands + QStringList{"scan"}},
+        {"--byte-timeout", true, LineCommands + QStringList{"scan"}},
         {"--retries", true, LineCommands + QStringList{"scan"}},
         {"--hundredths", false, {"read", "watch"}},
         {"--high", false, {"read"}},
@@ -238,6 +239,8 @@ CliOptions ParseCliOptions(const QStringList& args) {
             o.stationGiven = true;
         } else if (name == "--timeout")
             o.timeoutMs = Integer(name, value, 1, 60000);
+        else if (name == "--byte-timeout")
+            o.byteTimeoutMs = Integer(name, value, 1, 60000);
         else if (name == "--retries")
             o.retries = Integer(name, value, 0, 100);
         else if (name == "--ports") {
@@ -352,13 +355,15 @@ QString CliUsage() {
                "  --stop S            停止位: 1（默认）或 2\n"
                "  --station N         站地址 1 到 247（默认 1）；0 只用于模块的读所有（read offsets / "
                "bvalues）\n"
-               "  --timeout MS        等待应答的毫秒数（默认 300，scan 默认 50）\n"
-               "  --retries N         无应答或应答有误时的重试次数（默认 2，scan 默认 0）\n"
-               "  --json              在标准输出上输出一个 JSON 文档\n"
-               "  --quiet             标准输出上不输出结果（只看退出码）\n"
-               "  --verbose           在标准错误上输出每一帧（十六进制）和时间（毫秒）\n"
-               "  --no-verify         写入后不读回比较\n"
-               "  --help              显示帮助\n") +
+               "  --timeout MS        等待应答的毫秒数（默认 300，scan 默认 50）\n") +
+           QCoreApplication::translate(
+               "CliUsage", "  --byte-timeout MS   应答中途静默多久算作应答不完整（默认 500 毫秒）\n") +
+           QStringLiteral("  --retries N         无应答或应答有误时的重试次数（默认 2，scan 默认 0）\n"
+                          "  --json              在标准输出上输出一个 JSON 文档\n"
+                          "  --quiet             标准输出上不输出结果（只看退出码）\n"
+                          "  --verbose           在标准错误上输出每一帧（十六进制）和时间（毫秒）\n"
+                          "  --no-verify         写入后不读回比较\n"
+                          "  --help              显示帮助\n") +
            QCoreApplication::translate("Cli", "  --version           显示版本\n") +
            QStringLiteral(
                "\n"

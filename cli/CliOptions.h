@@ -37,7 +37,7 @@ struct CliOptions {
     LineSettings line;
     int station = 1;
     bool stationGiven = false;
-    std::optional<int> timeoutMs, retries;
+    std::optional<int> timeoutMs, byteTimeoutMs, retries;
     bool json = false, quiet = false, verbose = false, help = false, version = false;
 
     QStringList words; // the command and its arguments

@@ -3,7 +3,9 @@
 #include "codec/Codec.h"
 #include "serial/PortCheck.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -14,16 +16,9 @@ void AppendWord(QByteArray& bytes, quint16 word) {
     bytes.append(char(word & 0xFF));
 }
 
-// The length a reply will have once enough of it is in to tell; 0 while it cannot be told yet or
-// never can (an unknown function code: the silence ends it).
-int ExpectedLength(const QByteArray& reply, quint8 function) {
-    if (reply.size() < 2) return 0;
-    const quint8 got = quint8(reply[1]);
-    if (got == (function | 0x80)) return 5;
-    if (got != function) return 0;
-    if (function == 0x03) return reply.size() < 3 ? 0 : 5 + quint8(reply[2]);
-    return 8; // 06 and 16 echo address and value or count
-}
+// The quiet the line must keep after a reply before the next request goes out, beyond the 3.5
+// characters Modbus asks for: a copy of the reply sent again comes within an adapter's latency.
+constexpr int TurnaroundMs = 20;
 
 } // namespace
 
@@ -98,8 +93,7 @@ bool RtuLink::setBaud(int baud) {
 }
 
 double RtuLink::wireMs(int bytes) const {
-    const double bitsPerChar = 1 + 8 + (line_.parity ? 1 : 0) + line_.stopBits;
-    return bytes * bitsPerChar * 1000.0 / line_.baud;
+    return WireMs(bytes, line_.baud, CharacterBits(line_.parity != 0, line_.stopBits));
 }
 
 int RtuLink::silenceMs() const {
@@ -118,8 +112,19 @@ Exchange RtuLink::exchange(quint8 station, const QByteArray& pdu) {
     const auto frame = BuildFrame(GetHEXString(char(station) + pdu));
     Exchange result;
     for (int attempt = 0; frame && attempt <= retries_; ++attempt) {
+        // After a try that failed its reply may still come: the line must be quiet for as long as
+        // a reply may take before the retry goes out.
+        const bool failed = attempt > 0;
+        const qint64 quietMs =
+            failed ? std::max(timing_.responseMs, silenceMs()) : silenceMs() + TurnaroundMs;
         const int tries = result.tries + 1;
-        result = once(station, *frame, quint8(pdu[0]));
+        if (!waitQuiet(quietMs, quietMs + timing_.responseMs, failed)) {
+            result.outcome = Exchange::Outcome::NoAnswer;
+            result.problem = QCoreApplication::translate("RtuLink", "线路上一直有数据，请求未发送");
+            result.tries = tries - 1;
+            break;
+        }
+        result = once(*frame);
         result.tries = tries;
         if (result.outcome == Exchange::Outcome::Reply || result.outcome == Exchange::Outcome::Exception)
             break;
@@ -127,51 +132,65 @@ Exchange RtuLink::exchange(quint8 station, const QByteArray& pdu) {
     return result;
 }
 
-Exchange RtuLink::once(quint8 station, const QByteArray& frame, quint8 function) {
-    Exchange result;
-    QSerialPort& serial = *serial_;
-    serial.clear(QSerialPort::Input); // a late reply to an earlier try must not pass for this one
-    serial.readAll();
-    log("发送: ", frame);
-    serial.write(frame);
-    const QDeadlineTimer writeDeadline(1000 + qint64(wireMs(int(frame.size()))));
-    while (serial.bytesToWrite() > 0 && !writeDeadline.hasExpired())
-        if (!serial.waitForBytesWritten(int(qMax<qint64>(1, writeDeadline.remainingTime())))) break;
+void RtuLink::drain() {
+    QByteArray dropped = io().readAll();
+    while (io().waitForReadyRead(0))
+        dropped += io().readAll();
+    if (!dropped.isEmpty()) {
+        lastByteMs_ = now();
+        log("丢弃: ", dropped);
+    }
+}
 
-    QByteArray reply;
-    // The kernel takes the bytes at once; the time-out runs from when the last one is on the wire.
-    const QDeadlineTimer deadline(timeoutMs_ + qint64(std::ceil(wireMs(int(frame.size())))));
+bool RtuLink::waitQuiet(qint64 quietMs, qint64 capMs, bool fromNow) {
+    const qint64 start = now(), giveUpAt = start + capMs;
+    drain();
     for (;;) {
-        const int expected = ExpectedLength(reply, function);
-        if (expected > 0 && reply.size() >= expected) break;
-        // The first byte may take the whole time-out; after it, a silence ends the frame.
-        const qint64 wait = reply.isEmpty() ? deadline.remainingTime() : silenceMs();
-        if (wait <= 0 || !serial.waitForReadyRead(int(wait))) break;
-        reply += serial.readAll();
+        const qint64 lastSeen = lastByteMs_ ? *lastByteMs_ : start - quietMs;
+        const qint64 quietAt = (fromNow ? std::max(lastSeen, start) : lastSeen) + quietMs;
+        if (now() >= quietAt) return true;
+        if (now() >= giveUpAt) return false;
+        if (io().waitForReadyRead(int(std::max<qint64>(1, std::min(quietAt, giveUpAt) - now())))) drain();
     }
-    if (reply.isEmpty()) {
-        result.outcome = Exchange::Outcome::NoAnswer;
-        result.problem = QStringLiteral("无应答");
-        return result;
+}
+
+Exchange RtuLink::once(const QByteArray& frame) {
+    Exchange result;
+    QIODevice& line = io();
+    log("发送: ", frame);
+    const qint64 sentMs = now();
+    line.write(frame);
+    const QDeadlineTimer writeDeadline(1000 + qint64(wireMs(int(frame.size()))));
+    while (line.bytesToWrite() > 0 && !writeDeadline.hasExpired())
+        if (!line.waitForBytesWritten(int(qMax<qint64>(1, writeDeadline.remainingTime())))) break;
+
+    RtuExchange reply(frame, timing_, sentMs, line_.baud, CharacterBits(line_.parity != 0, line_.stopBits));
+    while (reply.state() == RtuExchange::State::Incomplete) {
+        const qint64 wait = reply.waitMs(now());
+        if (wait > 0 && line.waitForReadyRead(int(std::min<qint64>(wait, INT_MAX)))) {
+            const QByteArray bytes = line.readAll();
+            if (!bytes.isEmpty()) lastByteMs_ = now();
+            reply.feed(bytes, now());
+        } else {
+            reply.advance(now());
+        }
     }
-    log("接收: ", reply);
-    result.outcome = Exchange::Outcome::BadReply;
-    result.reply = reply;
-    const int expected = ExpectedLength(reply, function);
-    if (!CheckCRC(reply, int(reply.size())))
-        result.problem = QStringLiteral("校验错误");
-    else if (station != 0 && quint8(reply[0]) != station)
-        result.problem = QStringLiteral("应答来自另一站地址 %1").arg(quint8(reply[0]));
-    else if (expected == 0 || reply.size() != expected)
-        result.problem = QStringLiteral("应答长度错误 (%1 字节)").arg(reply.size());
-    else if (function == 0x03 && quint8(reply[2]) != 2 * (quint8(frame[4]) << 8 | quint8(frame[5])))
-        result.problem = QStringLiteral("应答的寄存器数不符");
-    else if (quint8(reply[1]) == (function | 0x80)) {
-        result.outcome = Exchange::Outcome::Exception;
-        result.exceptionCode = quint8(reply[2]);
-    } else if (function != 0x03 && reply.mid(1, 5) != frame.mid(1, 5))
-        result.problem = QStringLiteral("写入的回显不符");
-    else
+    if (!reply.reply().isEmpty()) log("接收: ", reply.reply());
+    result.reply = reply.reply();
+    result.problem = reply.problem();
+    switch (reply.verdict()) {
+    case RtuExchange::Verdict::Reply:
         result.outcome = Exchange::Outcome::Reply;
+        break;
+    case RtuExchange::Verdict::Exception:
+        result.outcome = Exchange::Outcome::Exception;
+        result.exceptionCode = reply.exceptionCode();
+        break;
+    case RtuExchange::Verdict::NoAnswer:
+        result.outcome = Exchange::Outcome::NoAnswer;
+        break;
+    default:
+        result.outcome = Exchange::Outcome::BadReply;
+    }
     return result;
 }

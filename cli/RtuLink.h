@@ -1,9 +1,14 @@
-// One Modbus RTU master on one serial line, for the command-line tool: a request goes out as a
-// frame and the reply is read until it is complete by its function code, the line has been quiet
-// for 3.5 characters, or the time-out has passed. Blocking, with no event loop: each exchange waits
-// on the port itself, so a reply is taken as soon as its last byte is in.
+// One Modbus RTU master on one line, for the command-line tool: a request goes out as a frame and the
+// reply is gathered by RtuExchange until it has the length the request gives it, or a time-out ends
+// it. Nothing left on the line is ever taken for a reply: input is drained before a request, the
+// line must have been quiet for a moment before one goes out (a reply sent twice), and after a try
+// that failed, quiet for the response time-out before the retry (a reply that came too late).
+// Blocking, with no event loop: each exchange waits on the device itself, so a reply is taken as
+// soon as its last byte is in. Opening the device is kept apart from the exchange, which works on
+// any QIODevice.
 #pragma once
 
+#include "codec/RtuExchange.h"
 #include "serial/PortCheck.h"
 
 #include <QByteArray>
@@ -46,7 +51,9 @@ public:
     bool setBaud(int baud);
     const LineSettings& line() const { return line_; }
 
-    void setTimeoutMs(int ms) { timeoutMs_ = ms; }
+    void setTimeoutMs(int ms) { timing_.responseMs = ms; }
+    // The silence that ends a reply cut off.
+    void setByteTimeoutMs(int ms) { timing_.byteMs = ms; }
     void setRetries(int retries) { retries_ = retries; }
 
     // Sends station + pdu with its CRC and takes the reply, retrying a missing or broken one.
@@ -55,16 +62,25 @@ public:
 
     // Wire time of bytes at the line's speed, in milliseconds.
     double wireMs(int bytes) const;
-    // The quiet time that ends a frame: 3.5 characters, at least 2 ms.
+    // The gap Modbus puts between frames: 3.5 characters, at least 2 ms.
     int silenceMs() const;
 
 private:
-    Exchange once(quint8 station, const QByteArray& frame, quint8 function);
+    QIODevice& io() const { return *serial_; }
+    qint64 now() const { return clock_.elapsed(); }
+    Exchange once(const QByteArray& frame);
+    // Reads and drops what comes until the line has been quiet for quietMs since the last byte
+    // seen (fromNow: and since now); false when it has not been by capMs from now (a line that
+    // never goes quiet).
+    bool waitQuiet(qint64 quietMs, qint64 capMs, bool fromNow);
+    void drain();
     void log(const char* label, const QByteArray& bytes);
 
     std::unique_ptr<QSerialPort> serial_;
     LineSettings line_;
-    int timeoutMs_ = 300, retries_ = 2;
+    RtuTiming timing_;
+    int retries_ = 2;
+    std::optional<qint64> lastByteMs_; // the last byte the line brought, taken or dropped
     std::FILE* trace_;
     QElapsedTimer clock_;
 };

@@ -40,6 +40,7 @@ void Scan(const CliOptions& o, Output& out) {
         ++opened;
         link.setTimeoutMs(o.timeoutMs.value_or(50));
         link.setRetries(o.retries.value_or(0));
+        link.setByteTimeoutMs(o.byteTimeoutMs.value_or(RtuTiming::DefaultByteTimeoutMs));
         for (int baud : bauds) {
             // Progress on stderr: a search over every rate takes minutes.
             std::fprintf(stderr, "%s\n",

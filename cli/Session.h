@@ -81,6 +81,7 @@ public:
         const QString device = DeviceOf(o_.port);
         if (const auto problem = link_->open(device, line)) Fail(ExitPort, ProblemMessage(o_.port, *problem));
         link_->setTimeoutMs(o_.timeoutMs.value_or(defaultTimeout));
+        link_->setByteTimeoutMs(o_.byteTimeoutMs.value_or(RtuTiming::DefaultByteTimeoutMs));
         link_->setRetries(o_.retries.value_or(defaultRetries));
     }
 

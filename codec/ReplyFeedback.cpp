@@ -2,6 +2,8 @@
 
 #include "codec/Codec.h"
 
+#include <cmath>
+
 QString ExceptionName(int code) {
     switch (code) {
     case 0x01:
@@ -46,14 +48,8 @@ QString BadTakeLine(const QByteArray& take) {
     return line;
 }
 
-int CharacterBits(bool parity, int stopBits) {
-    return 1 + 8 + (parity ? 1 : 0) + stopBits;
-}
-
-int ReplyTimeoutMs(int baudRate, int characterBits) {
-    if (baudRate <= 0) return 1000;
-    const qint64 bits = qint64(LongestRtuFrame) * characterBits * 1000;
-    return int(1000 + (bits + baudRate - 1) / baudRate);
+int ReplyTimeoutMs(int baudRate, double characterBits, int replyBytes) {
+    return 1000 + int(std::ceil(WireMs(replyBytes, baudRate, characterBits) - 1e-9));
 }
 
 QString NoReplyLine(int timeoutMs) {

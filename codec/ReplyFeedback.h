@@ -3,6 +3,8 @@
 // Stateless, so the window and a command-line tool word these the same way.
 #pragma once
 
+#include "codec/RtuExchange.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -24,12 +26,9 @@ QString ExceptionLine(const QByteArray& frame);
 // "校验错误: " and the take's hex text; a take longer than BadTakeShownBytes is cut, with its length.
 QString BadTakeLine(const QByteArray& take);
 
-// Bits one character takes on the wire: start bit, 8 data bits, parity bit if any, stop bits.
-int CharacterBits(bool parity, int stopBits);
-
-// Milliseconds to wait for a reply: one second plus the wire time of the longest possible reply at
-// the rate, rounded up. A rate of 0 or less (unknown) counts as one second alone.
-int ReplyTimeoutMs(int baudRate, int characterBits);
+// Milliseconds to wait for a reply of at most replyBytes: one second plus its wire time at the rate,
+// rounded up. A rate of 0 or less (unknown) counts as one second alone.
+int ReplyTimeoutMs(int baudRate, double characterBits, int replyBytes);
 
 // "无应答 (1000 ms)".
 QString NoReplyLine(int timeoutMs);

@@ -123,6 +123,7 @@ QByteArray cComm::GetData() {
 
 void cComm::PollTick() {
     int dropped = 0;
+    bool received = false;
     for (int piece = 0; piece < MaxReadsPerPoll; ++piece) {
         const int n = Library.sio_read(Settings.Port, ReadBuffer.data(), ReadBufferSize);
         if (n < 0 && Settings.PortOpen) {
@@ -136,9 +137,11 @@ void cComm::PollTick() {
         DataLen_ += kept;
         dropped += n - kept;
         Announced = false;
+        received = true;
         LastRecvTick = TickCount();
         if (n < ReadBufferSize) break;
     }
+    if (received) emit OnReceive();
     if (dropped > 0)
         qCInfo(lcSerial) << "COM" << Settings.Port << "store full:" << dropped << "bytes dropped";
     if (!Announced && quint32(TickCount() - LastRecvTick) > QuietTime) {

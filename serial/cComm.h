@@ -65,6 +65,8 @@ public:
 signals:
     void OnComm();
     void OnSend(const QByteArray& SendBytes);
+    // A poll has just received bytes (before the quiet time that ends their burst).
+    void OnReceive();
     // The open port failed a read or a write (the device went away, the far end hung up): it has
     // been closed.
     void OnLost();

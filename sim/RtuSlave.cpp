@@ -1,6 +1,7 @@
 #include "sim/RtuSlave.h"
 
 #include "codec/Codec.h"
+#include "codec/RtuExchange.h"
 
 #include <cmath>
 
@@ -30,11 +31,13 @@ void RtuSlave::Received(const QByteArray& bytes, qint64 nowMs) {
     lastByteMs_ = nowMs;
 }
 
-qint64 RtuSlave::FrameGapMs() const {
+double RtuSlave::CharacterBits() const {
     const SimSettings& line = module_.Active();
-    const double stopBits = 1 + line.stopCode * 0.5;
-    const double bits = 1 + 8 + (line.parityCode != 0 ? 1 : 0) + stopBits;
-    return std::max<qint64>(2, qint64(std::ceil(3.5 * bits * 1000 / module_.BaudRate())));
+    return ::CharacterBits(line.parityCode != 0, 1 + line.stopCode * 0.5); // stop code 1 is 1.5 bits
+}
+
+qint64 RtuSlave::FrameGapMs() const {
+    return std::max<qint64>(2, qint64(std::ceil(WireMs(1, module_.BaudRate(), CharacterBits()) * 3.5)));
 }
 
 std::optional<qint64> RtuSlave::MsUntilFrame(qint64 nowMs) const {

@@ -24,6 +24,9 @@ public:
 
     // The quiet time that ends a frame: 3.5 characters, at least 2 ms, rounded up to whole ms.
     qint64 FrameGapMs() const;
+    // The module's speed and the bits of one character at its settings.
+    int BaudRate() const { return module_.BaudRate(); }
+    double CharacterBits() const;
 
 private:
     QByteArray Handle(const QByteArray& pdu);

@@ -15,6 +15,8 @@ QString SimUsage() {
     return QStringLiteral(
         "usage: krt6080e-sim [--link PATH] [--station N[,N...]]... [--baud RATE] [--fault CH]... [--seed N] "
         "[--verbose]\n"
+        "                    [--delay MS[-MS]] [--split N:MS] [--byte-gap MS] [--wire-rate] [--drop PCT]\n"
+        "                    [--corrupt PCT] [--twice PCT] [--noise MS]\n"
         "  Simulates a KRT6080E on a pseudo-terminal and prints the device to open on the first line.\n"
         "  --link PATH   also make PATH a symbolic link to the device (removed on exit)\n"
         "  --station N   station address at power-up, 1 to 247 (default 1); a list (1,5,9) or the\n"
@@ -25,6 +27,17 @@ QString SimUsage() {
         "  --fault CH    channel CH (1 to 8) has an open sensor; may be given more than once\n"
         "  --seed N      seed of the drift and of the hardware random number (default: new each run)\n"
         "  --verbose     log every frame on standard error\n"
+        "The line can misbehave as real lines do (a pseudo-terminal delivers every reply at once):\n"
+        "  --delay MS[-MS]  answer MS milliseconds after the request, or a random time in the range\n"
+        "  --split N:MS     a gap of MS milliseconds after every N bytes of a reply (8:16 is a USB\n"
+        "                   adapter's latency timer at 9600 baud, 10:40 a serial server's TCP segments)\n"
+        "  --byte-gap MS    MS milliseconds between any two bytes of a reply\n"
+        "  --wire-rate      each byte takes its wire time at the module's speed and character size\n"
+        "  --drop PCT       leave PCT percent of the replies unsent\n"
+        "  --corrupt PCT    flip one bit in PCT percent of the replies\n"
+        "  --twice PCT      send PCT percent of the replies twice, back to back\n"
+        "  --noise MS       one byte of noise (55) every MS milliseconds, for ever: a line never quiet\n"
+        "  Random choices follow --seed.\n"
         "Serves until SIGINT or SIGTERM.\n");
 }
 
@@ -40,6 +53,10 @@ std::optional<SimOptions> ParseSimOptions(const QStringList& args, QString* erro
             options.verbose = true;
             continue;
         }
+        if (name == QLatin1String("--wire-rate")) {
+            options.line.wireRate = true;
+            continue;
+        }
         if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
             options.help = true;
             continue;
@@ -49,9 +66,11 @@ std::optional<SimOptions> ParseSimOptions(const QStringList& args, QString* erro
             value = name.mid(equals + 1);
             name.truncate(equals);
         }
-        static const QStringList valued = {QStringLiteral("--link"), QStringLiteral("--station"),
-                                           QStringLiteral("--baud"), QStringLiteral("--fault"),
-                                           QStringLiteral("--seed")};
+        static const QStringList valued = {
+            QStringLiteral("--link"),    QStringLiteral("--station"),  QStringLiteral("--baud"),
+            QStringLiteral("--fault"),   QStringLiteral("--seed"),     QStringLiteral("--delay"),
+            QStringLiteral("--split"),   QStringLiteral("--byte-gap"), QStringLiteral("--drop"),
+            QStringLiteral("--corrupt"), QStringLiteral("--twice"),    QStringLiteral("--noise")};
         if (!valued.contains(name)) return fail(QStringLiteral("unknown option %1").arg(name));
         if (equals < 0) {
             if (i + 1 >= args.size()) return fail(QStringLiteral("%1 needs a value").arg(name));
@@ -75,6 +94,32 @@ std::optional<SimOptions> ParseSimOptions(const QStringList& args, QString* erro
             const auto channel = Number(value, 1, SimChannels);
             if (!channel) return bad();
             options.faults.append(int(*channel));
+        } else if (name == QLatin1String("--delay")) {
+            const QStringList ends = value.split(u'-');
+            const auto low = Number(ends.front(), 0, 60000);
+            const auto high = ends.size() == 2 ? Number(ends.back(), 0, 60000) : low;
+            if (ends.size() > 2 || !low || !high || *high < *low) return bad();
+            options.line.delayMinMs = int(*low);
+            options.line.delayMaxMs = int(*high);
+        } else if (name == QLatin1String("--split")) {
+            const QStringList parts = value.split(u':');
+            const auto after = parts.size() == 2 ? Number(parts[0], 1, 255) : std::nullopt;
+            const auto gap = parts.size() == 2 ? Number(parts[1], 0, 60000) : std::nullopt;
+            if (!after || !gap) return bad();
+            options.line.splitAfter = int(*after);
+            options.line.splitGapMs = int(*gap);
+        } else if (name == QLatin1String("--byte-gap") || name == QLatin1String("--noise")) {
+            const auto ms = Number(value, 1, 60000);
+            if (!ms) return bad();
+            (name == QLatin1String("--noise") ? options.line.noiseMs : options.line.byteGapMs) = int(*ms);
+        } else if (name == QLatin1String("--drop") || name == QLatin1String("--corrupt") ||
+                   name == QLatin1String("--twice")) {
+            const auto percent = Number(value, 0, 100);
+            if (!percent) return bad();
+            int& field = name == QLatin1String("--drop")      ? options.line.dropPercent
+                         : name == QLatin1String("--corrupt") ? options.line.corruptPercent
+                                                              : options.line.twicePercent;
+            field = int(*percent);
         } else if (name == QLatin1String("--seed")) {
             const auto seed = Number(value, 0, 0xFFFFFFFFLL);
             if (!seed) return bad();

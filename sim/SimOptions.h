@@ -1,6 +1,7 @@
 // The command line of krt6080e-sim.
 #pragma once
 
+#include "sim/LineFaults.h"
 #include "sim/SimModule.h"
 
 #include <QList>
@@ -14,6 +15,7 @@ struct SimOptions {
     QList<int> stations;         // every module's station, in the order given (at least one)
     QList<int> faults;           // channels with an open sensor
     std::optional<quint32> seed; // none: a new one every run
+    LineFaults line;             // how the line misbehaves
     bool verbose = false;        // log every frame on standard error
     bool help = false;
 };

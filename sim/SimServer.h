@@ -2,6 +2,7 @@
 // slave logic and writes its replies back.
 #pragma once
 
+#include "sim/LineFaults.h"
 #include "sim/RtuSlave.h"
 
 #include <QByteArray>
@@ -33,9 +34,10 @@ using SimTrafficLog = std::function<void(const char* direction, const QByteArray
 // Serves the modules of one line on the master fd until stopFd is readable: each hears every byte and
 // answers what is addressed to it; when more than one answers (station 0) the replies collide and
 // none is written. clock times the quiet gaps that end a frame (a real one: the loop waits on it).
-// Returns false when reading the master failed.
+// faults: how the line misbehaves, with seed for what is random. Returns false when reading the
+// master failed.
 bool ServeModules(const QList<SimModule*>& modules, int masterFd, int stopFd, const SimClock& clock,
-                  const SimTrafficLog& log = {});
+                  const SimTrafficLog& log = {}, const LineFaults& faults = {}, quint32 seed = 0);
 inline bool ServeModule(SimModule& module, int masterFd, int stopFd, const SimClock& clock,
                         const SimTrafficLog& log = {}) {
     return ServeModules({&module}, masterFd, stopFd, clock, log);

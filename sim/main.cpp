@@ -81,7 +81,7 @@ int main(int argc, char* argv[]) {
         log = [](const char* direction, const QByteArray& frame) {
             std::fprintf(stderr, "%s %s\n", direction, qPrintable(GetHEXString(frame)));
         };
-    const bool served = ServeModules(line, pty.masterFd(), stopFd, SimSteadyMs, log);
+    const bool served = ServeModules(line, pty.masterFd(), stopFd, SimSteadyMs, log, options->line, seed);
     if (!link.isEmpty()) ::unlink(link.constData());
     if (!served) std::perror("krt6080e-sim: serving failed");
     return served ? 0 : 1;

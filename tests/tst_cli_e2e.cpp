@@ -358,14 +358,15 @@ void tst_cli_e2e::noAnswerIsRetried() {
     QVERIFY(error["message"].toString().contains(QStringLiteral("无应答")));
 }
 
-// A reply from another station, with a bad CRC or of the wrong length is not taken: the request is
-// sent again, and the good reply that follows is.
+// A reply from another station, with a bad CRC, cut short or of the wrong length is not taken: the
+// request is sent again, and the good reply that follows is. A reply shorter than its byte count
+// says is waited for until the byte time-out, then named as cut off.
 void tst_cli_e2e::brokenRepliesAreRetried_data() {
     QTest::addColumn<QByteArray>("broken");
     QTest::addColumn<QString>("problem");
     QTest::newRow("bad CRC") << QByteArray::fromHex("0103020102FFFF") << "校验错误";
     QTest::newRow("other station") << Framed("02030201 02") << "另一站地址 2";
-    QTest::newRow("too short") << Framed("01030201") << "长度错误";
+    QTest::newRow("too short") << Framed("01030201") << "应答不完整 (6 字节)";
     QTest::newRow("wrong count") << Framed("0103040102 0304") << "寄存器数不符";
 }
 

@@ -128,6 +128,45 @@ private slots:
         QCOMPARE(result.exitCode, 4);
     }
 
+    // The peer answers every read with an exception: each kind of read ends at once with exit code 5
+    // and the code named, never as a reply of the wrong length after its retries.
+    void exceptionToEveryReadIsNamed_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("01") << 1 << QStringLiteral("异常 01: 非法功能");
+        QTest::newRow("02") << 2 << QStringLiteral("异常 02: 非法数据地址");
+        QTest::newRow("03") << 3 << QStringLiteral("异常 03: 非法数据值");
+        QTest::newRow("04") << 4 << QStringLiteral("异常 04: 从站设备故障");
+    }
+    void exceptionToEveryReadIsNamed() {
+        QFETCH(int, code);
+        QFETCH(QString, name);
+        PtyPair tool, peerSide;
+        QVERIFY(tool.isValid() && peerSide.isValid());
+        Relay relay(tool.masterFd(), peerSide.masterFd());
+        QProcess peer;
+        peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        peer.start(python_, {qEnvironmentVariable("KRT6080E_PEER"), peerSide.slavePath(), "17", "{}",
+                             QString::number(code)});
+        QVERIFY(peer.waitForReadyRead(30000));
+        QCOMPARE(peer.readLine().trimmed(), QByteArray("ready"));
+        const QList<QStringList> reads = {{"temps"},      {"temps", "--hundredths"},
+                                          {"ntc"},        {"ntc", "--high"},
+                                          {"offsets"},    {"bvalues"},
+                                          {"settings"},   {"id"},
+                                          {"module-temp"}};
+        for (const QStringList& read : reads) {
+            const CliRun result =
+                CliRun::run(QStringList{"--port", "COM1", "--station", "17", "--verbose", "read"} + read,
+                            QStringLiteral("1=") + tool.slavePath());
+            QVERIFY2(result.exitCode == 5, qPrintable(read.join(u' ') + u' ' + result.err));
+            QVERIFY2(result.err.contains(name), qPrintable(result.err));
+            QCOMPARE(result.err.count(QStringLiteral("发送: ")), 1); // no retry
+        }
+        peer.kill();
+        peer.waitForFinished();
+    }
+
 private:
     QJsonObject run(const QStringList& args) {
         const CliRun result =

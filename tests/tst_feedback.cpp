@@ -36,16 +36,17 @@ class tst_feedback : public QObject {
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
 
-    // One second plus 256 bytes on the wire at the panel's rate and character size, worked by hand.
+    // From the send: the request's 8 bytes on the wire, then one second plus the longest reply a read of
+    // one register can get (7 bytes), each rounded up to whole milliseconds, worked by hand.
     void noReplyGivesOneLineAtTheTimeout_data() {
         QTest::addColumn<QString>("rate");
         QTest::addColumn<int>("stopBitsItem");
         QTest::addColumn<int>("parityItem");
         QTest::addColumn<int>("timeout");
-        QTest::newRow("300 8N1") << "300" << 0 << 0 << 9534;       // 2,560 bits: 8,533.3 ms
-        QTest::newRow("9600 8N1") << "9600" << 0 << 0 << 1267;     // 266.7 ms
-        QTest::newRow("9600 8E2") << "9600" << 1 << 2 << 1320;     // 3,072 bits: 320 ms
-        QTest::newRow("115200 8N1") << "115200" << 0 << 0 << 1023; // 22.2 ms
+        QTest::newRow("300 8N1") << "300" << 0 << 0 << 267 + 1234;     // 80 bits 266.7 ms, 70 bits 233.3 ms
+        QTest::newRow("9600 8N1") << "9600" << 0 << 0 << 9 + 1008;     // 8.3 ms, 7.3 ms
+        QTest::newRow("9600 8E2") << "9600" << 1 << 2 << 10 + 1009;    // 96 bits 10 ms, 84 bits 8.75 ms
+        QTest::newRow("115200 8N1") << "115200" << 0 << 0 << 1 + 1001; // 0.7 ms, 0.6 ms
     }
     void noReplyGivesOneLineAtTheTimeout() {
         QFETCH(QString, rate);
@@ -82,20 +83,20 @@ private slots:
         rig.readCh1();
         rig.clock.advance(1000);
         rig.readCh1();
-        rig.clock.advance(1266); // the first request's time-out has long passed
+        rig.clock.advance(1016); // the first request's time-out has long passed
         QCOMPARE(rig.noReplyLines(), 0);
         rig.clock.advance(1);
-        QCOMPARE(rig.monitor(), StartText + ReadCh1Sent + ReadCh1Sent + QStringLiteral("无应答 (1267 ms)\n"));
+        QCOMPARE(rig.monitor(), StartText + ReadCh1Sent + ReadCh1Sent + QStringLiteral("无应答 (1017 ms)\n"));
     }
 
-    // A bad take is no reply: it does not stop the time-out.
-    void badTakeThenNoReply() {
+    // A reply that has begun is no longer awaited: a bad one is shown as a bad take, and no
+    // "无应答" follows it.
+    void badTakeEndsTheWait() {
         Rig rig;
         rig.readCh1();
         rig.reply(QByteArray::fromHex("01030200FA3808"));
-        rig.clock.advance(1267);
-        QCOMPARE(rig.monitor(), StartText + ReadCh1Sent +
-                                    QStringLiteral("校验错误: 01 03 02 00 FA 38 08\n无应答 (1267 ms)\n"));
+        rig.clock.advance(5000);
+        QCOMPARE(rig.monitor(), StartText + ReadCh1Sent + QStringLiteral("校验错误: 01 03 02 00 FA 38 08\n"));
     }
 
     void searchTriesDoNotUseIt() {

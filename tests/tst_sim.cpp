@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
@@ -138,6 +139,8 @@ private:
 class tst_sim : public QObject {
     Q_OBJECT
 private slots:
+    void lineFaultsShapeTheReply();
+    void lineFaultOptions();
     void workedExamplesGetTheModulesReplies();
     void temperaturesFollowTheSensorFormula();
     void offsetsAndBValuesMoveTheReading_data();
@@ -623,6 +626,66 @@ void tst_sim::programRejectsBadOptions() {
     QVERIFY(!sim.start(5000)); // it prints no device
     QCOMPARE(sim.waitForExit(), 2);
     QVERIFY(sim.standardError().contains("usage: krt6080e-sim"));
+}
+
+// The pieces a reply goes out in, worked by hand: 21 bytes, 10 bits a character.
+void tst_sim::lineFaultsShapeTheReply() {
+    const QByteArray reply(21, '\x11');
+    const auto times = [](const QList<LinePiece>& pieces) {
+        QList<qint64> at;
+        QByteArray joined;
+        for (const LinePiece& piece : pieces) {
+            at.append(piece.atMs);
+            joined += piece.bytes;
+        }
+        return std::make_pair(at, joined);
+    };
+    LineShaper split({.splitAfter = 8, .splitGapMs = 16}, 1);
+    QCOMPARE(times(split.Shape(reply, 100, 9600, 10)), std::make_pair(QList<qint64>{100, 116, 132}, reply));
+    LineShaper late({.delayMinMs = 330, .delayMaxMs = 330, .byteGapMs = 4}, 1);
+    const auto [lateAt, lateBytes] = times(late.Shape(reply, 0, 9600, 10));
+    QCOMPARE(lateAt.size(), 21);
+    QCOMPARE(lateAt.front(), 330);
+    QCOMPARE(lateAt.back(), 330 + 80);
+    // At 9600 a byte is in 1.04 ms after it started: the last of 21 at 21.9 ms, the next reply after.
+    LineShaper wire({.wireRate = true}, 1);
+    QCOMPARE(wire.Shape(reply, 0, 9600, 10).back().atMs, 22);
+    QCOMPARE(wire.Shape(reply, 0, 9600, 10, 50).front().atMs, 52);
+    LineShaper twice({.twicePercent = 100}, 1), drop({.dropPercent = 100}, 1),
+        corrupt({.corruptPercent = 100}, 1);
+    QCOMPARE(times(twice.Shape(reply, 0, 9600, 10)).second, reply + reply);
+    QVERIFY(drop.Shape(reply, 0, 9600, 10).isEmpty());
+    const QByteArray garbled = times(corrupt.Shape(reply, 0, 9600, 10)).second;
+    QCOMPARE(garbled.size(), reply.size());
+    int flipped = 0;
+    for (int i = 0; i < reply.size(); ++i)
+        flipped += std::popcount(quint8(garbled[i] ^ reply[i]));
+    QCOMPARE(flipped, 1);
+}
+
+void tst_sim::lineFaultOptions() {
+    const auto parsed =
+        ParseSimOptions({"--delay", "330-550", "--split", "10:40", "--byte-gap", "4", "--wire-rate", "--drop",
+                         "5", "--corrupt=6", "--twice", "7", "--noise", "1"},
+                        nullptr);
+    QVERIFY(parsed);
+    const LineFaults& f = parsed->line;
+    QCOMPARE(f.delayMinMs, 330);
+    QCOMPARE(f.delayMaxMs, 550);
+    QCOMPARE(f.splitAfter, 10);
+    QCOMPARE(f.splitGapMs, 40);
+    QCOMPARE(f.byteGapMs, 4);
+    QVERIFY(f.wireRate);
+    QCOMPARE(f.dropPercent, 5);
+    QCOMPARE(f.corruptPercent, 6);
+    QCOMPARE(f.twicePercent, 7);
+    QCOMPARE(f.noiseMs, 1);
+    for (const QStringList& bad : QList<QStringList>{{"--delay", "550-330"},
+                                                     {"--split", "8"},
+                                                     {"--split", "0:16"},
+                                                     {"--drop", "101"},
+                                                     {"--noise", "0"}})
+        QVERIFY2(!ParseSimOptions(bad, nullptr), qPrintable(bad.join(u' ')));
 }
 
 QTEST_GUILESS_MAIN(tst_sim)

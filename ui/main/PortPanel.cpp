@@ -33,6 +33,8 @@ void frmMain::Form_Load() {
     oComm = std::make_unique<cComm>(*env_.serial, env_.clock->tickSource());
     oComm->InitObject(timerPCComm);
     connect(oComm.get(), &cComm::OnComm, this, &frmMain::oComm_OnComm);
+    // A reply has begun: from here the take ends it, as the cycle says.
+    connect(oComm.get(), &cComm::OnReceive, ReplyTimeout, &WinTimer::stop);
     connect(oComm.get(), &cComm::OnLost, this, &frmMain::oComm_OnLost);
     ui->StopBit->setCurrentIndex(0);
     ui->Parity->setCurrentIndex(0);

@@ -12,6 +12,7 @@
 #include "ui_frmMain.h"
 
 #include <QApplication>
+#include <cmath>
 
 frmMain::frmMain(frmMainEnv env, QWidget* parent)
     : QWidget(parent), env_(std::move(env)), ui(std::make_unique<Ui::frmMain>()) {
@@ -82,11 +83,13 @@ void frmMain::SendCommand(const QString& text) {
     if (!oComm->SendData(*frame)) return; // the port was lost instead: it says so in the monitor
     emit CommandSent();
     if (AllowMonitor) AppendMonitor(QStringLiteral("发送: \r\n") + GetHEXString(*frame));
+    // From when the request has left the wire: one second plus the longest reply it can get.
     const auto& line = oComm->lineSettings();
-    ReplyTimeout->setInterval(
-        ReplyTimeoutMs(BaudRateOfCode(line.BaudCode),
-                       CharacterBits((line.ParityCode & SioMode::ParityMask) != SioMode::ParityNone,
-                                     line.StopBitsCode == SioMode::Stop2 ? 2 : 1)));
+    const int rate = BaudRateOfCode(line.BaudCode);
+    const double bits = CharacterBits((line.ParityCode & SioMode::ParityMask) != SioMode::ParityNone,
+                                      line.StopBitsCode == SioMode::Stop2 ? 2 : 1);
+    ReplyTimeout->setInterval(ReplyTimeoutMs(rate, bits, LongestReplyLength(*frame)) +
+                              int(std::ceil(WireMs(frame->size(), rate, bits))));
     ReplyTimeout->start();
 }
 
