@@ -86,6 +86,8 @@ private slots:
     }
 
     void passes();
+    void finds_data();
+    void finds();
     void fails_data();
     void fails();
     void abortedByCtrlC();
@@ -134,6 +136,37 @@ void tst_commission_e2e::passes() {
     QCOMPARE(record["result"].toString(), QStringLiteral("pass"));
     QCOMPARE(record["backup"]["settings"]["station"].toInt(), 5);
     QCOMPARE(record["left"]["offsets"].toArray().size(), 8);
+}
+
+// The find step: one read per candidate rate, the likely rates first (9600, 19200, 115200, 38400), at
+// station 0 unless --find-station; --find-baud and --find-station leave one read.
+void tst_commission_e2e::finds_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("probes"); // the find step's requests, in order
+    const QString any = QStringLiteral("00 03 00 1E 00 01 E5 DD"),
+                  seven = QStringLiteral("07 03 00 1E 00 01 E4 6A");
+    QTest::newRow("search") << QStringList{} << QStringList{any, any, any, any};
+    QTest::newRow("rate given") << QStringList{"--find-baud", "38400"} << QStringList{any};
+    QTest::newRow("both given") << QStringList{"--find-baud", "38400", "--find-station", "7"}
+                                << QStringList{seven};
+}
+
+void tst_commission_e2e::finds() {
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, probes);
+    ServedLine line({SimSettings{.station = 7, .baudCode = 7}}); // 38400
+    const CliRun run = CliRun::run(
+        Com1(QStringList{"commission", "--serial", "SN-R", "--verbose", "--db", db("finds")} + args),
+        line.ports());
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    const QString findStep = run.err.section(QStringLiteral("SN-R 查找模块"), 0, 0);
+    QStringList sent;
+    for (const QString& row : findStep.split(u'\n'))
+        if (row.contains(QStringLiteral("发送: "))) sent.append(row.section(QStringLiteral("发送: "), 1));
+    QCOMPARE(sent, probes);
+    QVERIFY2(run.err.contains(QStringLiteral("查找模块: 通过")) &&
+                 run.err.contains(QStringLiteral("站 7，38400 波特")),
+             qPrintable(run.err));
 }
 
 // Each ending that is not a pass: exit 9, the record says why, with the steps up to the failure.
