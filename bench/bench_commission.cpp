@@ -1,8 +1,9 @@
 // krt6080e-cli commission of one module at 9600 baud without --reference, as a whole process against
-// the simulator, against the floor it cannot go below: the wire time of every frame it sent and took
-// (counted from its own --verbose trace, 10 bits a character at 8N1) plus the module's restart time
-// (from its record). On a line that does not pace, the wire-time floor is not a floor: the ratio only
-// means something where the simulator paces the line at its rate.
+// the simulator on a paced line (--wire-rate: each byte of a reply takes its wire time), against the
+// floor it cannot go below: the wire time of every frame it sent and took (counted from its own
+// --verbose trace, 10 bits a character at 8N1) plus the module's restart time (from its record: from
+// the restart's echo to the first answer at the new settings). What is left over, per exchange, is
+// the tool's own time between a reply and the next request.
 #include "BenchReport.h"
 #include "SimProcess.h"
 
@@ -66,7 +67,7 @@ int main(int argc, char* argv[]) {
         bench::Note(QStringLiteral("KRT6080E_SIM is not set"));
         return 1;
     }
-    SimProcess sim({"--seed", "5"});
+    SimProcess sim({"--seed", "5", "--wire-rate"});
     QTemporaryDir dir;
     if (!sim.start() || !dir.isValid()) return 1;
     const QString ports = QStringLiteral("1=") + sim.devicePath();
@@ -83,15 +84,17 @@ int main(int argc, char* argv[]) {
         restart.append(last.restartMs);
         ratio.append(last.wallMs / (last.wireMs + last.restartMs));
     }
-    bench::Note(QStringLiteral("the simulator's line is a pseudo-terminal that does not pace: the wire time "
-                               "below is what the frames would take at 9600, not what they took"));
     bench::Figure(QStringLiteral("commission.exchanges"), last.exchanges, "", 0);
     bench::Figure(QStringLiteral("commission.wire_time_9600"), bench::Median(wire), "ms", 1);
     bench::Figure(QStringLiteral("commission.restart_time_median"), bench::Median(restart), "ms", 0);
     bench::Figure(QStringLiteral("commission.process_median"), bench::Median(wall), "ms", 1);
     bench::Figure(QStringLiteral("commission.process_p95"), bench::Percentile(wall, 95), "ms", 1);
-    bench::Figure(QStringLiteral("commission.vs_wire_and_restart_ratio"), bench::Median(ratio), "x", 3);
-    const bool met = bench::Goal(QStringLiteral("commission.process_median_seconds"),
-                                 bench::Median(wall) / 1000, 10, "s", 2);
-    return met ? 0 : 1;
+    bench::Figure(QStringLiteral("commission.left_over_per_exchange"),
+                  (bench::Median(wall) - bench::Median(wire) - bench::Median(restart)) / last.exchanges, "ms",
+                  1);
+    const bool nearFloor =
+        bench::Goal(QStringLiteral("commission.vs_wire_and_restart"), bench::Median(ratio), 1.2, "x", 3);
+    const bool quick = bench::Goal(QStringLiteral("commission.process_median_seconds"),
+                                   bench::Median(wall) / 1000, 10, "s", 2);
+    return nearFloor && quick ? 0 : 1;
 }

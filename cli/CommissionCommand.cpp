@@ -168,17 +168,18 @@ QString ApplySettings(Session& s, const Target& target, const Snapshot& found, L
     s.close();
     QElapsedTimer restart;
     restart.start();
-    Settings now{};
+    int station = 0;
     for (;;) {
         s.connect(line);
         try {
-            now = ReadSettings(s);
+            station = s.readOne(ModuleReg::Station);
             break;
         } catch (const CliFailure& failure) {
             if (failure.code != ExitNoAnswer || restart.elapsed() > RestartWaitMs) throw;
         }
     }
-    const qint64 restartMs = restart.elapsed();
+    const qint64 restartMs = restart.elapsed(); // until the first answer at the new settings
+    const Settings now = ReadSettings(s, station);
     for (const Item& item : items)
         if (item.want) {
             const int got = item.reg == ModuleReg::Station      ? now.station

@@ -208,8 +208,9 @@ struct Settings {
     int station, baudCode, parityCode, stopCode;
 };
 
-inline Settings ReadSettings(Session& s) {
-    return {s.readOne(ModuleReg::Station), s.readOne(ModuleReg::BaudCode) & 0xFF,
+// The station may have been read already (by a wait for the module's answer).
+inline Settings ReadSettings(Session& s, std::optional<int> station = {}) {
+    return {station ? *station : s.readOne(ModuleReg::Station), s.readOne(ModuleReg::BaudCode) & 0xFF,
             s.readOne(ModuleReg::ParityCode) & 0xFF, s.readOne(ModuleReg::StopCode) & 0xFF};
 }
 
