@@ -162,9 +162,11 @@ std::optional<QList<int>> ParseNumberRange(const QString& text, int low, int hig
 // A time given to --since or --until: an ISO 8601 date and time, local unless it names its offset,
 // or a date: the day's start for --since, its end for --until.
 QDateTime TimeOption(const QString& name, const QString& value) {
-    // QDateTime also reads a bare date (as its midnight), so the date is tried first.
-    const QDate date = QDate::fromString(value.trimmed(), Qt::ISODate);
-    QDateTime time = QDateTime::fromString(value.trimmed(), Qt::ISODateWithMs);
+    // QDateTime reads a bare date as its midnight, and QDate reads the date of a date and time: a
+    // bare date is told by its length.
+    const QString text = value.trimmed();
+    const QDate date = text.size() == 10 ? QDate::fromString(text, Qt::ISODate) : QDate();
+    QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (date.isValid())
         time = name == "--until" ? date.addDays(1).startOfDay().addMSecs(-1) : date.startOfDay();
     if (!time.isValid())

@@ -283,6 +283,9 @@ void tst_commission_e2e::recordsListAndFilter() {
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     QCOMPARE(list({"--until", today}).size(), 3); // a date as --until: the whole day
     QCOMPARE(list({"--since", today, "--until", today, "--serial", "B"}), QStringList{"B\tFAIL"});
+    const CliRun midnight =
+        CliRun::run({"records", "--db", database, "--until", today + "T00:00"}, QString());
+    QCOMPARE(midnight.out, QStringLiteral("没有符合条件的记录\n")); // a date and time is that moment
 
     const CliRun json = CliRun::run({"records", "--db", database, "--result", "pass", "--json"}, QString());
     const QJsonArray records = Json(json)["records"].toArray();
