@@ -327,9 +327,11 @@ void Commission(Session& s, Output& out) {
     while (const auto serial = serials.next()) {
         UnitRecord r = RunUnit(s, *serial, target);
         s.close(); // the port is free between units and before a signal ends the program
+        // Both kept when one of them cannot be written; the run stops after this unit then.
+        QStringList errors;
+        if (!store.append(r)) errors.append(store.errorText());
         QString error;
-        if (!store.append(r)) Fail(ExitBadFile, store.errorText());
-        if (!o.recordFile.isEmpty() && !AppendRecordLine(o.recordFile, r, &error)) Fail(ExitBadFile, error);
+        if (!o.recordFile.isEmpty() && !AppendRecordLine(o.recordFile, r, &error)) errors.append(error);
         const QJsonObject json = UnitRecordJson(r);
         units.append(json);
         out.json().insert("units", units);
@@ -339,6 +341,7 @@ void Commission(Session& s, Output& out) {
                      .arg(r.durationMs() / 1000.0, 0, 'f', 1)
                      .arg(r.reason.isEmpty() ? QString() : QStringLiteral("\t") + r.reason));
         (r.result == QLatin1String("pass") ? passed : failed)++;
+        if (!errors.isEmpty()) Fail(ExitBadFile, errors.join(u'\n'));
         CheckInterrupt();
     }
     out.json().insert("units", units);

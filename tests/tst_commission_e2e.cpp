@@ -93,6 +93,7 @@ private slots:
     void abortedByCtrlC();
     void pulledCable();
     void serialsFromInput();
+    void recordKeptWhereItCanBe();
     void recordsListAndFilter();
 
 private:
@@ -252,6 +253,32 @@ void tst_commission_e2e::serialsFromInput() {
         QString::fromUtf8(run.process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(results.size(), 2);
     QVERIFY(results[0].startsWith(QStringLiteral("U-1\tPASS\tID ")));
+}
+
+// A database that refuses the record (a trigger, as a full disk would): the JSON line is written all
+// the same, the result line printed, and the run stops with the database named.
+void tst_commission_e2e::recordKeptWhereItCanBe() {
+    ServedLine line({SimSettings{}});
+    const QString database = db("refusing"), lines = dir_.filePath("refusing.jsonl");
+    QCOMPARE(CliRun::run(Com1({"commission", "--serial", "S-1", "--db", database}), line.ports()).exitCode,
+             0);
+    QCOMPARE(Sqlite(database,
+                    "CREATE TRIGGER refuse BEFORE INSERT ON units BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+             QStringList{});
+    Running run(line.ports(), Com1({"commission", "--serial", "-", "--db", database, "--record", lines}));
+    run.process.write("S-2\nS-3\n");
+    run.process.closeWriteChannel();
+    QCOMPARE(run.finish(), 7);
+    const QString err = QString::fromUtf8(run.err),
+                  out = QString::fromUtf8(run.process.readAllStandardOutput());
+    QVERIFY2(err.contains(database) && err.contains(QStringLiteral("refused")), qPrintable(err));
+    QVERIFY2(out.startsWith(QStringLiteral("S-2\tPASS")), qPrintable(out));
+    QFile file(lines);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> records = file.readAll().split('\n');
+    QCOMPARE(records.size(), 2); // S-2 only: the run stopped after it
+    QCOMPARE(QJsonDocument::fromJson(records[0])["serial"].toString(), QStringLiteral("S-2"));
+    QCOMPARE(Sqlite(database, "SELECT serial FROM units"), QStringList{"S-1"});
 }
 
 // Three units recorded; the listing newest first, each filter, CSV, JSON and one unit's history.
