@@ -30,21 +30,21 @@ ModuleBackup ReadBackup(Session& s) {
 }
 
 void Backup(Session& s, Output& out) {
-    if (s.options().words.size() != 2) Fail(ExitUsage, QStringLiteral("backup 需要文件名"));
+    if (s.options().words.size() != 2) Fail(ExitUsage, CliText::tr("backup 需要文件名"));
     const QString path = s.options().words[1];
     s.connect();
     const ModuleBackup b = ReadBackup(s);
     QSaveFile file(path); // the whole file or none of it
     if (!file.open(QIODevice::WriteOnly) || file.write(BackupJson(b)) < 0 || !file.commit())
-        Fail(ExitBadFile, QStringLiteral("无法写入文件 %1: %2").arg(path, file.errorString()));
-    out.line(QStringLiteral("已备份到 %1（ID %2）").arg(path).arg(b.id));
+        Fail(ExitBadFile, CliText::tr("无法写入文件 %1: %2").arg(path, file.errorString()));
+    out.line(CliText::tr("已备份到 %1（ID %2）").arg(path).arg(b.id));
     out.json().insert("file", path);
     out.json().insert("id", b.id);
 }
 
 void Restore(Session& s, Output& out) {
     const CliOptions& o = s.options();
-    if (o.words.size() != 2) Fail(ExitUsage, QStringLiteral("restore 需要文件名"));
+    if (o.words.size() != 2) Fail(ExitUsage, CliText::tr("restore 需要文件名"));
     const ModuleBackup wanted = ParseBackup(ReadBackupFile(o.words[1]));
     s.connect();
     const ModuleBackup now = ReadBackup(s);
@@ -69,7 +69,7 @@ void Restore(Session& s, Output& out) {
         }
         if (!values.isEmpty())
             s.writeChannels(offsets ? ModuleReg::Offset : ModuleReg::BValue, values,
-                            offsets ? "偏移值" : "B值", offsets);
+                            offsets ? CliText::tr("偏移值") : CliText::tr("B值"), offsets);
         written += int(values.size());
     }
     // The line settings last: the module may answer by them once it restarts.
@@ -91,10 +91,7 @@ void Restore(Session& s, Output& out) {
         // What the module would refuse, or could not be reached at again, stays as it is: named.
         if (const QString why = item.left(*item.want); !why.isEmpty()) {
             const QString name = QString::fromLatin1(item.name);
-            out.line(QCoreApplication::translate("Backup", "%1 未写入（仍为 %2）: %3")
-                         .arg(name)
-                         .arg(item.have)
-                         .arg(why));
+            out.line(CliText::tr("%1 未写入（仍为 %2）: %3").arg(name).arg(item.have).arg(why));
             left.append(
                 QJsonObject{{"what", name}, {"value", *item.want}, {"kept", item.have}, {"reason", why}});
             continue;
@@ -104,8 +101,7 @@ void Restore(Session& s, Output& out) {
                        item.reg != ModuleReg::Station);
         ++written;
     }
-    out.line(written ? QStringLiteral("已恢复 %1 个值").arg(written)
-                     : QStringLiteral("模块与文件一致，未写入"));
+    out.line(written ? CliText::tr("已恢复 %1 个值").arg(written) : CliText::tr("模块与文件一致，未写入"));
     out.json().insert("changes", changes);
     out.json().insert("left", left);
     out.json().insert("written", written);

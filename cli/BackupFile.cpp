@@ -19,21 +19,21 @@ const QString Format = QStringLiteral("krt6080e-backup");
 const QStringList ParityNames = {"none", "odd", "even"};
 
 [[noreturn]] void Bad(const QString& why) {
-    throw CliFailure{ExitBadFile, QStringLiteral("备份文件无效: %1").arg(why)};
+    throw CliFailure{ExitBadFile, CliText::tr("备份文件无效: %1").arg(why)};
 }
 
 // A whole number in low..high.
 int WholeNumber(const QJsonValue& value, const QString& name, int low, int high) {
     const double number = value.toDouble(std::nan(""));
     if (!value.isDouble() || number != std::floor(number) || number < low || number > high)
-        Bad(QStringLiteral("%1 必须是 %2 到 %3 之间的整数").arg(name).arg(low).arg(high));
+        Bad(CliText::tr("%1 必须是 %2 到 %3 之间的整数").arg(name).arg(low).arg(high));
     return int(number);
 }
 
 QJsonArray EightValues(const QJsonObject& root, const QString& name) {
     const QJsonArray values = root.value(name).toArray();
     if (!root.value(name).isArray() || values.size() != ModuleChannels)
-        Bad(QStringLiteral("%1 必须是 8 个数的数组").arg(name));
+        Bad(CliText::tr("%1 必须是 8 个数的数组").arg(name));
     return values;
 }
 
@@ -76,7 +76,7 @@ int ListCode(const QJsonObject& settings, int version, const char* key, const QS
     if (version >= 2)
         return WholeNumber(settings.value(name + "_code"), "settings." + name + "_code", 0, 0xFFFF);
     const int code = int(names.indexOf(settings.value(name).toString()));
-    if (code < 0) Bad(QStringLiteral("settings.%1 必须是 %2").arg(name, names.join(QStringLiteral("、"))));
+    if (code < 0) Bad(CliText::tr("settings.%1 必须是 %2").arg(name, names.join(CliText::tr("、"))));
     return code;
 }
 
@@ -84,22 +84,20 @@ int ListCode(const QJsonObject& settings, int version, const char* key, const QS
 
 QString StationLeft(int station) {
     if (station >= 1 && station <= 247) return {};
-    return QCoreApplication::translate("Backup", "站地址 %1 不在 1 到 247 之间，模块不接受").arg(station);
+    return CliText::tr("站地址 %1 不在 1 到 247 之间，模块不接受").arg(station);
 }
 
 QString BaudCodeLeft(int code) {
     const int rate = code >= 0 && code < int(ModuleBaudRates.size()) ? ModuleBaudRates[size_t(code)] : 0;
-    if (rate == 0) return QCoreApplication::translate("Backup", "波特率代码 %1 不是模块可用的速率").arg(code);
+    if (rate == 0) return CliText::tr("波特率代码 %1 不是模块可用的速率").arg(code);
     if (!LineRates().contains(rate))
-        return QCoreApplication::translate("Backup", "波特率代码 %1（%2）：本工具无法以该速率与模块通信")
-            .arg(code)
-            .arg(rate);
+        return CliText::tr("波特率代码 %1（%2）：本工具无法以该速率与模块通信").arg(code).arg(rate);
     return {};
 }
 
 QString ListCodeLeft(int code) {
     if (code >= 0 && code <= 2) return {};
-    return QCoreApplication::translate("Backup", "代码 %1 不在 0 到 2 之间，模块不接受").arg(code);
+    return CliText::tr("代码 %1 不在 0 到 2 之间，模块不接受").arg(code);
 }
 
 QByteArray BackupJson(const ModuleBackup& b) {
@@ -134,15 +132,14 @@ QByteArray BackupJson(const ModuleBackup& b) {
 QByteArray ReadBackupFile(const QString& path) {
     const QFileInfo info(path); // a link is judged by what it points to
     if (info.exists() && !info.isFile())
-        throw CliFailure{ExitBadFile,
-                         QCoreApplication::translate("Backup", "无法读取文件 %1: 不是普通文件").arg(path)};
+        throw CliFailure{ExitBadFile, CliText::tr("无法读取文件 %1: 不是普通文件").arg(path)};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw CliFailure{ExitBadFile, QStringLiteral("无法读取文件 %1: %2").arg(path, file.errorString())};
+        throw CliFailure{ExitBadFile, CliText::tr("无法读取文件 %1: %2").arg(path, file.errorString())};
     const QByteArray bytes = file.read(BackupFileLimit + 1);
     if (bytes.size() > BackupFileLimit)
-        throw CliFailure{ExitBadFile, QCoreApplication::translate("Backup", "备份文件无效: 文件大于 %1 KiB")
-                                          .arg(BackupFileLimit / 1024)};
+        throw CliFailure{ExitBadFile,
+                         CliText::tr("备份文件无效: 文件大于 %1 KiB").arg(BackupFileLimit / 1024)};
     return bytes;
 }
 
@@ -150,32 +147,32 @@ ModuleBackup ParseBackup(const QByteArray& bytes) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
-        Bad(QStringLiteral("不是 JSON（第 %1 字节: %2）").arg(error.offset).arg(error.errorString()));
+        Bad(CliText::tr("不是 JSON（第 %1 字节: %2）").arg(error.offset).arg(error.errorString()));
     const QJsonObject root = document.object();
     if (!document.isObject() || root.value("format").toString() != Format)
-        Bad(QStringLiteral("不是 krt6080e 的备份文件"));
+        Bad(CliText::tr("不是 krt6080e 的备份文件"));
     if (const QString key = DuplicateKey(bytes); !key.isEmpty())
-        Bad(QCoreApplication::translate("Backup", "键 \"%1\" 出现了两次").arg(key));
+        Bad(CliText::tr("键 \"%1\" 出现了两次").arg(key));
     const QJsonValue versionValue = root.value("version");
-    if (versionValue.isUndefined()) Bad(QCoreApplication::translate("Backup", "缺少 version"));
+    if (versionValue.isUndefined()) Bad(CliText::tr("缺少 version"));
     const double versionNumber = versionValue.toDouble(std::nan(""));
     if (!versionValue.isDouble() || versionNumber != std::floor(versionNumber))
-        Bad(QCoreApplication::translate("Backup", "version 必须是整数: %1")
+        Bad(CliText::tr("version 必须是整数: %1")
                 .arg(QString::fromUtf8(QJsonDocument(QJsonArray{versionValue}).toJson(QJsonDocument::Compact))
                          .mid(1)
                          .chopped(1)));
     const int version = int(versionNumber);
     if (version < 1 || version > BackupVersion)
-        Bad(QStringLiteral("版本 %1 不受支持（本工具读版本 %2）")
+        Bad(CliText::tr("版本 %1 不受支持（本工具读版本 %2）")
                 .arg(root.value("version").toVariant().toString())
                 .arg(version < 1 ? QString::number(BackupVersion)
-                                 : QCoreApplication::translate("Backup", "1 到 %1").arg(BackupVersion)));
+                                 : CliText::tr("1 到 %1").arg(BackupVersion)));
 
     ModuleBackup b;
     b.time = root.value("time").toString();
     b.id = quint16(WholeNumber(root.value("id"), "id", 0, 0xFFFF));
     const QJsonObject settings = root.value("settings").toObject();
-    if (!root.value("settings").isObject()) Bad(QStringLiteral("缺少 settings"));
+    if (!root.value("settings").isObject()) Bad(CliText::tr("缺少 settings"));
     if (version >= 2) {
         b.station = WholeNumber(settings.value("station"), "settings.station", 0, 0xFFFF);
         b.baudCode = WholeNumber(settings.value("baud_code"), "settings.baud_code", 0, 0xFFFF);
@@ -185,7 +182,7 @@ ModuleBackup ParseBackup(const QByteArray& bytes) {
         if (!baud.isNull()) {
             const int rate = WholeNumber(baud, "settings.baud", 1, 1000000);
             if (ModuleBaudCode(rate) < 0 || !LineRates().contains(rate))
-                Bad(QStringLiteral("settings.baud %1 不是可用的波特率").arg(rate));
+                Bad(CliText::tr("settings.baud %1 不是可用的波特率").arg(rate));
             b.baudCode = ModuleBaudCode(rate);
         }
     }
@@ -196,10 +193,10 @@ ModuleBackup ParseBackup(const QByteArray& bytes) {
     for (int ch = 0; ch < ModuleChannels; ++ch) {
         const QJsonValue offset = offsets[ch];
         const auto word = offset.isDouble() ? ToRegisterWord(offset.toDouble() * 100) : std::nullopt;
-        if (!word) Bad(QStringLiteral("CH%1 的偏移值超出寄存器范围（-327.68 到 327.67）").arg(ch + 1));
+        if (!word) Bad(CliText::tr("CH%1 的偏移值超出寄存器范围（-327.68 到 327.67）").arg(ch + 1));
         b.offsets[size_t(ch)] = qint16(*word);
         b.bValues[size_t(ch)] =
-            quint16(WholeNumber(bValues[ch], QStringLiteral("CH%1 的 B值").arg(ch + 1), 0, 0xFFFF));
+            quint16(WholeNumber(bValues[ch], CliText::tr("CH%1 的 B值").arg(ch + 1), 0, 0xFFFF));
     }
     return b;
 }

@@ -39,11 +39,11 @@ Calibration CalibrateOffsets(Session& s, const QList<int>& channels, double refe
         QStringList names;
         for (int ch : before.faulty)
             names.append(ChannelName(ch));
-        Fail(ExitRefused, QStringLiteral("%1 传感器故障（错误），未写入任何偏移值").arg(names.join(u' ')));
+        Fail(ExitRefused, CliText::tr("%1 传感器故障（错误），未写入任何偏移值").arg(names.join(u' ')));
     }
     for (int ch : channels)
         if (before.spread[size_t(ch - 1)] > tolerance * 100 + 1e-9)
-            Fail(ExitRefused, QStringLiteral("CH%1 的 %2 次读数相差 %3 ℃，超过容差 %4 ℃，未写入任何偏移值")
+            Fail(ExitRefused, CliText::tr("CH%1 的 %2 次读数相差 %3 ℃，超过容差 %4 ℃，未写入任何偏移值")
                                   .arg(ch)
                                   .arg(samples)
                                   .arg(before.spread[size_t(ch - 1)] / 100, 0, 'f', 2)
@@ -54,7 +54,7 @@ Calibration CalibrateOffsets(Session& s, const QList<int>& channels, double refe
             Signed(c.old[ch - 1]) + std::round(reference * 100 - before.mean[size_t(ch - 1)]);
         const auto word = ToRegisterWord(wanted);
         if (!word)
-            Fail(ExitRefused, QStringLiteral("CH%1 所需的偏移值 %2 超出寄存器范围，未写入任何偏移值")
+            Fail(ExitRefused, CliText::tr("CH%1 所需的偏移值 %2 超出寄存器范围，未写入任何偏移值")
                                   .arg(ch)
                                   .arg(wanted / 100));
         c.offsets.insert(ch, *word);
@@ -66,11 +66,10 @@ Calibration CalibrateOffsets(Session& s, const QList<int>& channels, double refe
 
 void Calibrate(Session& s, Output& out) {
     const CliOptions& o = s.options();
-    if (!o.reference) Fail(ExitUsage, QStringLiteral("calibrate 需要 --reference T（参考温度，℃）"));
-    if (o.words.size() != 1) Fail(ExitUsage, QStringLiteral("calibrate 不带参数"));
+    if (!o.reference) Fail(ExitUsage, CliText::tr("calibrate 需要 --reference T（参考温度，℃）"));
+    if (o.words.size() != 1) Fail(ExitUsage, CliText::tr("calibrate 不带参数"));
     const double reference = *o.reference;
-    if (!ToRegisterWord(reference * 100))
-        Fail(ExitUsage, QStringLiteral("参考温度超出范围: %1").arg(reference));
+    if (!ToRegisterWord(reference * 100)) Fail(ExitUsage, CliText::tr("参考温度超出范围: %1").arg(reference));
     QList<int> channels = o.channels.value_or(QList<int>{1, 2, 3, 4, 5, 6, 7, 8});
     std::sort(channels.begin(), channels.end());
     const int samples = o.samples.value_or(5);
@@ -81,7 +80,7 @@ void Calibrate(Session& s, Output& out) {
     const Readings &before = c.before, &after = c.after;
     const QList<quint16>& old = c.old;
     const QMap<int, quint16>& offsets = c.offsets;
-    out.line(QStringLiteral("通道\t读数\t原偏移\t新偏移\t校准后\t误差"));
+    out.line(CliText::tr("通道\t读数\t原偏移\t新偏移\t校准后\t误差"));
     QJsonArray rows;
     bool within = after.faulty.isEmpty();
     for (int ch : channels) {
@@ -104,7 +103,7 @@ void Calibrate(Session& s, Output& out) {
     out.json().insert("reference", reference);
     out.json().insert("channels", rows);
     if (!within) {
-        Fail(ExitVerify, QStringLiteral("校准后有通道的误差超过容差 %1 ℃").arg(tolerance, 0, 'f', 2));
+        Fail(ExitVerify, CliText::tr("校准后有通道的误差超过容差 %1 ℃").arg(tolerance, 0, 'f', 2));
     }
 }
 

@@ -2,6 +2,7 @@
 // options, checked before anything is sent.
 #pragma once
 
+#include "cli/CliText.h"
 #include "cli/RtuLink.h"
 
 #include <QDateTime>

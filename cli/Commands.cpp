@@ -20,7 +20,7 @@ int RunCli(const QStringList& args) {
         if (o.help) {
             const QString command = o.words.value(0);
             const QString text = command.isEmpty() ? CliUsage() : CommandUsage(command);
-            if (text.isEmpty()) Fail(ExitUsage, QStringLiteral("未知命令: %1").arg(command));
+            if (text.isEmpty()) Fail(ExitUsage, CliText::tr("未知命令: %1").arg(command));
             Print(text);
             return ExitDone;
         }
@@ -66,7 +66,7 @@ int RunCli(const QStringList& args) {
             Print(QString::fromUtf8(
                 QJsonDocument(QJsonObject{{"error", error}}).toJson(QJsonDocument::Indented)));
         if (failure.code == ExitUsage && !failure.message.contains(QLatin1String("--help")))
-            std::fputs("（krt6080e-cli --help 显示用法）\n", stderr);
+            std::fputs(qPrintable(CliText::tr("（krt6080e-cli --help 显示用法）") + u'\n'), stderr);
         return failure.code;
     }
 }

@@ -87,12 +87,11 @@ private:
     void finish(UnitStep& entry, const QString& title, const QElapsedTimer& clock) {
         entry.ms = clock.elapsed();
         r_.steps.append(entry);
-        const QString outcome =
-            entry.outcome == "pass"      ? QCoreApplication::translate("Commission", "通过")
-            : entry.outcome == "skipped" ? QCoreApplication::translate("Commission", "跳过")
-            : entry.outcome == "aborted" ? QCoreApplication::translate("Commission", "中止")
-                                         : QCoreApplication::translate("Commission", "失败");
-        PrintLine(QStringLiteral("%1 %2: %3（%4 ms）%5")
+        const QString outcome = entry.outcome == "pass"      ? CliText::tr("通过")
+                                : entry.outcome == "skipped" ? CliText::tr("跳过")
+                                : entry.outcome == "aborted" ? CliText::tr("中止")
+                                                             : CliText::tr("失败");
+        PrintLine(CliText::tr("%1 %2: %3（%4 ms）%5")
                       .arg(r_.serial, title, outcome)
                       .arg(entry.ms)
                       .arg(entry.detail.isEmpty() ? QString() : QStringLiteral(" ") + entry.detail));
@@ -126,12 +125,11 @@ QString Find(Session& s, const Target& target, LineSettings& line) {
             if (!e.ok()) continue;
             s.setStation(quint8(e.reply[0])); // the reply names the module's own address
             s.connect(line);                  // the usual time-out and retries from here on
-            return QCoreApplication::translate("Commission", "站 %1，%2 波特").arg(s.station()).arg(rate);
+            return CliText::tr("站 %1，%2 波特").arg(s.station()).arg(rate);
         }
     Fail(ExitNoAnswer,
-         QCoreApplication::translate(
-             "Commission", "未找到模块：站 %1 在 %2 个速率上均无应答；请检查接线和电源，或用 --find-baud、"
-                           "--find-station 指定")
+         CliText::tr("未找到模块：站 %1 在 %2 个速率上均无应答；请检查接线和电源，或用 --find-baud、"
+                     "--find-station 指定")
              .arg(probe)
              .arg(rates.size()));
 }
@@ -145,17 +143,19 @@ QString ApplySettings(Session& s, const Target& target, const Snapshot& found, L
         const char* name;
     };
     const ModuleBackup& b = found.backup;
-    const Item items[] = {{ModuleReg::StopCode, target.stopCode, b.stopCode, "停止位代码"},
-                          {ModuleReg::ParityCode, target.parityCode, b.parityCode, "校验代码"},
-                          {ModuleReg::BaudCode, target.baudCode, b.baudCode.value_or(-1), "波特率代码"},
-                          {ModuleReg::Station, target.station, b.station, "站地址"}};
+    const Item items[] = {
+        {ModuleReg::StopCode, target.stopCode, b.stopCode, QT_TRANSLATE_NOOP("CliText", "停止位代码")},
+        {ModuleReg::ParityCode, target.parityCode, b.parityCode, QT_TRANSLATE_NOOP("CliText", "校验代码")},
+        {ModuleReg::BaudCode, target.baudCode, b.baudCode.value_or(-1),
+         QT_TRANSLATE_NOOP("CliText", "波特率代码")},
+        {ModuleReg::Station, target.station, b.station, QT_TRANSLATE_NOOP("CliText", "站地址")}};
     QStringList written;
     for (const Item& item : items)
         if (item.want && *item.want != item.have) {
-            s.writeSetting(item.reg, quint16(*item.want), QString::fromUtf8(item.name),
+            s.writeSetting(item.reg, quint16(*item.want), CliText::tr(item.name),
                            item.reg != ModuleReg::Station);
             written.append(
-                QStringLiteral("%1 %2→%3").arg(QString::fromUtf8(item.name)).arg(item.have).arg(*item.want));
+                CliText::tr("%1 %2→%3").arg(CliText::tr(item.name)).arg(item.have).arg(*item.want));
         }
     if (written.isEmpty()) return QStringLiteral("-");
     s.ask(WriteOnePdu(ModuleReg::Restart, BuildSettings::RestartGuard), s.station());
@@ -187,14 +187,12 @@ QString ApplySettings(Session& s, const Target& target, const Snapshot& found, L
                             : item.reg == ModuleReg::ParityCode ? now.parityCode
                                                                 : now.stopCode;
             if (got != *item.want)
-                Fail(ExitVerify, QCoreApplication::translate("Commission", "重启后%1为 %2，目标是 %3")
-                                     .arg(QString::fromUtf8(item.name))
+                Fail(ExitVerify, CliText::tr("重启后%1为 %2，目标是 %3")
+                                     .arg(CliText::tr(item.name))
                                      .arg(got)
                                      .arg(*item.want));
         }
-    return QCoreApplication::translate("Commission", "%1；重启后 %2 ms 以新参数应答")
-        .arg(written.join(QStringLiteral("，")))
-        .arg(restartMs);
+    return CliText::tr("%1；重启后 %2 ms 以新参数应答").arg(written.join(CliText::tr("，"))).arg(restartMs);
 }
 
 QString Calibrate(Session& s, double reference, double tolerance) {
@@ -209,11 +207,11 @@ QString Calibrate(Session& s, double reference, double tolerance) {
             outside.append(QStringLiteral("%1 %2").arg(ChannelName(ch)).arg(error, 0, 'f', 2));
     }
     if (!outside.isEmpty())
-        Fail(ExitVerify, QCoreApplication::translate("Commission", "校准后与参考温度 %1 ℃ 之差超过 %2 ℃: %3")
+        Fail(ExitVerify, CliText::tr("校准后与参考温度 %1 ℃ 之差超过 %2 ℃: %3")
                              .arg(reference, 0, 'f', 2)
                              .arg(tolerance, 0, 'f', 2)
-                             .arg(outside.join(QStringLiteral("，"))));
-    return QCoreApplication::translate("Commission", "最大误差 %1 ℃").arg(worst, 0, 'f', 2);
+                             .arg(outside.join(CliText::tr("，"))));
+    return CliText::tr("最大误差 %1 ℃").arg(worst, 0, 'f', 2);
 }
 
 // One unit from the first step to its record; a signal is thrown on once the record is written.
@@ -234,21 +232,20 @@ UnitRecord RunUnit(Session& s, const QString& serial, const Target& target) {
     UnitRun run(s, r);
     LineSettings line;
     try {
-        run.step("find", QCoreApplication::translate("Commission", "查找模块"),
-                 [&] { return Find(s, target, line); });
+        run.step("find", CliText::tr("查找模块"), [&] { return Find(s, target, line); });
         Snapshot found;
-        run.step("read", QCoreApplication::translate("Commission", "读取"), [&] {
+        run.step("read", CliText::tr("读取"), [&] {
             found = ReadModule(s);
             r.moduleId = found.backup.id;
             r.found = Values(found);
-            return QCoreApplication::translate("Commission", "ID %1").arg(found.backup.id);
+            return CliText::tr("ID %1").arg(found.backup.id);
         });
-        run.step("settings", QCoreApplication::translate("Commission", "写入参数并重启"),
+        run.step("settings", CliText::tr("写入参数并重启"),
                  [&] { return ApplySettings(s, target, found, line); });
-        run.step("calibrate", QCoreApplication::translate("Commission", "校准"), [&] {
+        run.step("calibrate", CliText::tr("校准"), [&] {
             return o.reference ? Calibrate(s, *o.reference, *r.tolerance) : QStringLiteral("-");
         });
-        run.step("backup", QCoreApplication::translate("Commission", "备份"), [&] {
+        run.step("backup", CliText::tr("备份"), [&] {
             const Snapshot left = ReadModule(s);
             ModuleBackup backup = left.backup;
             backup.time = QDateTime::currentDateTime()
@@ -272,8 +269,7 @@ Target TargetOf(const CliOptions& o) {
     if (o.given.contains("--station")) t.station = o.station;
     if (o.given.contains("--baud")) {
         t.baudCode = ModuleBaudCode(o.line.baud);
-        if (*t.baudCode < 0)
-            Fail(ExitUsage, QCoreApplication::translate("Commission", "模块没有波特率 %1").arg(o.line.baud));
+        if (*t.baudCode < 0) Fail(ExitUsage, CliText::tr("模块没有波特率 %1").arg(o.line.baud));
     }
     if (o.given.contains("--parity")) t.parityCode = o.line.parity;
     if (o.given.contains("--stop")) t.stopCode = o.line.stopBits == 2 ? 2 : 0;
@@ -307,13 +303,11 @@ private:
 
 void Commission(Session& s, Output& out) {
     const CliOptions& o = s.options();
-    if (o.words.size() != 1)
-        Fail(ExitUsage, QCoreApplication::translate("Commission", "commission 不带参数"));
+    if (o.words.size() != 1) Fail(ExitUsage, CliText::tr("commission 不带参数"));
     const Target target = TargetOf(o);
     if (o.reference && !ToRegisterWord(*o.reference * 100))
-        Fail(ExitUsage, QStringLiteral("参考温度超出范围: %1").arg(*o.reference));
-    if (o.tolerance && !o.reference)
-        Fail(ExitUsage, QCoreApplication::translate("Commission", "--tolerance 只与 --reference 一起使用"));
+        Fail(ExitUsage, CliText::tr("参考温度超出范围: %1").arg(*o.reference));
+    if (o.tolerance && !o.reference) Fail(ExitUsage, CliText::tr("--tolerance 只与 --reference 一起使用"));
 
     UnitRecordStore store;
     const QString db = o.db.isEmpty() ? UnitRecordStore::DefaultPath() : o.db;
@@ -347,9 +341,7 @@ void Commission(Session& s, Output& out) {
     out.json().insert("units", units);
     out.json().insert("passed", passed);
     out.json().insert("failed", failed);
-    if (failed)
-        Fail(ExitUnitFailed,
-             QCoreApplication::translate("Commission", "%1 个模块未通过，%2 个通过").arg(failed).arg(passed));
+    if (failed) Fail(ExitUnitFailed, CliText::tr("%1 个模块未通过，%2 个通过").arg(failed).arg(passed));
 }
 
 } // namespace cli

@@ -39,11 +39,9 @@ int InterruptSignal() {
 
 void CheckInterrupt() {
     if (caught)
-        throw CliFailure{
-            ExitSignal + caught,
-            caught == SIGINT
-                ? QCoreApplication::translate("Cli", "已被 Ctrl-C 中止，端口已关闭")
-                : QCoreApplication::translate("Cli", "已被信号 %1 中止，端口已关闭").arg(int(caught))};
+        throw CliFailure{ExitSignal + caught,
+                         caught == SIGINT ? CliText::tr("已被 Ctrl-C 中止，端口已关闭")
+                                          : CliText::tr("已被信号 %1 中止，端口已关闭").arg(int(caught))};
 }
 
 void Pause(double seconds) {

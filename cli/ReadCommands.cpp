@@ -15,7 +15,7 @@ void Ports(Output& out) {
         const auto problem = CheckPort(it.value());
         out.line(QStringLiteral("COM%1\t%2")
                      .arg(it.key())
-                     .arg(problem ? ProblemSummary(*problem) : it.value() + QStringLiteral("：可以打开")));
+                     .arg(problem ? ProblemSummary(*problem) : it.value() + CliText::tr("：可以打开")));
         QJsonObject entry{
             {"port", QStringLiteral("COM%1").arg(it.key())}, {"device", it.value()}, {"opens", !problem}};
         if (problem) {
@@ -26,7 +26,7 @@ void Ports(Output& out) {
     }
     if (scan.ports.isEmpty()) {
         const QString found = NothingUsableFound(scan);
-        out.line(found.isEmpty() ? QStringLiteral("未发现串口!") : QStringLiteral("未发现串口!\n") + found);
+        out.line(found.isEmpty() ? CliText::tr("未发现串口!") : CliText::tr("未发现串口!\n") + found);
     }
     out.json().insert("ports", list);
 }
@@ -90,16 +90,16 @@ void ReadCalibration(Session& s, Output& out, bool offsets) {
 
 void ShowSettings(Output& out, const Settings& m, bool raw) {
     const QString baud =
-        ModuleBaudText(m.baudCode).isEmpty() ? QStringLiteral("未知") : ModuleBaudText(m.baudCode);
+        ModuleBaudText(m.baudCode).isEmpty() ? CliText::tr("未知") : ModuleBaudText(m.baudCode);
     if (raw) {
-        out.line(QStringLiteral("站地址: %1\n波特率代码: %2\n校验代码: %3\n停止位代码: %4")
+        out.line(CliText::tr("站地址: %1\n波特率代码: %2\n校验代码: %3\n停止位代码: %4")
                      .arg(m.station)
                      .arg(m.baudCode)
                      .arg(m.parityCode)
                      .arg(m.stopCode));
     } else {
         out.line(
-            QStringLiteral("站地址: %1\n波特率: %2\n校验: %3\n停止位: %4")
+            CliText::tr("站地址: %1\n波特率: %2\n校验: %3\n停止位: %4")
                 .arg(m.station)
                 .arg(baud, CodeText(ParityCodeTexts, m.parityCode), CodeText(StopCodeTexts, m.stopCode)));
     }
@@ -120,9 +120,9 @@ void Read(Session& s, Output& out) {
     const QString what = o.words.value(1);
     static const QStringList things = {"temps", "ntc", "offsets", "bvalues", "settings", "id", "module-temp"};
     if (!things.contains(what) || o.words.size() != 2)
-        Fail(ExitUsage, QStringLiteral("read 需要一个参数: %1").arg(things.join(QStringLiteral(" | "))));
-    if (o.hundredths && what != "temps") Fail(ExitUsage, QStringLiteral("--hundredths 只用于 read temps"));
-    if (o.high && what != "ntc") Fail(ExitUsage, QStringLiteral("--high 只用于 read ntc"));
+        Fail(ExitUsage, CliText::tr("read 需要一个参数: %1").arg(things.join(QStringLiteral(" | "))));
+    if (o.hundredths && what != "temps") Fail(ExitUsage, CliText::tr("--hundredths 只用于 read temps"));
+    if (o.high && what != "ntc") Fail(ExitUsage, CliText::tr("--high 只用于 read ntc"));
     s.connect();
     out.json().insert("station", o.station);
     if (what == "temps")
@@ -139,8 +139,8 @@ void Read(Session& s, Output& out) {
         out.json().insert("id", id);
     } else {
         const int raw = Signed(s.readOne(ModuleReg::ModuleTemperature));
-        out.line(QStringLiteral("模块温度: %1")
-                     .arg(o.raw ? QString::number(raw) : TemperatureText(raw, 10, Plain)));
+        out.line(
+            CliText::tr("模块温度: %1").arg(o.raw ? QString::number(raw) : TemperatureText(raw, 10, Plain)));
         out.json().insert("value", raw == SensorFaultRaw ? QJsonValue() : Number(raw / 10.0, 1));
         out.json().insert("fault", raw == SensorFaultRaw);
         out.json().insert("raw", raw);

@@ -33,14 +33,12 @@ QString ValueLine(const QJsonObject& values) {
 void Records(const CliOptions& o, Output& out) {
     const bool show = o.words.value(1) == QLatin1String("show");
     if (show ? o.words.size() != 3 : o.words.size() != 1)
-        Fail(ExitUsage, QCoreApplication::translate("Records", "records 不带参数，或 records show SN"));
-    if (o.json && o.csvOut)
-        Fail(ExitUsage, QCoreApplication::translate("Records", "--json 与 --csv 只能选一个"));
+        Fail(ExitUsage, CliText::tr("records 不带参数，或 records show SN"));
+    if (o.json && o.csvOut) Fail(ExitUsage, CliText::tr("--json 与 --csv 只能选一个"));
     UnitRecordStore store;
     const QString db = o.db.isEmpty() ? UnitRecordStore::DefaultPath() : o.db;
     if (!QFileInfo::exists(db))
-        Fail(ExitBadFile,
-             QCoreApplication::translate("Records", "记录数据库 %1 不存在（还没有调试记录）").arg(db));
+        Fail(ExitBadFile, CliText::tr("记录数据库 %1 不存在（还没有调试记录）").arg(db));
     if (!store.open(db)) Fail(ExitBadFile, store.errorText());
     RecordFilter filter{show ? o.words[2] : o.serial, o.result, o.since, o.until};
     const QList<UnitRecord> records = store.list(filter);
@@ -84,16 +82,13 @@ void Records(const CliOptions& o, Output& out) {
                          .arg(LocalTime(step.start), step.name, step.outcome)
                          .arg(step.ms)
                          .arg(step.detail));
-        if (!r.found.isEmpty())
-            out.line(QCoreApplication::translate("Records", "  原值: %1").arg(ValueLine(r.found)));
-        if (!r.left.isEmpty())
-            out.line(QCoreApplication::translate("Records", "  最终: %1").arg(ValueLine(r.left)));
+        if (!r.found.isEmpty()) out.line(CliText::tr("  原值: %1").arg(ValueLine(r.found)));
+        if (!r.left.isEmpty()) out.line(CliText::tr("  最终: %1").arg(ValueLine(r.left)));
         if (r.reference)
-            out.line(QCoreApplication::translate("Records", "  参考温度 %1 ℃，容差 %2 ℃")
-                         .arg(*r.reference)
-                         .arg(r.tolerance.value_or(0)));
+            out.line(
+                CliText::tr("  参考温度 %1 ℃，容差 %2 ℃").arg(*r.reference).arg(r.tolerance.value_or(0)));
     }
-    if (records.isEmpty()) out.line(QCoreApplication::translate("Records", "没有符合条件的记录"));
+    if (records.isEmpty()) out.line(CliText::tr("没有符合条件的记录"));
 }
 
 } // namespace cli

@@ -1,5 +1,6 @@
 #include "cli/RtuLink.h"
 
+#include "cli/CliText.h"
 #include "codec/Codec.h"
 #include "serial/PortCheck.h"
 
@@ -100,11 +101,11 @@ int RtuLink::silenceMs() const {
     return std::max(2, int(std::ceil(wireMs(1) * 3.5)));
 }
 
-void RtuLink::log(const char* label, const QByteArray& bytes) {
+void RtuLink::log(const QString& label, const QByteArray& bytes) {
     if (!trace_) return;
     // QString::number, not printf: the C library's numeric locale would turn the point into a comma.
     const QString ms = QString::number(double(clock_.nsecsElapsed()) / 1e6, 'f', 3).rightJustified(10);
-    std::fprintf(trace_, "%s %s%s\n", qPrintable(ms), label, qPrintable(GetHEXString(bytes)));
+    std::fprintf(trace_, "%s %s%s\n", qPrintable(ms), qPrintable(label), qPrintable(GetHEXString(bytes)));
     std::fflush(trace_);
 }
 
@@ -120,7 +121,7 @@ Exchange RtuLink::exchange(quint8 station, const QByteArray& pdu) {
         const int tries = result.tries + 1;
         if (!waitQuiet(quietMs, quietMs + timing_.responseMs, failed)) {
             result.outcome = Exchange::Outcome::NoAnswer;
-            result.problem = QCoreApplication::translate("RtuLink", "线路上一直有数据，请求未发送");
+            result.problem = CliText::tr("线路上一直有数据，请求未发送");
             result.tries = tries - 1;
             break;
         }
@@ -138,7 +139,7 @@ void RtuLink::drain() {
         dropped += io().readAll();
     if (!dropped.isEmpty()) {
         lastByteMs_ = now();
-        log("丢弃: ", dropped);
+        log(CliText::tr("丢弃: "), dropped);
     }
 }
 
@@ -157,7 +158,7 @@ bool RtuLink::waitQuiet(qint64 quietMs, qint64 capMs, bool fromNow) {
 Exchange RtuLink::once(const QByteArray& frame) {
     Exchange result;
     QIODevice& line = io();
-    log("发送: ", frame);
+    log(CliText::tr("发送: "), frame);
     const qint64 sentMs = now();
     line.write(frame);
     const QDeadlineTimer writeDeadline(1000 + qint64(wireMs(int(frame.size()))));
@@ -175,7 +176,7 @@ Exchange RtuLink::once(const QByteArray& frame) {
             reply.advance(now());
         }
     }
-    if (!reply.reply().isEmpty()) log("接收: ", reply.reply());
+    if (!reply.reply().isEmpty()) log(CliText::tr("接收: "), reply.reply());
     result.reply = reply.reply();
     result.problem = reply.problem();
     switch (reply.verdict()) {

@@ -74,7 +74,7 @@ private:
     // never goes quiet).
     bool waitQuiet(qint64 quietMs, qint64 capMs, bool fromNow);
     void drain();
-    void log(const char* label, const QByteArray& bytes);
+    void log(const QString& label, const QByteArray& bytes);
 
     std::unique_ptr<QSerialPort> serial_;
     LineSettings line_;

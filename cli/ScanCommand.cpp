@@ -11,7 +11,7 @@ void Scan(const CliOptions& o, Output& out) {
         for (int port : *o.ports) {
             const QString device = DeviceForPort(port);
             if (device.isEmpty())
-                Fail(ExitPort, QStringLiteral("端口 COM%1 不存在（COM 映射中没有这个编号）").arg(port));
+                Fail(ExitPort, CliText::tr("端口 COM%1 不存在（COM 映射中没有这个编号）").arg(port));
             ports.append({QStringLiteral("COM%1").arg(port), device});
         }
     } else if (!o.port.isEmpty()) {
@@ -44,8 +44,7 @@ void Scan(const CliOptions& o, Output& out) {
         for (int baud : bauds) {
             // Progress on stderr: a search over every rate takes minutes.
             std::fprintf(stderr, "%s\n",
-                         qPrintable(QCoreApplication::translate(
-                                        "Cli", "%1 %2 波特：查找 %3 个站地址（第 %4/%5 个速率）")
+                         qPrintable(CliText::tr("%1 %2 波特：查找 %3 个站地址（第 %4/%5 个速率）")
                                         .arg(name)
                                         .arg(baud)
                                         .arg(stations.size())
@@ -53,7 +52,7 @@ void Scan(const CliOptions& o, Output& out) {
                                         .arg(bauds.size())));
             std::fflush(stderr);
             if (!link.setBaud(baud)) {
-                PrintError(QStringLiteral("端口 %1 不接受波特率 %2").arg(name).arg(baud));
+                PrintError(CliText::tr("端口 %1 不接受波特率 %2").arg(name).arg(baud));
                 continue;
             }
             for (int station : stations) {
@@ -61,7 +60,7 @@ void Scan(const CliOptions& o, Output& out) {
                 const Exchange e = link.exchange(quint8(station), ReadPdu(ModuleReg::Station, 1));
                 if (e.outcome != Exchange::Outcome::Reply && e.outcome != Exchange::Outcome::Exception)
                     continue;
-                out.line(QStringLiteral("%1\t%2\t%3\t站 %4%5")
+                out.line(CliText::tr("%1\t%2\t%3\t站 %4%5")
                              .arg(name, device)
                              .arg(baud)
                              .arg(station)
@@ -72,9 +71,9 @@ void Scan(const CliOptions& o, Output& out) {
         }
     }
     out.json().insert("found", found);
-    out.line(QStringLiteral("找到 %1 个模块").arg(found.size()));
-    if (opened == 0) Fail(ExitPort, QStringLiteral("没有能打开的端口"));
-    if (found.isEmpty()) Fail(ExitNoAnswer, QStringLiteral("未找到模块"));
+    out.line(CliText::tr("找到 %1 个模块").arg(found.size()));
+    if (opened == 0) Fail(ExitPort, CliText::tr("没有能打开的端口"));
+    if (found.isEmpty()) Fail(ExitNoAnswer, CliText::tr("未找到模块"));
 }
 
 } // namespace cli

@@ -37,7 +37,7 @@ inline void PrintError(const QString& text) {
 
 inline void FailOnException(const Exchange& e, int station) {
     if (e.outcome == Exchange::Outcome::Exception)
-        Fail(ExitException, QStringLiteral("站 %1 异常应答: %2").arg(station).arg(ExceptionLine(e.reply)));
+        Fail(ExitException, CliText::tr("站 %1 异常应答: %2").arg(station).arg(ExceptionLine(e.reply)));
 }
 
 inline qint16 Signed(quint16 word) {
@@ -66,7 +66,7 @@ public:
             const int number = port.mid(3).toInt(&ok);
             const QString device = ok ? DeviceForPort(number) : QString();
             if (device.isEmpty())
-                Fail(ExitPort, QStringLiteral("端口 %1 不存在（COM 映射中没有这个编号）").arg(port));
+                Fail(ExitPort, CliText::tr("端口 %1 不存在（COM 映射中没有这个编号）").arg(port));
             return device;
         }
         return port;
@@ -91,10 +91,10 @@ public:
         FailOnException(e, station);
         if (!e.ok())
             Fail(ExitNoAnswer,
-                 QStringLiteral("站 %1 %2（共试 %3 次）").arg(station).arg(e.problem).arg(e.tries) +
+                 CliText::tr("站 %1 %2（共试 %3 次）").arg(station).arg(e.problem).arg(e.tries) +
                      (e.outcome == Exchange::Outcome::NoAnswer
-                          ? QCoreApplication::translate("Cli", "：请检查 --baud、--station 是否与模块一致，"
-                                                               "接线是否正确，或用 scan 查找模块")
+                          ? CliText::tr("：请检查 --baud、--station 是否与模块一致，"
+                                        "接线是否正确，或用 scan 查找模块")
                           : QString()));
         return e;
     }
@@ -111,7 +111,7 @@ public:
 
     // Eight channels' registers from first: one request when all eight are written, single writes
     // otherwise; then read back and compared.
-    void writeChannels(quint16 first, const QMap<int, quint16>& values, const char* what, bool asSigned) {
+    void writeChannels(quint16 first, const QMap<int, quint16>& values, const QString& what, bool asSigned) {
         if (values.size() == ModuleChannels)
             ask(WriteManyPdu(first, values.values()), station_);
         else
@@ -123,10 +123,9 @@ public:
                 const auto shown = [&](quint16 w) {
                     return asSigned ? OffsetText(Signed(w), Plain) : BValueText(w);
                 };
-                Fail(ExitVerify,
-                     QStringLiteral("CH%1 的%2读回为 %3，写入的是 %4")
-                         .arg(it.key())
-                         .arg(QString::fromUtf8(what), shown(back[it.key() - 1]), shown(it.value())));
+                Fail(ExitVerify, CliText::tr("CH%1 的%2读回为 %3，写入的是 %4")
+                                     .arg(it.key())
+                                     .arg(what, shown(back[it.key() - 1]), shown(it.value())));
             }
     }
 
@@ -137,7 +136,7 @@ public:
         quint16 back = readOne(reg);
         if (lowByte) back &= 0xFF;
         if (back != value)
-            Fail(ExitVerify, QStringLiteral("%1读回为 %2，写入的是 %3").arg(name).arg(back).arg(value));
+            Fail(ExitVerify, CliText::tr("%1读回为 %2，写入的是 %3").arg(name).arg(back).arg(value));
     }
 
 private:
@@ -148,15 +147,13 @@ private:
             try {
                 ask(WriteOnePdu(quint16(first + it.key() - 1), it.value()), station_);
             } catch (const CliFailure& failure) {
-                throw CliFailure{
-                    failure.code,
-                    (written.isEmpty()
-                         ? QCoreApplication::translate("Cli", "CH%1 写入失败，未写入任何通道: %2")
-                               .arg(it.key())
-                         : QCoreApplication::translate("Cli", "已写入 %1；CH%2 写入失败，其余未写入: %3")
-                               .arg(written.join(u' '))
-                               .arg(it.key()))
-                        .arg(failure.message)};
+                throw CliFailure{failure.code,
+                                 (written.isEmpty()
+                                      ? CliText::tr("CH%1 写入失败，未写入任何通道: %2").arg(it.key())
+                                      : CliText::tr("已写入 %1；CH%2 写入失败，其余未写入: %3")
+                                            .arg(written.join(u' '))
+                                            .arg(it.key()))
+                                     .arg(failure.message)};
             }
             written.append(ChannelName(it.key()));
         }
@@ -215,7 +212,7 @@ inline Settings ReadSettings(Session& s, std::optional<int> station = {}) {
 }
 
 inline QString CodeText(const std::array<const char*, 3>& texts, int code) {
-    return code >= 0 && code < 3 ? QString::fromLatin1(texts[size_t(code)]) : QStringLiteral("未知");
+    return code >= 0 && code < 3 ? QString::fromLatin1(texts[size_t(code)]) : CliText::tr("未知");
 }
 
 } // namespace cli

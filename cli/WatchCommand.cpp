@@ -13,10 +13,10 @@ namespace cli {
 
 void Watch(Session& s, Output& out) {
     const CliOptions& o = s.options();
-    if (o.words.size() != 1) Fail(ExitUsage, QStringLiteral("watch 不带参数"));
+    if (o.words.size() != 1) Fail(ExitUsage, CliText::tr("watch 不带参数"));
     TrendCsv csv;
     if (!o.csv.isEmpty() && !csv.open(o.csv, true))
-        Fail(ExitBadFile, QStringLiteral("无法写入文件 %1: %2").arg(o.csv, csv.errorString()));
+        Fail(ExitBadFile, CliText::tr("无法写入文件 %1: %2").arg(o.csv, csv.errorString()));
     s.connect();
     out.setStreaming();
     const int divisor = o.hundredths ? 100 : 10;
@@ -58,12 +58,12 @@ void Watch(Session& s, Output& out) {
         } else {
             ++gaps;
             sample.noAnswer = true;
-            out.line(time + u'\t' + QCoreApplication::translate("Cli", "无应答"));
+            out.line(time + u'\t' + CliText::tr("无应答"));
             row.insert("no_answer", true);
         }
         out.stream(row);
         if (csv.isOpen() && !csv.write(sample))
-            Fail(ExitBadFile, QStringLiteral("无法写入文件 %1: %2").arg(o.csv, csv.errorString()));
+            Fail(ExitBadFile, CliText::tr("无法写入文件 %1: %2").arg(o.csv, csv.errorString()));
     }
     out.json().insert("samples", samples);
     out.json().insert("no_answer", gaps);

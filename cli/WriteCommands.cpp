@@ -6,23 +6,23 @@
 namespace cli {
 
 // "3=1.5" pairs, channels 1..8 each once, values turned into register words by the rule given.
-QMap<int, quint16> ChannelValues(const QStringList& pairs, const char* what,
+QMap<int, quint16> ChannelValues(const QStringList& pairs, const QString& what,
                                  std::optional<quint16> (*word)(const QString&, const QLocale&)) {
-    if (pairs.isEmpty()) Fail(ExitUsage, QStringLiteral("缺少 CH=VALUE"));
+    if (pairs.isEmpty()) Fail(ExitUsage, CliText::tr("缺少 CH=VALUE"));
     QMap<int, quint16> values;
     for (const QString& pair : pairs) {
         const qsizetype equals = pair.indexOf(u'=');
         bool ok = false;
         const int ch = equals > 0 ? pair.left(equals).trimmed().toInt(&ok) : 0;
-        if (!ok) Fail(ExitUsage, QStringLiteral("参数必须是 CH=VALUE: \"%1\"").arg(pair));
+        if (!ok) Fail(ExitUsage, CliText::tr("参数必须是 CH=VALUE: \"%1\"").arg(pair));
         if (ch < 1 || ch > ModuleChannels)
-            Fail(ExitUsage, QStringLiteral("通道号必须在 1 到 8 之间: %1").arg(ch));
-        if (values.contains(ch)) Fail(ExitUsage, QStringLiteral("通道 %1 给出了两次").arg(ch));
+            Fail(ExitUsage, CliText::tr("通道号必须在 1 到 8 之间: %1").arg(ch));
+        if (values.contains(ch)) Fail(ExitUsage, CliText::tr("通道 %1 给出了两次").arg(ch));
         const auto w = word(pair.mid(equals + 1), Plain);
         if (!w)
-            Fail(ExitUsage, QStringLiteral("CH%1 的%2不是数字或超出寄存器范围: \"%3\"")
+            Fail(ExitUsage, CliText::tr("CH%1 的%2不是数字或超出寄存器范围: \"%3\"")
                                 .arg(ch)
-                                .arg(QString::fromUtf8(what), pair.mid(equals + 1)));
+                                .arg(what, pair.mid(equals + 1)));
         values.insert(ch, *w);
     }
     return values;
@@ -31,13 +31,14 @@ QMap<int, quint16> ChannelValues(const QStringList& pairs, const char* what,
 void Write(Session& s, Output& out) {
     const CliOptions& o = s.options();
     const QString what = o.words.value(1);
-    if (what != "offset" && what != "bvalue") Fail(ExitUsage, QStringLiteral("write 需要 offset 或 bvalue"));
+    if (what != "offset" && what != "bvalue") Fail(ExitUsage, CliText::tr("write 需要 offset 或 bvalue"));
     const bool offsets = what == "offset";
     const QMap<int, quint16> values =
-        ChannelValues(o.words.mid(2), offsets ? "偏移值" : "B值", offsets ? &OffsetWord : &BValueWord);
+        ChannelValues(o.words.mid(2), offsets ? CliText::tr("偏移值") : CliText::tr("B值"),
+                      offsets ? &OffsetWord : &BValueWord);
     s.connect();
-    s.writeChannels(offsets ? ModuleReg::Offset : ModuleReg::BValue, values, offsets ? "偏移值" : "B值",
-                    offsets);
+    s.writeChannels(offsets ? ModuleReg::Offset : ModuleReg::BValue, values,
+                    offsets ? CliText::tr("偏移值") : CliText::tr("B值"), offsets);
     QJsonArray written;
     for (auto it = values.begin(); it != values.end(); ++it) {
         const QString text = offsets ? OffsetText(Signed(it.value()), Plain) : BValueText(it.value());
@@ -60,41 +61,40 @@ void Set(Session& s, Output& out) {
     const CliOptions& o = s.options();
     const QString what = o.words.value(1), value = o.words.value(2);
     if (o.words.size() != 3)
-        Fail(ExitUsage, QStringLiteral("set 需要两个参数: station N | baud RATE | parity P | stop S"));
+        Fail(ExitUsage, CliText::tr("set 需要两个参数: station N | baud RATE | parity P | stop S"));
     quint16 reg = 0, word = 0;
     QString name, shown = value;
     if (what == "station") {
         bool ok = false;
         const int station = value.toInt(&ok);
         if (!ok || station < 1 || station > 247)
-            Fail(ExitUsage, QStringLiteral("站地址必须在 1 到 247 之间: %1").arg(value));
-        reg = ModuleReg::Station, word = quint16(station), name = QStringLiteral("站地址");
+            Fail(ExitUsage, CliText::tr("站地址必须在 1 到 247 之间: %1").arg(value));
+        reg = ModuleReg::Station, word = quint16(station), name = CliText::tr("站地址");
     } else if (what == "baud") {
         bool ok = false;
         const int rate = value.toInt(&ok);
         // Only rates this tool can open: the module set to 43000 or 56000 could not be reached again.
         if (!ok || ModuleBaudCode(rate) < 0 || !LineRates().contains(rate))
-            Fail(
-                ExitUsage,
-                QStringLiteral("波特率不在表中: \"%1\"（可用: 1200 2400 4800 9600 19200 38400 57600 115200）")
-                    .arg(value));
-        reg = ModuleReg::BaudCode, word = quint16(ModuleBaudCode(rate)), name = QStringLiteral("波特率代码");
+            Fail(ExitUsage,
+                 CliText::tr("波特率不在表中: \"%1\"（可用: 1200 2400 4800 9600 19200 38400 57600 115200）")
+                     .arg(value));
+        reg = ModuleReg::BaudCode, word = quint16(ModuleBaudCode(rate)), name = CliText::tr("波特率代码");
     } else if (what == "parity") {
         const int code = QStringList{"none", "odd", "even"}.indexOf(value.toLower());
-        if (code < 0) Fail(ExitUsage, QStringLiteral("校验必须是 none、odd 或 even: \"%1\"").arg(value));
-        reg = ModuleReg::ParityCode, word = quint16(code), name = QStringLiteral("校验代码");
+        if (code < 0) Fail(ExitUsage, CliText::tr("校验必须是 none、odd 或 even: \"%1\"").arg(value));
+        reg = ModuleReg::ParityCode, word = quint16(code), name = CliText::tr("校验代码");
     } else if (what == "stop") {
         const int code = StopCode(value);
-        if (code < 0) Fail(ExitUsage, QStringLiteral("停止位必须是 1、1.5 或 2: \"%1\"").arg(value));
-        reg = ModuleReg::StopCode, word = quint16(code), name = QStringLiteral("停止位代码");
+        if (code < 0) Fail(ExitUsage, CliText::tr("停止位必须是 1、1.5 或 2: \"%1\"").arg(value));
+        reg = ModuleReg::StopCode, word = quint16(code), name = CliText::tr("停止位代码");
     } else {
-        Fail(ExitUsage, QStringLiteral("set 需要 station、baud、parity 或 stop"));
+        Fail(ExitUsage, CliText::tr("set 需要 station、baud、parity 或 stop"));
     }
     s.connect();
     s.writeSetting(reg, word, name, what != "station");
     out.line(QStringLiteral("%1 = %2").arg(what, shown));
     // The module keeps answering by its old settings until it restarts.
-    out.line(QCoreApplication::translate("Cli", "模块重启后才使用新的设置（krt6080e-cli restart）"));
+    out.line(CliText::tr("模块重启后才使用新的设置（krt6080e-cli restart）"));
     out.json().insert("takes_effect", QStringLiteral("restart"));
     out.json().insert(what, what == "station" ? QJsonValue(int(word)) : QJsonValue(shown));
     out.json().insert("code", word);
@@ -104,7 +104,7 @@ void Set(Session& s, Output& out) {
 // The restart and the reset: a guard value written; the echo shows that the module took it.
 void Guarded(Session& s, Output& out, bool reset) {
     if (s.options().words.size() != 1)
-        Fail(ExitUsage, QStringLiteral("%1 不带参数").arg(s.options().words.front()));
+        Fail(ExitUsage, CliText::tr("%1 不带参数").arg(s.options().words.front()));
     s.connect();
     const QByteArray pdu = reset ? WriteOnePdu(ModuleReg::Reset, BuildSettings::ResetGuard)
                                  : WriteOnePdu(ModuleReg::Restart, BuildSettings::RestartGuard);
@@ -116,8 +116,8 @@ void Guarded(Session& s, Output& out, bool reset) {
     } else {
         s.ask(pdu, s.options().station);
     }
-    out.line(reset ? (echoed ? QStringLiteral("复位成功") : QStringLiteral("已发送复位命令"))
-                   : (echoed ? QStringLiteral("模块已重启") : QStringLiteral("已发送重启命令")));
+    out.line(reset ? (echoed ? CliText::tr("复位成功") : CliText::tr("已发送复位命令"))
+                   : (echoed ? CliText::tr("模块已重启") : CliText::tr("已发送重启命令")));
     out.json().insert("echoed", echoed);
 }
 

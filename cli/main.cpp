@@ -1,10 +1,20 @@
 // krt6080e-cli: the command-line tool for scripted and production-line commissioning.
+#include "cli/CliOptions.h"
 #include "cli/Commands.h"
+#include "codec/Language.h"
 
 #include <QCoreApplication>
+#include <cstdio>
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("krt6080e")); // the window's COM map
-    return RunCli(app.arguments().mid(1));
+    QStringList args = app.arguments().mid(1);
+    const LanguageSetup language = SetUpLanguage(args);
+    if (!language.warning.isEmpty()) std::fprintf(stderr, "krt6080e-cli: %s\n", qPrintable(language.warning));
+    if (!language.error.isEmpty()) {
+        std::fprintf(stderr, "krt6080e-cli: %s\n", qPrintable(language.error));
+        return ExitUsage;
+    }
+    return RunCli(args);
 }

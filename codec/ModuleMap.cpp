@@ -1,15 +1,22 @@
 #include "codec/ModuleMap.h"
 
 #include "codec/NumberText.h"
+#include <QCoreApplication>
+
+namespace {
+struct ModuleText {
+    Q_DECLARE_TR_FUNCTIONS(ModuleText)
+};
+} // namespace
 
 QString ModuleBaudText(int code) {
     if (code < 0 || code >= int(ModuleBaudRates.size())) return {};
     const int rate = ModuleBaudRates[size_t(code)];
-    return rate ? QString::number(rate) : QStringLiteral("不支持");
+    return rate ? QString::number(rate) : ModuleText::tr("不支持");
 }
 
 QString TemperatureText(int raw, int divisor, const QLocale& locale) {
-    if (raw == SensorFaultRaw) return QStringLiteral("错误");
+    if (raw == SensorFaultRaw) return ModuleText::tr("错误");
     return FormatNumber(float(raw) / float(divisor), locale);
 }
 

@@ -1,33 +1,40 @@
 #include "codec/ReplyFeedback.h"
 
 #include "codec/Codec.h"
+#include <QCoreApplication>
+
+namespace {
+struct FeedbackText {
+    Q_DECLARE_TR_FUNCTIONS(FeedbackText)
+};
+} // namespace
 
 #include <cmath>
 
 QString ExceptionName(int code) {
     switch (code) {
     case 0x01:
-        return QStringLiteral("非法功能");
+        return FeedbackText::tr("非法功能");
     case 0x02:
-        return QStringLiteral("非法数据地址");
+        return FeedbackText::tr("非法数据地址");
     case 0x03:
-        return QStringLiteral("非法数据值");
+        return FeedbackText::tr("非法数据值");
     case 0x04:
-        return QStringLiteral("从站设备故障");
+        return FeedbackText::tr("从站设备故障");
     case 0x05:
-        return QStringLiteral("确认");
+        return FeedbackText::tr("确认");
     case 0x06:
-        return QStringLiteral("从站设备忙");
+        return FeedbackText::tr("从站设备忙");
     case 0x07:
-        return QStringLiteral("否定确认");
+        return FeedbackText::tr("否定确认");
     case 0x08:
-        return QStringLiteral("存储奇偶性差错");
+        return FeedbackText::tr("存储奇偶性差错");
     case 0x0A:
-        return QStringLiteral("网关路径不可用");
+        return FeedbackText::tr("网关路径不可用");
     case 0x0B:
-        return QStringLiteral("网关目标设备响应失败");
+        return FeedbackText::tr("网关目标设备响应失败");
     default:
-        return QStringLiteral("未知异常");
+        return FeedbackText::tr("未知异常");
     }
 }
 
@@ -36,15 +43,15 @@ bool IsExceptionReply(const QByteArray& frame) {
 }
 
 QString ExceptionLine(const QByteArray& frame) {
-    if (frame.size() < 5) return QStringLiteral("异常: ") + ExceptionName(-1);
+    if (frame.size() < 5) return FeedbackText::tr("异常: ") + ExceptionName(-1);
     const int code = quint8(frame[2]);
     const QString hex = QString::number(code, 16).toUpper().rightJustified(2, u'0');
-    return QStringLiteral("异常 %1: %2").arg(hex, ExceptionName(code));
+    return FeedbackText::tr("异常 %1: %2").arg(hex, ExceptionName(code));
 }
 
 QString BadTakeLine(const QByteArray& take) {
-    QString line = QStringLiteral("校验错误: ") + GetHEXString(take.left(BadTakeShownBytes));
-    if (take.size() > BadTakeShownBytes) line += QStringLiteral(" … (共 %1 字节)").arg(take.size());
+    QString line = FeedbackText::tr("校验错误: ") + GetHEXString(take.left(BadTakeShownBytes));
+    if (take.size() > BadTakeShownBytes) line += FeedbackText::tr(" … (共 %1 字节)").arg(take.size());
     return line;
 }
 
@@ -53,5 +60,5 @@ int ReplyTimeoutMs(int baudRate, double characterBits, int replyBytes) {
 }
 
 QString NoReplyLine(int timeoutMs) {
-    return QStringLiteral("无应答 (%1 ms)").arg(timeoutMs);
+    return FeedbackText::tr("无应答 (%1 ms)").arg(timeoutMs);
 }

@@ -3,7 +3,6 @@
 #include "codec/Codec.h"
 #include "codec/ReplyFeedback.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 
@@ -129,20 +128,20 @@ QString RtuExchange::problem() const {
     case Verdict::Exception:
         return {};
     case Verdict::NoAnswer:
-        return QStringLiteral("无应答");
+        return tr("无应答");
     case Verdict::BadCrc:
-        return QStringLiteral("校验错误");
+        return tr("校验错误");
     case Verdict::OtherStation:
-        return QStringLiteral("应答来自另一站地址 %1").arg(quint8(reply_[0]));
+        return tr("应答来自另一站地址 %1").arg(quint8(reply_[0]));
     case Verdict::WrongByteCount:
-        return QStringLiteral("应答的寄存器数不符");
+        return tr("应答的寄存器数不符");
     case Verdict::BadEcho:
-        return QStringLiteral("写入的回显不符");
+        return tr("写入的回显不符");
     case Verdict::OtherFunction:
-        return QCoreApplication::translate("RtuExchange", "应答的功能码不符 (%1)")
+        return tr("应答的功能码不符 (%1)")
             .arg(QString::number(quint8(reply_[1]), 16).toUpper().rightJustified(2, u'0'));
     case Verdict::CutOff:
-        return QCoreApplication::translate("RtuExchange", "应答不完整 (%1 字节)").arg(reply_.size());
+        return tr("应答不完整 (%1 字节)").arg(reply_.size());
     }
     return {};
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 
 // Bits one character takes on the wire: start bit, 8 data bits, parity bit if any, stop bits (1, 1.5
@@ -32,6 +33,8 @@ struct RtuTiming {
 };
 
 class RtuExchange {
+    Q_DECLARE_TR_FUNCTIONS(RtuExchange)
+
 public:
     enum class State { Incomplete, Complete, TimedOut };
     enum class Verdict {

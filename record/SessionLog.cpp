@@ -1,9 +1,16 @@
 #include "record/SessionLog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+
+namespace {
+struct RecordText {
+    Q_DECLARE_TR_FUNCTIONS(RecordText)
+};
+} // namespace
 
 namespace {
 // yyyyMMdd-HHmmss-zzz.log, with -n when two runs start in the same millisecond. Nothing else in the
@@ -38,7 +45,7 @@ bool SessionLog::open(const QString& folder, const QDateTime& start, SessionLimi
     file_.close();
     QDir dir(folder);
     if (!QDir().mkpath(folder) || !dir.exists()) {
-        error_ = QStringLiteral("无法创建文件夹");
+        error_ = RecordText::tr("无法创建文件夹");
         return false;
     }
     Prune(dir, limits);

@@ -1,7 +1,14 @@
 #include "record/TrendCsv.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QStringList>
+
+namespace {
+struct RecordText {
+    Q_DECLARE_TR_FUNCTIONS(RecordText)
+};
+} // namespace
 
 bool TrendCsv::open(const QString& path, bool append) {
     file_.close();
@@ -21,10 +28,10 @@ bool TrendCsv::put(const QByteArray& bytes) {
 }
 
 QByteArray TrendCsv::Header() {
-    QStringList fields{QStringLiteral("时间")};
+    QStringList fields{RecordText::tr("时间")};
     for (int n = 1; n <= TrendChannels; ++n)
         fields << QStringLiteral("CH%1").arg(n);
-    fields << QStringLiteral("故障");
+    fields << RecordText::tr("故障");
     return fields.join(u',').toUtf8() + "\r\n";
 }
 
@@ -39,6 +46,6 @@ QByteArray TrendCsv::Row(const TrendSample& sample) {
                                       : QString());
         if (sample.isFault(c)) faults << QStringLiteral("CH%1").arg(c + 1);
     }
-    fields << (sample.noAnswer ? QStringLiteral("无应答") : faults.join(u' '));
+    fields << (sample.noAnswer ? RecordText::tr("无应答") : faults.join(u' '));
     return fields.join(u',').toUtf8() + "\r\n";
 }

@@ -15,6 +15,10 @@
 
 namespace {
 
+struct RecordText {
+    Q_DECLARE_TR_FUNCTIONS(RecordText)
+};
+
 const char* const Schema[] = {
     "CREATE TABLE schema_version (version INTEGER NOT NULL)",
     "CREATE TABLE units (id INTEGER PRIMARY KEY, serial TEXT NOT NULL, module_id INTEGER, operator TEXT,"
@@ -106,11 +110,11 @@ bool UnitRecordStore::fail(const QString& what, const QString& why) {
 }
 
 bool UnitRecordStore::open(const QString& path) {
-    const QString what = QCoreApplication::translate("Records", "记录数据库 %1").arg(path);
+    const QString what = RecordText::tr("记录数据库 %1").arg(path);
     if (!QFileInfo(path).absoluteDir().exists() && !QDir().mkpath(QFileInfo(path).absolutePath()))
-        return fail(what, QCoreApplication::translate("Records", "无法创建目录"));
+        return fail(what, RecordText::tr("无法创建目录"));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
-    if (!db.isValid()) return fail(what, QCoreApplication::translate("Records", "没有 Qt 的 SQLite 驱动"));
+    if (!db.isValid()) return fail(what, RecordText::tr("没有 Qt 的 SQLite 驱动"));
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000")); // another bench writing
     if (!db.open()) return fail(what, db.lastError().text());
@@ -135,18 +139,17 @@ bool UnitRecordStore::open(const QString& path) {
     }
     if (!db.commit()) return fail(what, db.lastError().text());
     if (version > SchemaVersion)
-        return fail(what,
-                    QCoreApplication::translate("Records", "数据库版本 %1 比本工具新（本工具为版本 %2）")
-                        .arg(version)
-                        .arg(SchemaVersion));
+        return fail(
+            what,
+            RecordText::tr("数据库版本 %1 比本工具新（本工具为版本 %2）").arg(version).arg(SchemaVersion));
     error_.clear();
     return true;
 }
 
 bool UnitRecordStore::append(UnitRecord& r) {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    const QString what = QCoreApplication::translate("Records", "记录数据库 %1").arg(db.databaseName());
-    if (!db.isOpen()) return fail(what, QCoreApplication::translate("Records", "未打开"));
+    const QString what = RecordText::tr("记录数据库 %1").arg(db.databaseName());
+    if (!db.isOpen()) return fail(what, RecordText::tr("未打开"));
     if (!db.transaction()) return fail(what, db.lastError().text());
     QSqlQuery query(db);
     const auto abandon = [&] {

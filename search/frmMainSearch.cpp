@@ -9,9 +9,8 @@ namespace {
 // Station 00, five holding registers from 0x0000; the answer is only logged.
 const QString ProbeText = QStringLiteral("00 03 00 00 00 05");
 
-QString TryText(const char* label, qint32 port, qint32 rate) {
-    return QString::fromUtf8(label) + QString::number(port) + QStringLiteral(", 波特率 = ") +
-           QString::number(rate);
+QString TryText(const QString& label, qint32 port, qint32 rate) {
+    return label + QString::number(port) + frmMain::tr(", 波特率 = ") + QString::number(rate);
 }
 } // namespace
 
@@ -45,16 +44,16 @@ void frmMain::Command1_Click() {
 }
 
 void frmMain::oAC_StartDetect(qint32 CurCommPort, qint32 CurBaudrate) {
-    AppendMonitor(TryText("开始检测: COM-", CurCommPort, CurBaudrate));
+    AppendMonitor(TryText(tr("开始检测: COM-"), CurCommPort, CurBaudrate));
 }
 
 void frmMain::oAC_EndDetect(qint32 CurCommPort, qint32 CurBaudrate, bool isOK) {
-    AppendMonitor(TryText("完成检测: COM-", CurCommPort, CurBaudrate) + QStringLiteral(", ") +
-                  (isOK ? QStringLiteral("通讯正常") : QStringLiteral("通讯超时")));
+    AppendMonitor(TryText(tr("完成检测: COM-"), CurCommPort, CurBaudrate) + QStringLiteral(", ") +
+                  (isOK ? tr("通讯正常") : tr("通讯超时")));
 }
 
 void frmMain::oAC_RecvData(QByteArray& outData, bool& isContinue) {
-    AppendMonitor(QStringLiteral("收到: \r\n    ") + cAutoComm::GetHEXString(outData));
+    AppendMonitor(tr("收到: \r\n    ") + cAutoComm::GetHEXString(outData));
     isContinue = false;
     if (!oAC) return;
 
@@ -70,7 +69,7 @@ void frmMain::oAC_RecvData(QByteArray& outData, bool& isContinue) {
 }
 
 void frmMain::oAC_AllOK() {
-    AppendMonitor(QStringLiteral("检测完成!"));
+    AppendMonitor(tr("检测完成!"));
     // Raised from inside the scanner's tick: it is released once that tick has returned.
     if (oAC) oAC->deleteLater();
     oAC = nullptr;

@@ -17,6 +17,12 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+
+namespace {
+struct PortText {
+    Q_DECLARE_TR_FUNCTIONS(PortText)
+};
+} // namespace
 #endif
 
 namespace {
@@ -65,8 +71,8 @@ QString ProcessName(const SystemRoots& roots, const QString& pid) {
     QFile comm(roots.proc + u'/' + pid + QStringLiteral("/comm"));
     QString name =
         comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed() : QString();
-    if (name.isEmpty()) name = QStringLiteral("未知程序");
-    return QStringLiteral("%1（进程 %2）").arg(name, pid);
+    if (name.isEmpty()) name = PortText::tr("未知程序");
+    return PortText::tr("%1（进程 %2）").arg(name, pid);
 }
 
 // The program named in a serial lock file (LCK..ttyUSB0, the pid on its first line), if it still runs.
@@ -213,97 +219,96 @@ PortProblem UnsupportedRateProblem(const QString& device, int rate) {
 QString ProblemSummary(const PortProblem& p) {
     switch (p.kind) {
     case PortProblem::Missing:
-        return QStringLiteral("%1：设备不存在").arg(p.device);
+        return PortText::tr("%1：设备不存在").arg(p.device);
     case PortProblem::Permission:
-        return QStringLiteral("%1：没有读写权限（属主 %2，属组 %3）").arg(p.device, p.owner, p.group);
+        return PortText::tr("%1：没有读写权限（属主 %2，属组 %3）").arg(p.device, p.owner, p.group);
     case PortProblem::Busy:
-        return p.holder.isEmpty() ? QStringLiteral("%1：正被其他程序占用").arg(p.device)
-                                  : QStringLiteral("%1：正被 %2 占用").arg(p.device, p.holder);
+        return p.holder.isEmpty() ? PortText::tr("%1：正被其他程序占用").arg(p.device)
+                                  : PortText::tr("%1：正被 %2 占用").arg(p.device, p.holder);
     case PortProblem::UnsupportedRate:
-        return QStringLiteral("%1：不支持 %2 波特率").arg(p.device).arg(p.rate);
+        return PortText::tr("%1：不支持 %2 波特率").arg(p.device).arg(p.rate);
     case PortProblem::Failed:
         break;
     }
-    return QStringLiteral("%1：无法打开（%2）").arg(p.device, p.detail);
+    return PortText::tr("%1：无法打开（%2）").arg(p.device, p.detail);
 }
 
 namespace {
 QString Advice(const PortProblem& p) {
     switch (p.kind) {
     case PortProblem::Missing:
-        return QStringLiteral("请检查适配器是否已插好；拔插后在“通迅口”列表中重新选择。");
+        return PortText::tr("请检查适配器是否已插好；拔插后在“通迅口”列表中重新选择。");
     case PortProblem::Permission:
         if (p.groupMayReadWrite && p.joinedNotActive)
-            return QStringLiteral(
+            return PortText::tr(
                        "该设备属于 %1 组。用户 %2 已加入该组，但本次登录尚未生效：请注销并重新登录后再打开。")
                 .arg(p.group, p.user);
         if (p.groupMayReadWrite)
-            return QStringLiteral(
+            return PortText::tr(
                        "该设备属于 %1 组。请把用户加入该组：\nsudo usermod -aG %1 %2\n然后注销并重新登录。")
                 .arg(p.group, p.user);
-        return QStringLiteral(
+        return PortText::tr(
                    "该设备属于 %1 用户和 %2 组，组成员也不能读写。请让管理员用 udev 规则把它交给 dialout "
                    "组并设为组可读写（GROUP=\"dialout\", MODE=\"0660\"），再执行：\n"
                    "sudo usermod -aG dialout %3\n然后注销并重新登录。")
             .arg(p.owner, p.group, p.user);
     case PortProblem::Busy:
         if (p.holder.startsWith(QLatin1String("ModemManager")))
-            return QStringLiteral("ModemManager 会探测新插入的串口设备。请等它探测完再打开，或执行：\n"
-                                  "sudo systemctl stop ModemManager");
-        if (!p.holder.isEmpty()) return QStringLiteral("请先关闭 %1，再打开串口。").arg(p.holder);
-        return QStringLiteral("请先关闭使用它的程序（另一个调试软件或终端程序），再打开串口。"
-                              "执行 fuser -v %1 可查看是哪个程序。")
+            return PortText::tr("ModemManager 会探测新插入的串口设备。请等它探测完再打开，或执行：\n"
+                                "sudo systemctl stop ModemManager");
+        if (!p.holder.isEmpty()) return PortText::tr("请先关闭 %1，再打开串口。").arg(p.holder);
+        return PortText::tr("请先关闭使用它的程序（另一个调试软件或终端程序），再打开串口。"
+                            "执行 fuser -v %1 可查看是哪个程序。")
             .arg(p.device);
     case PortProblem::UnsupportedRate:
-        return QStringLiteral("请选择其他波特率。");
+        return PortText::tr("请选择其他波特率。");
     case PortProblem::Failed:
         break;
     }
-    return QStringLiteral("请检查连接线和适配器，拔插一次后再试。");
+    return PortText::tr("请检查连接线和适配器，拔插一次后再试。");
 }
 
 QString Reason(const PortProblem& p) {
     switch (p.kind) {
     case PortProblem::Missing:
-        return QStringLiteral("设备不存在");
+        return PortText::tr("设备不存在");
     case PortProblem::Permission:
-        return QStringLiteral("没有读写权限");
+        return PortText::tr("没有读写权限");
     case PortProblem::Busy:
-        return p.holder.isEmpty() ? QStringLiteral("串口正被其他程序占用")
-                                  : QStringLiteral("串口正被 %1 占用").arg(p.holder);
+        return p.holder.isEmpty() ? PortText::tr("串口正被其他程序占用")
+                                  : PortText::tr("串口正被 %1 占用").arg(p.holder);
     case PortProblem::UnsupportedRate:
-        return QStringLiteral("不支持 %1 波特率").arg(p.rate);
+        return PortText::tr("不支持 %1 波特率").arg(p.rate);
     case PortProblem::Failed:
         break;
     }
-    return QStringLiteral("设备报告错误：%1").arg(p.detail);
+    return PortText::tr("设备报告错误：%1").arg(p.detail);
 }
 } // namespace
 
 QString ProblemMessage(const QString& portName, const PortProblem& p) {
-    return QStringLiteral("无法打开串口 %1（%2）：%3。\n%4").arg(portName, p.device, Reason(p), Advice(p));
+    return PortText::tr("无法打开串口 %1（%2）：%3。\n%4").arg(portName, p.device, Reason(p), Advice(p));
 }
 
 QString NothingUsableFound(const PortScan& scan) {
     QStringList found;
     for (auto it = scan.ports.cbegin(); it != scan.ports.cend(); ++it)
         if (!QFileInfo::exists(it.value()))
-            found << QStringLiteral("COM%1 所指的 %2 不存在").arg(it.key()).arg(it.value());
+            found << PortText::tr("COM%1 所指的 %2 不存在").arg(it.key()).arg(it.value());
     if (!scan.phantoms.isEmpty()) {
-        const QString range =
-            scan.phantoms.size() == 1
-                ? scan.phantoms.first()
-                : QStringLiteral("%1 至 %2").arg(scan.phantoms.first(), scan.phantoms.last());
-        found << QStringLiteral("%1（%2 个）后面没有串口硬件").arg(range).arg(scan.phantoms.size());
+        const QString range = scan.phantoms.size() == 1
+                                  ? scan.phantoms.first()
+                                  : PortText::tr("%1 至 %2").arg(scan.phantoms.first(), scan.phantoms.last());
+        found << PortText::tr("%1（%2 个）后面没有串口硬件").arg(range).arg(scan.phantoms.size());
     }
-    return found.join(QStringLiteral("；"));
+    return found.join(PortText::tr("；"));
 }
 
 QString PortsFileMessage(const PortScan& scan) {
     if (scan.portsFileProblems.isEmpty()) return {};
     QStringList lines{
-        QStringLiteral("端口文件 %1 中以下几行无法读取，已忽略，其余各行照常使用：").arg(scan.portsFile)};
+        PortText::tr("端口文件 %1 中以下几行无法读取，已忽略，其余各行照常使用：").arg(scan.portsFile)};
     for (const PortsFileProblem& problem : scan.portsFileProblems)
-        lines << QStringLiteral("第 %1 行“%2”：%3").arg(problem.line).arg(problem.text, problem.problem);
+        lines << PortText::tr("第 %1 行“%2”：%3").arg(problem.line).arg(problem.text, problem.problem);
     return lines.join(u'\n');
 }

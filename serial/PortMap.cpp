@@ -15,6 +15,12 @@
 #include <linux/serial.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+namespace {
+struct PortText {
+    Q_DECLARE_TR_FUNCTIONS(PortText)
+};
+} // namespace
 #endif
 
 namespace {
@@ -108,7 +114,7 @@ PortsFile ParsePortsFile(const QByteArray& content) {
         };
         const QRegularExpressionMatch match = entry.match(text);
         if (!match.hasMatch()) {
-            reject(QStringLiteral("不是“COM编号=设备路径”的形式"));
+            reject(PortText::tr("不是“COM编号=设备路径”的形式"));
             continue;
         }
         bool ok = false;
@@ -117,13 +123,13 @@ PortsFile ParsePortsFile(const QByteArray& content) {
         if (device.size() >= 2 && device.startsWith(u'"') && device.endsWith(u'"'))
             device = device.mid(1, device.size() - 2);
         if (!ok || !ValidPort(port)) {
-            reject(QStringLiteral("COM编号须在 1 到 %1 之间").arg(HighestPort));
+            reject(PortText::tr("COM编号须在 1 到 %1 之间").arg(HighestPort));
         } else if (device.contains(u'"')) {
-            reject(QStringLiteral("设备路径中有多余的引号"));
+            reject(PortText::tr("设备路径中有多余的引号"));
         } else if (!device.startsWith(u'/')) {
-            reject(QStringLiteral("设备路径须以 / 开头"));
+            reject(PortText::tr("设备路径须以 / 开头"));
         } else if (lineOfPort.contains(port)) {
-            reject(QStringLiteral("COM%1 已在第 %2 行给出").arg(port).arg(lineOfPort.value(port)));
+            reject(PortText::tr("COM%1 已在第 %2 行给出").arg(port).arg(lineOfPort.value(port)));
         } else {
             lineOfPort.insert(port, lineNumber);
             file.ports.insert(port, device);

@@ -1,6 +1,7 @@
 // The monitor on its own box: time stamps on a driven wall clock, the line cap without undo, saving,
 // the context menu's actions, and the session file (every line flushed, pruning, a folder that
 // cannot be written).
+#include "codec/Language.h"
 #include "ui/main/MonitorBox.h"
 
 #include <QApplication>
@@ -115,8 +116,9 @@ private slots:
         rig.monitor->append(QStringLiteral("异常 02: 非法数据地址"));
         const QString path = rig.dir.filePath(QStringLiteral("saved.txt"));
         QVERIFY(rig.monitor->save(path));
-        QCOMPARE(FileLines(path), QStringList({QStringLiteral("08:41:12.350  无应答 (1267 ms)"),
-                                               QStringLiteral("08:41:12.350 异常 02: 非法数据地址")}));
+        QCOMPARE(FileLines(path),
+                 QStringList({QStringLiteral("语言: zh_CN"), QStringLiteral("08:41:12.350  无应答 (1267 ms)"),
+                              QStringLiteral("08:41:12.350 异常 02: 非法数据地址")}));
         QString error;
         QVERIFY(!rig.monitor->save(rig.dir.filePath(QStringLiteral("no/such/folder/x.txt")), &error));
         QVERIFY(!error.isEmpty());
@@ -140,8 +142,8 @@ private slots:
         Action(menu.get(), QStringLiteral("保存日志…"))->trigger();
         // The start-up lines were shown when the session started.
         QCOMPARE(FileLines(rig.savePath),
-                 QStringList({QStringLiteral("08:40:12.345 第一行"), QStringLiteral("08:40:12.345 第二行"),
-                              QStringLiteral("08:40:12.345 发送: ")}));
+                 QStringList({QStringLiteral("语言: zh_CN"), QStringLiteral("08:40:12.345 第一行"),
+                              QStringLiteral("08:40:12.345 第二行"), QStringLiteral("08:40:12.345 发送: ")}));
         QVERIFY(rig.text().endsWith(QStringLiteral("日志已保存: %1\n").arg(rig.savePath)));
         rig.savePath = rig.dir.filePath(QStringLiteral("no/such/folder/x.txt"));
         Action(menu.get(), QStringLiteral("保存日志…"))->trigger();
@@ -162,7 +164,8 @@ private slots:
     void sessionFileGetsEveryLineAtOnce() {
         Rig rig;
         QCOMPARE(FileLines(rig.sessionFile()),
-                 QStringList({QStringLiteral("2026-12-31 08:40:12.345 [COM1 9600] 第一行"),
+                 QStringList({QStringLiteral("2026-12-31 08:40:12.345 [COM1 9600] 语言: zh_CN"),
+                              QStringLiteral("2026-12-31 08:40:12.345 [COM1 9600] 第一行"),
                               QStringLiteral("2026-12-31 08:40:12.345 [COM1 9600] 第二行")}));
         QVERIFY(rig.sessionFile().endsWith(QStringLiteral("/20261231-084012-345.log")));
         rig.monitor->setShowTimes(true);
@@ -170,13 +173,31 @@ private slots:
         rig.monitor->append(QStringLiteral("发送: \r\n01 03"));
         rig.context.clear();
         rig.monitor->append(QStringLiteral("检测完成!"));
-        QCOMPARE(FileLines(rig.sessionFile()).mid(2),
+        QCOMPARE(FileLines(rig.sessionFile()).mid(3),
                  QStringList({QStringLiteral("2026-12-31 08:40:12.355 [COM1 9600] 发送: "),
                               QStringLiteral("2026-12-31 08:40:12.355 [COM1 9600] 01 03"),
                               QStringLiteral("2026-12-31 08:40:12.355 检测完成!")}));
         // A second run in the same millisecond gets a file of its own.
         Rig again(rig.monitor->logFolder());
         QVERIFY(again.sessionFile().endsWith(QStringLiteral("/20261231-084012-345-1.log")));
+    }
+
+    // In English the monitor's own lines and menu are English, and both files say so first.
+    void filesNameTheLanguageInForce() {
+        InstallLanguage(Language::English);
+        Rig rig;
+        rig.monitor->append(QStringLiteral("x"));
+        rig.savePath = rig.dir.filePath(QStringLiteral("saved.txt"));
+        std::unique_ptr<QMenu> menu(rig.monitor->createContextMenu({}));
+        QAction* save = Action(menu.get(), QStringLiteral("Save log…"));
+        const bool hasEnglishMenu = save && Action(menu.get(), QStringLiteral("Show times"));
+        if (save) save->trigger();
+        InstallLanguage(Language::Chinese);
+        QVERIFY(hasEnglishMenu);
+        QCOMPARE(FileLines(rig.sessionFile()).value(0),
+                 QStringLiteral("2026-12-31 08:40:12.345 [COM1 9600] Language: en"));
+        QCOMPARE(FileLines(rig.savePath).value(0), QStringLiteral("Language: en"));
+        QVERIFY(rig.text().endsWith(QStringLiteral("Log saved: %1\n").arg(rig.savePath)));
     }
 
     void oldSessionsArePrunedByCountAndSize() {

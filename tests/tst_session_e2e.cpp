@@ -108,7 +108,7 @@ private slots:
             if (traffic) QCOMPARE(match.captured(2), QStringLiteral("COM1 9600"));
             texts << match.captured(3);
         }
-        QCOMPARE(texts, shown);
+        QCOMPARE(texts, QStringList{QStringLiteral("语言: zh_CN")} + shown); // the language, then the monitor
     }
 
     void unwritableDataFolderCostsOneLine() {

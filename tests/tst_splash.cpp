@@ -2,6 +2,7 @@
 // the picture that ends it all early, and the maker's link with its colours and its open request.
 #include "BuildSettings.h"
 #include "WindowRig.h"
+#include "codec/Language.h"
 #include "serial/VirtualClock.h"
 #include "ui/splash/AppSetup.h"
 #include "ui/splash/Module1.h"
@@ -73,6 +74,7 @@ private slots:
 
 // The splash is drawn as the program draws it.
 void tst_splash::initTestCase() {
+    InstallLanguage(Language::Chinese);
     PrepareApplication(*qApp);
 }
 

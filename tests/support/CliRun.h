@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,10 @@ struct CliRun {
     QString out, err;
 
     static QString program(); // empty when KRT6080E_CLI is not set
-    // ports: "1=/dev/pts/3"; the run's working folder is the caller's.
-    static CliRun run(const QStringList& arguments, const QString& ports, int timeoutMs = 60000);
+    // environment: "NAME=value" sets a variable, "NAME" removes it.
+    static void apply(QProcessEnvironment& env, const QStringList& environment);
+    // ports: "1=/dev/pts/3"; the run's working folder is the caller's. environment: as for apply(),
+    // over the test's own environment.
+    static CliRun run(const QStringList& arguments, const QString& ports, int timeoutMs = 60000,
+                      const QStringList& environment = {});
 };

@@ -68,7 +68,7 @@ std::optional<QString> ShownBValue(const frmMain& window, int highIndex) {
 }
 
 constexpr CalibrationFrame Frame{
-    .title = "传感器B值设置",
+    .title = QT_TRANSLATE_NOOP("frmMain", "传感器B值设置"),
     .rows = BValueRows,
     .readAllButton = &Ui::frmMain::Command54,
     .readAllId = CommandId::BValueReadAll,

@@ -18,8 +18,7 @@ void SendWordWrite(frmMain& window, const CalibrationFrame& frame, const char* t
     window.SetPendingCmd(CommandId::ReplyOnlyLogged);
     QStringList tokens;
     for (const WordBox& entry : boxes) {
-        const QString where =
-            QStringLiteral("%1 CH%2").arg(QString::fromUtf8(frame.title)).arg(entry.channel);
+        const QString where = QStringLiteral("%1 CH%2").arg(frmMain::tr(frame.title)).arg(entry.channel);
         const auto word = window.RegisterWordOrWarn(entry.box->text(), frame.scale, where);
         if (!word) return;
         tokens << WordTokens(*word);

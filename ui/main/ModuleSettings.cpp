@@ -129,7 +129,7 @@ void SetupModuleSettings(frmMain& window) {
         QObject::connect(ui.*row.button, &QPushButton::clicked, &window, [&window, &ui, &row] {
             const int picked = (ui.*row.list)->currentIndex();
             if (picked < 0) {
-                window.ShowMessage(QStringLiteral("请先选择\r\n"), {}, QMessageBox::NoIcon);
+                window.ShowMessage(frmMain::tr("请先选择\r\n"), {}, QMessageBox::NoIcon);
                 return;
             }
             window.SetPendingCmd(CommandId::ReplyOnlyLogged);
@@ -145,7 +145,7 @@ void SetupModuleSettings(frmMain& window) {
         const auto number = ParseDecimal(ui.fhGPRSaddr->text());
         const auto address = number ? RoundToInt32(*number) : std::nullopt;
         if (!address) {
-            window.ShowMessage(QStringLiteral("“站地址设置”框中的新站地址不是有效的整数，命令未发送。"));
+            window.ShowMessage(frmMain::tr("“站地址设置”框中的新站地址不是有效的整数，命令未发送。"));
             return;
         }
         // Division toward zero and a remainder with the number's sign; each part keeps its low byte.
@@ -163,7 +163,7 @@ void SetupModuleSettings(frmMain& window) {
         const auto high = window.RecvByte(4), low = window.RecvByte(5);
         if (high && low && *high == BuildSettings::ResetGuard >> 8 &&
             *low == (BuildSettings::ResetGuard & 0xFF))
-            window.ShowMessage(QStringLiteral("复位成功"), {}, QMessageBox::NoIcon);
+            window.ShowMessage(frmMain::tr("复位成功"), {}, QMessageBox::NoIcon);
     });
 
     QObject::connect(ui.Command72, &QPushButton::clicked, &window, [&window] {

@@ -1,5 +1,6 @@
 #include "ui/main/MonitorBox.h"
 
+#include "codec/Language.h"
 #include "ui/main/SettingsStore.h"
 
 #include <QDesktopServices>
@@ -26,6 +27,11 @@ int BlockState(const QDateTime& time, bool shown) {
 QString TimeOfState(int state) {
     return QTime::fromMSecsSinceStartOfDay(state & (TimeShown - 1)).toString(TimeFormat);
 }
+
+// The first line of a session file and of a saved log: the language its texts are in.
+QString LanguageLine() {
+    return MonitorBox::tr("语言: %1").arg(LanguageCode(CurrentLanguage()));
+}
 } // namespace
 
 MonitorBox::MonitorBox(QPlainTextEdit* box, MonitorEnv env, QObject* parent)
@@ -33,8 +39,8 @@ MonitorBox::MonitorBox(QPlainTextEdit* box, MonitorEnv env, QObject* parent)
     if (!env_.now) env_.now = [] { return QDateTime::currentDateTime(); };
     if (!env_.askSavePath)
         env_.askSavePath = [this] {
-            return QFileDialog::getSaveFileName(box_->window(), QStringLiteral("保存日志"), QString(),
-                                                QStringLiteral("文本文件 (*.txt *.log);;所有文件 (*)"));
+            return QFileDialog::getSaveFileName(box_->window(), tr("保存日志"), QString(),
+                                                tr("文本文件 (*.txt *.log);;所有文件 (*)"));
         };
     if (!env_.openFolder) env_.openFolder = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     if (env_.logFolder.isEmpty()) env_.logFolder = SessionLog::DefaultFolder();
@@ -60,10 +66,11 @@ MonitorBox::MonitorBox(QPlainTextEdit* box, MonitorEnv env, QObject* parent)
     if (!env_.sessionFile) return;
     if (!log_.open(env_.logFolder, start)) {
         fileFailed_ = true;
-        append(QStringLiteral("无法写入日志文件夹 %1: %2，本次会话不保存日志文件")
+        append(tr("无法写入日志文件夹 %1: %2，本次会话不保存日志文件")
                    .arg(QDir::toNativeSeparators(env_.logFolder), log_.errorText()));
         return;
     }
+    toFile(LanguageLine(), start);
     for (QTextBlock block = box_->document()->begin(); block.isValid(); block = block.next())
         if (block.next().isValid() || !block.text().isEmpty()) toFile(block.text(), start);
 }
@@ -100,7 +107,7 @@ void MonitorBox::toFile(const QString& line, const QDateTime& time) {
     if (!context.isEmpty()) entry += u'[' + context + QStringLiteral("] ");
     if (log_.write(entry + line)) return;
     fileFailed_ = true;
-    append(QStringLiteral("日志文件写入失败 %1: %2，此后不再写入")
+    append(tr("日志文件写入失败 %1: %2，此后不再写入")
                .arg(QDir::toNativeSeparators(log_.path()), log_.errorText()));
 }
 
@@ -119,7 +126,7 @@ bool MonitorBox::save(const QString& path, QString* error) {
         if (error) *error = file.errorString();
         return false;
     }
-    QByteArray text;
+    QByteArray text = LanguageLine().toUtf8() + '\n';
     for (QTextBlock block = box_->document()->begin(); block.isValid(); block = block.next()) {
         if (!block.next().isValid() && block.text().isEmpty()) break; // the empty line after the last break
         const int state = block.userState();
@@ -139,21 +146,21 @@ void MonitorBox::saveAs() {
     if (path.isEmpty()) return;
     QString error;
     if (save(path, &error))
-        append(QStringLiteral("日志已保存: ") + QDir::toNativeSeparators(path));
+        append(tr("日志已保存: ") + QDir::toNativeSeparators(path));
     else
-        append(QStringLiteral("保存日志失败 %1: %2").arg(QDir::toNativeSeparators(path), error));
+        append(tr("保存日志失败 %1: %2").arg(QDir::toNativeSeparators(path), error));
 }
 
 QMenu* MonitorBox::createContextMenu(const QPoint& pos) {
     QMenu* menu = box_->createStandardContextMenu(pos);
     menu->addSeparator();
-    QAction* times = menu->addAction(QStringLiteral("显示时间"));
+    QAction* times = menu->addAction(tr("显示时间"));
     times->setCheckable(true);
     times->setChecked(showTimes_);
     connect(times, &QAction::toggled, this, &MonitorBox::setShowTimes);
-    connect(menu->addAction(QStringLiteral("保存日志…")), &QAction::triggered, this, &MonitorBox::saveAs);
-    connect(menu->addAction(QStringLiteral("清除")), &QAction::triggered, this, &MonitorBox::clear);
-    connect(menu->addAction(QStringLiteral("打开日志文件夹")), &QAction::triggered, this,
+    connect(menu->addAction(tr("保存日志…")), &QAction::triggered, this, &MonitorBox::saveAs);
+    connect(menu->addAction(tr("清除")), &QAction::triggered, this, &MonitorBox::clear);
+    connect(menu->addAction(tr("打开日志文件夹")), &QAction::triggered, this,
             [this] { env_.openFolder(QUrl::fromLocalFile(env_.logFolder)); });
     return menu;
 }

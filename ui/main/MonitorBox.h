@@ -1,6 +1,7 @@
 // The monitor: a read-only text box that every unit logs through, one line at a time. It keeps at
 // most MaxLines lines (the oldest go first) with no undo history, can show each line's local time,
-// copies every line with its date, time and the port in force to the session log file, and extends
+// copies every line with its date, time and the port in force to the session log file (after a first
+// line naming the language of the texts, as a saved log has too), and extends
 // the box's standard context menu with times, saving, clearing and the log folder.
 #pragma once
 

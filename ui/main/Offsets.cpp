@@ -67,7 +67,7 @@ std::optional<QString> ShownOffset(const frmMain& window, int highIndex) {
 }
 
 constexpr CalibrationFrame Frame{
-    .title = "偏移值设置",
+    .title = QT_TRANSLATE_NOOP("frmMain", "偏移值设置"),
     .rows = OffsetRows,
     .readAllButton = &Ui::frmMain::Command22,
     .readAllId = CommandId::OffsetReadAll,

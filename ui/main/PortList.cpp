@@ -4,11 +4,16 @@
 #include "serial/cComm.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace {
+// The port panel's texts belong with the main window's.
+struct WindowText {
+    Q_DECLARE_TR_FUNCTIONS(frmMain)
+};
 
 QString Entry(int port) {
     return QStringLiteral("COM%1").arg(port);
@@ -91,15 +96,13 @@ void OnBeforeDropDown(QComboBox& list, std::function<void()> beforeOpen) {
 }
 
 QString NoPortMessage(const SystemRoots& roots) {
-    const QString text = QStringLiteral("未发现串口!");
+    const QString text = WindowText::tr("未发现串口!");
 #ifdef Q_OS_WIN
     Q_UNUSED(roots);
     return text;
 #else
     const QString found = NothingUsableFound(ScanPorts(roots));
-    return found.isEmpty()
-               ? text
-               : text + u'\n' + QStringLiteral("找到的设备都不能用：") + found + QStringLiteral("。");
+    return found.isEmpty() ? text : text + u'\n' + WindowText::tr("找到的设备都不能用：%1。").arg(found);
 #endif
 }
 
@@ -110,12 +113,12 @@ QString OpenFailureMessage(int port, int result, int rate, const cComm& comm, co
     if (const auto problem = comm.OpenProblem(port)) return ProblemMessage(Entry(port), *problem);
     PortProblem unknown;
     unknown.device = device.isEmpty() ? Entry(port) : device;
-    unknown.detail = QStringLiteral("串口库拒绝打开");
+    unknown.detail = WindowText::tr("串口库拒绝打开");
     return ProblemMessage(Entry(port), unknown);
 }
 
 QString PortLostLine(int port, const SystemRoots& roots) {
     const QString device = DeviceName(port, roots);
-    return QStringLiteral("串口 %1%2 已断开：设备已拔出或对端已关闭，串口已关闭。")
-        .arg(Entry(port), device.isEmpty() ? QString() : QStringLiteral("（%1）").arg(device));
+    return WindowText::tr("串口 %1%2 已断开：设备已拔出或对端已关闭，串口已关闭。")
+        .arg(Entry(port), device.isEmpty() ? QString() : WindowText::tr("（%1）").arg(device));
 }

@@ -42,11 +42,11 @@ void frmMain::Form_Load() {
 
     // The user's own port file: a line it cannot take is named, the rest is used.
     if (const QString problems = PortsFileMessage(ScanPorts(env_.roots)); !problems.isEmpty())
-        ShowMessage(problems, QStringLiteral("警告"), QMessageBox::Warning);
+        ShowMessage(problems, tr("警告"), QMessageBox::Warning);
     const int count = FillPortList(*ui->ComboPort, *oComm, env_.roots);
     const QSettings store = SettingsStore();
     if (count == 0) {
-        ShowMessage(NoPortMessage(env_.roots), QStringLiteral("警告"));
+        ShowMessage(NoPortMessage(env_.roots), tr("警告"));
     } else {
         const int stored = StoredIndex(store, QStringLiteral("ComPort"), 0).value_or(-1);
         ui->ComboPort->setCurrentIndex(stored >= 0 && stored < count ? stored : -1);
@@ -84,7 +84,7 @@ void frmMain::cmdOpenPort_Click() {
     }
     ui->Command1->setEnabled(false);
     if (result != cComm::Opened)
-        ShowMessage(OpenFailureMessage(port, result, rate, *oComm, env_.roots), QStringLiteral("警告"),
+        ShowMessage(OpenFailureMessage(port, result, rate, *oComm, env_.roots), tr("警告"),
                     QMessageBox::Warning);
 }
 

@@ -56,7 +56,7 @@ public:
                 };
             }
             env.warn = [this](const QString& text) {
-                window_.ShowMessage(text, QStringLiteral("KRT6080E 温度趋势"), QMessageBox::Warning);
+                window_.ShowMessage(text, frmMain::tr("KRT6080E 温度趋势"), QMessageBox::Warning);
             };
             auto* source = new MainWindowSource(&window_);
             trend_ = new TrendWindow(source, std::move(env), &window_);
@@ -82,7 +82,7 @@ private:
 
 void SetupTrend(frmMain& window) {
     auto* opener = new TrendOpener(window);
-    auto* action = new QAction(QStringLiteral("温度趋势…"), &window);
+    auto* action = new QAction(frmMain::tr("温度趋势…"), &window);
     action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     QObject::connect(action, &QAction::triggered, opener, &TrendOpener::open);
     window.addAction(action); // Ctrl+T anywhere in the window

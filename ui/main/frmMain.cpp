@@ -18,8 +18,8 @@ frmMain::frmMain(frmMainEnv env, QWidget* parent)
     : QWidget(parent), env_(std::move(env)), ui(std::make_unique<Ui::frmMain>()) {
     ui->setupUi(this);
     ApplyPointSizes(this);
-    setWindowTitle(QStringLiteral("KRT6080E 热敏电阻变送器 调试软件 %1 V1.0")
-                       .arg(QLatin1String(BuildSettings::MakerUrl)));
+    setWindowTitle(
+        tr("KRT6080E 热敏电阻变送器 调试软件 %1 V1.0").arg(QLatin1String(BuildSettings::MakerUrl)));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size());
@@ -77,12 +77,12 @@ void frmMain::SendCommand(const QString& text) {
     const auto frame = BuildFrame(text);
     if (!frame) return;
     if (!oComm->PortOpen()) {
-        ShowMessage(QStringLiteral("串口未打开!"));
+        ShowMessage(tr("串口未打开!"));
         return;
     }
     if (!oComm->SendData(*frame)) return; // the port was lost instead: it says so in the monitor
     emit CommandSent();
-    if (AllowMonitor) AppendMonitor(QStringLiteral("发送: \r\n") + GetHEXString(*frame));
+    if (AllowMonitor) AppendMonitor(tr("发送: \r\n") + GetHEXString(*frame));
     // From when the request has left the wire: one second plus the longest reply it can get.
     const auto& line = oComm->lineSettings();
     const int rate = BaudRateOfCode(line.BaudCode);
@@ -129,7 +129,7 @@ void frmMain::ProcessReply() {
     const auto decoder = Decoders.constFind(PendingCmd);
     if (!exceptionReply && decoder != Decoders.constEnd()) (*decoder)();
     if (!AllowMonitor) return;
-    AppendMonitor(QStringLiteral("接收: \r\n") + GetHEXString(RecvBuf));
+    AppendMonitor(tr("接收: \r\n") + GetHEXString(RecvBuf));
     if (exceptionReply) AppendMonitor(ExceptionLine(RecvBuf));
 }
 
@@ -162,21 +162,21 @@ QString Quoted(const QString& text) {
 std::optional<QString> frmMain::StationOrWarn() {
     const auto prefix = StationPrefix(ui->Slaveaddr->text());
     if (!prefix)
-        ShowMessage(QStringLiteral("“地址”框中的站地址“%1”不是有效的整数，命令未发送。")
-                        .arg(Quoted(ui->Slaveaddr->text())));
+        ShowMessage(
+            tr("“地址”框中的站地址“%1”不是有效的整数，命令未发送。").arg(Quoted(ui->Slaveaddr->text())));
     return prefix;
 }
 
 std::optional<quint16> frmMain::RegisterWordOrWarn(const QString& text, double scale, const QString& where) {
     const auto number = ParseDecimal(text);
     if (!number) {
-        ShowMessage(QStringLiteral("%1的值“%2”不是数字，命令未发送。").arg(where, Quoted(text)));
+        ShowMessage(tr("%1的值“%2”不是数字，命令未发送。").arg(where, Quoted(text)));
         return std::nullopt;
     }
     const auto word = ToRegisterWord(*number * scale);
     if (!word) {
         const QLocale locale;
-        ShowMessage(QStringLiteral("%1的值“%2”超出范围（%3 到 %4），命令未发送。")
+        ShowMessage(tr("%1的值“%2”超出范围（%3 到 %4），命令未发送。")
                         .arg(where, Quoted(text), FormatNumber(float(-32768 / scale), locale),
                              FormatNumber(float(32767 / scale), locale)));
     }

@@ -2,13 +2,11 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QLibraryInfo>
 #include <QPainter>
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
-#include <QTranslator>
 #include <QWidget>
 
 namespace {
@@ -62,12 +60,7 @@ void PrepareApplication(QApplication& app) {
     QFont::insertSubstitutions(QStringLiteral("宋体"),
                                {QStringLiteral("SimSun"), QStringLiteral("AR PL SungtiL GB"),
                                 QStringLiteral("Noto Serif CJK SC"), QStringLiteral("WenQuanYi Zen Hei")});
-    auto* translator = new QTranslator(&app);
-    if (translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(translator);
-    else
-        delete translator;
-    QApplication::setWindowIcon(ProgramIcon());
+    app.setWindowIcon(ProgramIcon());
     if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0)
         QApplication::setStyle(new CaptionOnLineStyle(QStyleFactory::create(QStringLiteral("fusion"))));
 }

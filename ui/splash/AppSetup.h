@@ -1,5 +1,6 @@
-// What every window of the program relies on before it is built: the font it names, Chinese
-// standard buttons, the title-bar icon; and the exact font sizes of a built form.
+// What every window of the program relies on before it is built: the font it names, the title-bar
+// icon; and the exact font sizes of a built form. The language (and with it Qt's standard buttons)
+// is installed by SetUpLanguage.
 #pragma once
 
 #include <QIcon>
@@ -7,7 +8,7 @@
 class QApplication;
 class QWidget;
 
-// Font substitutions for "宋体", the Chinese Qt translation, the application's window icon, and frame
+// Font substitutions for "宋体", the application's window icon, and frame
 // captions on the frame line where the style would put them above it.
 void PrepareApplication(QApplication& app);
 

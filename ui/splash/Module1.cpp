@@ -1,5 +1,6 @@
 // The program's entry: prepare the application and show the splash, which leads to the main window.
 #include "ui/splash/Module1.h"
+#include "codec/Language.h"
 #include "ui/splash/AppSetup.h"
 #include "ui/splash/DisplayCheck.h"
 #include "ui/splash/frmSplash.h"
@@ -20,6 +21,13 @@ int main(int argc, char* argv[]) {
     auto guard = std::make_unique<DisplayFailureGuard>();
     QApplication app(argc, argv);
     guard.reset();
+    QStringList options = app.arguments();
+    const LanguageSetup language = SetUpLanguage(options);
+    if (!language.warning.isEmpty()) std::fprintf(stderr, "krt6080e: %s\n", qPrintable(language.warning));
+    if (!language.error.isEmpty()) {
+        std::fprintf(stderr, "krt6080e: %s\n", qPrintable(language.error));
+        return 2;
+    }
     PrepareApplication(app);
     SplashRunning = true;
     auto* splash = new frmSplash;

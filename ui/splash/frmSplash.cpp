@@ -54,7 +54,7 @@ frmSplash::~frmSplash() {
 }
 
 void frmSplash::Form_Load() {
-    ui->Label1->setText(QStringLiteral("KRT6080E 温度变送模块调试软件 宁川市岚峰电子科技有限公司") +
+    ui->Label1->setText(frmSplash::tr("KRT6080E 温度变送模块调试软件 宁川市岚峰电子科技有限公司") +
                         QLatin1Char(' ') + QStringLiteral("V1.0"));
     // Sized to its text with its right edge kept where it was laid out.
     const QRect slot = ui->labURL->geometry();
@@ -316,7 +316,7 @@ QPixmap SplashPicture(QSize size) {
     p.setFont(line);
     p.setPen(QColor(200, 218, 240));
     p.drawText(QRectF(64, 140, size.width() - 120, 40), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("八通道 NTC 热敏电阻温度变送模块"));
+               frmSplash::tr("八通道 NTC 热敏电阻温度变送模块"));
     p.setPen(QPen(QColor(255, 170, 70), 3));
     p.drawLine(QPointF(64, 196), QPointF(264, 196));
 

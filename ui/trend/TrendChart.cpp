@@ -85,8 +85,8 @@ TrendChart::TrendChart(const TrendStore& store, QWidget* parent)
     chart->legend()->hide(); // the window's channel panel is the legend
     chart->setMargins(QMargins(4, 4, 8, 4));
 
-    xAxis_->setTitleText(QStringLiteral("时间"));
-    yAxis_->setTitleText(QStringLiteral("温度(℃)"));
+    xAxis_->setTitleText(tr("时间"));
+    yAxis_->setTitleText(tr("温度(℃)"));
     chart->addAxis(xAxis_, Qt::AlignBottom);
     chart->addAxis(yAxis_, Qt::AlignLeft);
 
@@ -104,7 +104,7 @@ TrendChart::TrendChart(const TrendStore& store, QWidget* parent)
 
     for (int c = 0; c < TrendChannels; ++c) {
         auto* marks = new QScatterSeries;
-        marks->setName(QStringLiteral("CH%1 错误").arg(c + 1));
+        marks->setName(tr("CH%1 错误").arg(c + 1));
         marks->setMarkerShape(QScatterSeries::MarkerShapeTriangle);
         marks->setMarkerSize(FaultMarkSize);
         marks->setColor(ChannelColour(c));

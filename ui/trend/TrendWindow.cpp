@@ -30,18 +30,18 @@ QIcon Swatch(const QColor& colour) {
 TrendWindow::TrendWindow(TrendSource* source, TrendWindowEnv env, QWidget* parent)
     : QWidget(parent, Qt::Window), env_(std::move(env)), sampler_(source, &store_, env_.clock, env_.wallMs),
       chart_(new TrendChart(store_)) {
-    setWindowTitle(QStringLiteral("KRT6080E 温度趋势"));
+    setWindowTitle(tr("KRT6080E 温度趋势"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(1100, 620);
 
     interval_ = new QComboBox;
     for (int seconds : TrendSampler::IntervalSeconds)
-        interval_->addItem(QStringLiteral("%1 秒").arg(seconds), seconds);
-    sample_ = new QPushButton(QStringLiteral("开始采样"));
-    record_ = new QPushButton(QStringLiteral("开始记录"));
-    export_ = new QPushButton(QStringLiteral("导出图片"));
+        interval_->addItem(tr("%1 秒").arg(seconds), seconds);
+    sample_ = new QPushButton(tr("开始采样"));
+    record_ = new QPushButton(tr("开始记录"));
+    export_ = new QPushButton(tr("导出图片"));
     auto* spanGroup = new QButtonGroup(this);
-    const QString spanTexts[] = {QStringLiteral("10 分钟"), QStringLiteral("1 小时"), QStringLiteral("全部")};
+    const QString spanTexts[] = {tr("10 分钟"), tr("1 小时"), tr("全部")};
     for (size_t i = 0; i < spans_.size(); ++i) {
         spans_[i] = new QRadioButton(spanTexts[i]);
         spanGroup->addButton(spans_[i], int(i));
@@ -49,21 +49,20 @@ TrendWindow::TrendWindow(TrendSource* source, TrendWindowEnv env, QWidget* paren
     spans_[size_t(TrendSpan::TenMinutes)]->setChecked(true);
 
     auto* bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("间隔:")));
+    bar->addWidget(new QLabel(tr("间隔:")));
     bar->addWidget(interval_);
     bar->addWidget(sample_);
     bar->addSpacing(16);
-    bar->addWidget(new QLabel(QStringLiteral("显示:")));
+    bar->addWidget(new QLabel(tr("显示:")));
     for (QRadioButton* button : spans_)
         bar->addWidget(button);
     bar->addStretch();
     bar->addWidget(record_);
     bar->addWidget(export_);
 
-    auto* panel = new QGroupBox(QStringLiteral("通道（最小/最大/平均：显示范围内）"));
+    auto* panel = new QGroupBox(tr("通道（最小/最大/平均：显示范围内）"));
     auto* grid = new QGridLayout(panel);
-    const QString headers[] = {QStringLiteral("通道"), QStringLiteral("当前"), QStringLiteral("最小"),
-                               QStringLiteral("最大"), QStringLiteral("平均")};
+    const QString headers[] = {tr("通道"), tr("当前"), tr("最小"), tr("最大"), tr("平均")};
     for (int column = 0; column < 5; ++column)
         grid->addWidget(new QLabel(headers[column]), 0, column, column ? Qt::AlignRight : Qt::AlignLeft);
     for (int c = 0; c < TrendChannels; ++c) {
@@ -110,10 +109,10 @@ TrendWindow::~TrendWindow() = default;
 
 void TrendWindow::sampled(const TrendSample& sample) {
     if (csv_.isOpen() && !csv_.write(sample)) {
-        const QString text = QStringLiteral("写入记录文件“%1”失败：%2。记录已停止，曲线照常继续。")
+        const QString text = tr("写入记录文件“%1”失败：%2。记录已停止，曲线照常继续。")
                                  .arg(QDir::toNativeSeparators(csv_.fileName()), csv_.errorString());
         csv_.close();
-        record_->setText(QStringLiteral("开始记录"));
+        record_->setText(tr("开始记录"));
         warn(text);
     }
     chart_->setToleranceBand(sample.decimals == 2);
@@ -126,46 +125,43 @@ void TrendWindow::toggleSampling() {
         sampler_.stop();
     else
         sampler_.start();
-    sample_->setText(sampler_.isRunning() ? QStringLiteral("停止采样") : QStringLiteral("开始采样"));
+    sample_->setText(sampler_.isRunning() ? tr("停止采样") : tr("开始采样"));
 }
 
 void TrendWindow::toggleRecording() {
     if (csv_.isOpen()) {
         csv_.close();
-        record_->setText(QStringLiteral("开始记录"));
+        record_->setText(tr("开始记录"));
         updateStatus();
         return;
     }
     const QString proposed = proposedName(QStringLiteral(".csv"));
-    const QString path = env_.csvPath
-                             ? env_.csvPath(proposed)
-                             : QFileDialog::getSaveFileName(this, QStringLiteral("开始记录"), proposed,
-                                                            QStringLiteral("CSV 文件 (*.csv)"));
+    const QString path =
+        env_.csvPath ? env_.csvPath(proposed)
+                     : QFileDialog::getSaveFileName(this, tr("开始记录"), proposed, tr("CSV 文件 (*.csv)"));
     if (path.isEmpty()) return;
     if (!csv_.open(path)) {
-        warn(QStringLiteral("无法写入记录文件“%1”：%2。没有开始记录，曲线照常继续。")
+        warn(tr("无法写入记录文件“%1”：%2。没有开始记录，曲线照常继续。")
                  .arg(QDir::toNativeSeparators(path), csv_.errorString()));
         return;
     }
-    record_->setText(QStringLiteral("停止记录"));
+    record_->setText(tr("停止记录"));
     updateStatus();
 }
 
 void TrendWindow::exportPicture() {
     const QString proposed = proposedName(QStringLiteral(".png"));
-    const QString path = env_.pngPath
-                             ? env_.pngPath(proposed)
-                             : QFileDialog::getSaveFileName(this, QStringLiteral("导出图片"), proposed,
-                                                            QStringLiteral("PNG 图片 (*.png)"));
+    const QString path =
+        env_.pngPath ? env_.pngPath(proposed)
+                     : QFileDialog::getSaveFileName(this, tr("导出图片"), proposed, tr("PNG 图片 (*.png)"));
     if (path.isEmpty()) return;
-    if (!chart_->grab().save(path, "PNG"))
-        warn(QStringLiteral("无法保存图片“%1”。").arg(QDir::toNativeSeparators(path)));
+    if (!chart_->grab().save(path, "PNG")) warn(tr("无法保存图片“%1”。").arg(QDir::toNativeSeparators(path)));
 }
 
 QString TrendWindow::proposedName(const QString& suffix) const {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString name =
-        QStringLiteral("温度趋势_%1%2")
+        tr("温度趋势_%1%2")
             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")), suffix);
     return QDir(folder).filePath(name);
 }
@@ -183,7 +179,7 @@ void TrendWindow::updatePanel() {
             if (s.hasValue(c))
                 last = number(s.value[size_t(c)], s.decimals);
             else if (s.isFault(c))
-                last = QStringLiteral("错误");
+                last = tr("错误");
         }
         row.last->setText(last);
         const TrendStats stats = store_.stats(c, from, to);
@@ -194,11 +190,11 @@ void TrendWindow::updatePanel() {
 }
 
 void TrendWindow::updateStatus() {
-    QString text = QStringLiteral("样本 %1　丢弃 %2　无应答 %3")
+    QString text = tr("样本 %1　丢弃 %2　无应答 %3")
                        .arg(store_.size())
                        .arg(sampler_.dropped())
                        .arg(sampler_.unanswered());
-    if (csv_.isOpen()) text += QStringLiteral("　记录到 %1").arg(QDir::toNativeSeparators(csv_.fileName()));
+    if (csv_.isOpen()) text += tr("　记录到 %1").arg(QDir::toNativeSeparators(csv_.fileName()));
     status_->setText(text);
 }
 

@@ -1,0 +1,1854 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>CliText</name>
+    <message>
+        <source>模块的通信参数不在已知范围内，无法备份</source>
+        <translation type="vanished">The module&apos;s line settings are outside the known codes; cannot back up</translation>
+    </message>
+    <message>
+        <source>backup 需要文件名</source>
+        <translation>backup needs a file name</translation>
+    </message>
+    <message>
+        <source>无法写入文件 %1: %2</source>
+        <translation>Cannot write the file %1: %2</translation>
+    </message>
+    <message>
+        <source>已备份到 %1（ID %2）</source>
+        <translation>Backed up to %1 (ID %2)</translation>
+    </message>
+    <message>
+        <source>restore 需要文件名</source>
+        <translation>restore needs a file name</translation>
+    </message>
+    <message>
+        <source>无法读取文件 %1: %2</source>
+        <translation>Cannot read the file %1: %2</translation>
+    </message>
+    <message>
+        <source>偏移值</source>
+        <translation>offset</translation>
+    </message>
+    <message>
+        <source>B值</source>
+        <translation>B value</translation>
+    </message>
+    <message>
+        <source>已恢复 %1 个值</source>
+        <translation>Restored %1 values</translation>
+    </message>
+    <message>
+        <source>模块与文件一致，未写入</source>
+        <translation>The module matches the file; nothing written</translation>
+    </message>
+    <message>
+        <source>备份文件无效: %1</source>
+        <translation>Invalid backup file: %1</translation>
+    </message>
+    <message>
+        <source>%1 必须是 %2 到 %3 之间的整数</source>
+        <translation>%1 must be a whole number from %2 to %3</translation>
+    </message>
+    <message>
+        <source>%1 必须是 8 个数的数组</source>
+        <translation>%1 must be an array of 8 numbers</translation>
+    </message>
+    <message>
+        <source>不是 JSON（第 %1 字节: %2）</source>
+        <translation>not JSON (byte %1: %2)</translation>
+    </message>
+    <message>
+        <source>不是 krt6080e 的备份文件</source>
+        <translation>not a krt6080e backup file</translation>
+    </message>
+    <message>
+        <source>版本 %1 不受支持（本工具读版本 %2）</source>
+        <translation>version %1 is not supported (this tool reads version %2)</translation>
+    </message>
+    <message>
+        <source>缺少 settings</source>
+        <translation>settings missing</translation>
+    </message>
+    <message>
+        <source>settings.baud %1 不是可用的波特率</source>
+        <translation>settings.baud %1 is not a usable baud rate</translation>
+    </message>
+    <message>
+        <source>settings.parity 必须是 none、odd 或 even</source>
+        <translation type="vanished">settings.parity must be none, odd or even</translation>
+    </message>
+    <message>
+        <source>settings.stop 必须是 1.0、1.5 或 2.0</source>
+        <translation type="vanished">settings.stop must be 1.0, 1.5 or 2.0</translation>
+    </message>
+    <message>
+        <source>CH%1 的偏移值超出寄存器范围（-327.68 到 327.67）</source>
+        <translation>the offset of CH%1 does not fit the register (-327.68 to 327.67)</translation>
+    </message>
+    <message>
+        <source>CH%1 的 B值</source>
+        <translation>the B value of CH%1</translation>
+    </message>
+    <message>
+        <source>calibrate 需要 --reference T（参考温度，℃）</source>
+        <translation>calibrate needs --reference T (the reference temperature, ℃)</translation>
+    </message>
+    <message>
+        <source>calibrate 不带参数</source>
+        <translation>calibrate takes no arguments</translation>
+    </message>
+    <message>
+        <source>参考温度超出范围: %1</source>
+        <translation>Reference temperature out of range: %1</translation>
+    </message>
+    <message>
+        <source>%1 传感器故障（错误），未写入任何偏移值</source>
+        <translation>%1: sensor fault; no offset written</translation>
+    </message>
+    <message>
+        <source>CH%1 的 %2 次读数相差 %3 ℃，超过容差 %4 ℃，未写入任何偏移值</source>
+        <translation>The %2 readings of CH%1 spread %3 ℃, more than the tolerance of %4 ℃; no offset written</translation>
+    </message>
+    <message>
+        <source>CH%1 所需的偏移值 %2 超出寄存器范围，未写入任何偏移值</source>
+        <translation>The offset CH%1 needs, %2, does not fit the register; no offset written</translation>
+    </message>
+    <message>
+        <source>通道	读数	原偏移	新偏移	校准后	误差</source>
+        <translation>Channel	Reading	Old offset	New offset	After	Error</translation>
+    </message>
+    <message>
+        <source>校准后有通道的误差超过容差 %1 ℃</source>
+        <translation>After calibration a channel is off by more than the tolerance of %1 ℃</translation>
+    </message>
+    <message>
+        <source>%1 的值必须是 %2 到 %3 之间的整数: &quot;%4&quot;</source>
+        <translation>%1 must be a whole number from %2 to %3: &quot;%4&quot;</translation>
+    </message>
+    <message>
+        <source>%1 的值不是数字: &quot;%2&quot;</source>
+        <translation>%1 is not a number: &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>波特率不在表中: &quot;%1&quot;（可用: %2）</source>
+        <translation>Baud rate not in the table: &quot;%1&quot; (usable: %2)</translation>
+    </message>
+    <message>
+        <source>%1 的值必须是 %2 到 %3 之间的数或范围（如 1-3,7）: &quot;%4&quot;</source>
+        <translation>%1 must be numbers or ranges from %2 to %3 (such as 1-3,7): &quot;%4&quot;</translation>
+    </message>
+    <message>
+        <source>选项 %1 不带值</source>
+        <translation>Option %1 takes no value</translation>
+    </message>
+    <message>
+        <source>选项 %1 需要一个值</source>
+        <translation>Option %1 needs a value</translation>
+    </message>
+    <message>
+        <source>未知选项: %1</source>
+        <translation>Unknown option: %1</translation>
+    </message>
+    <message>
+        <source>--port 需要 COMn 或设备路径</source>
+        <translation>--port needs COMn or a device path</translation>
+    </message>
+    <message>
+        <source>--parity 的值必须是 none、odd 或 even: &quot;%1&quot;</source>
+        <translation>--parity must be none, odd or even: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>--tolerance 必须大于 0: &quot;%1&quot;</source>
+        <translation>--tolerance must be more than 0: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>--interval 必须在 0 到 86400 秒之间: &quot;%1&quot;</source>
+        <translation>--interval must be 0 to 86400 seconds: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>--csv 需要文件名</source>
+        <translation>--csv needs a file name</translation>
+    </message>
+    <message>
+        <source>缺少命令（krt6080e-cli --help 列出命令）</source>
+        <translation>No command given (krt6080e-cli --help lists them)</translation>
+    </message>
+    <message>
+        <source>未知命令: %1</source>
+        <translation>Unknown command: %1</translation>
+    </message>
+    <message>
+        <source>命令 %1 不接受选项 %2</source>
+        <translation>The command %1 does not take the option %2</translation>
+    </message>
+    <message>
+        <source>站地址必须在 1 到 247 之间: 0（0 只用于 read offsets 和 read bvalues）</source>
+        <translation>The station address must be 1 to 247: 0 (0 is for read offsets and read bvalues only)</translation>
+    </message>
+    <message>
+        <source>缺少 --port（COMn 或设备路径）</source>
+        <translation>--port missing (COMn or a device path)</translation>
+    </message>
+    <message>
+        <source>用法: krt6080e-cli ports
+列出 COM 端口映射：每个编号的设备，能否打开，以及不能打开的原因。
+</source>
+        <translation>usage: krt6080e-cli ports
+Lists the COM port map: the device of each number, whether it opens, and why not.
+</translation>
+    </message>
+    <message>
+        <source>用法: krt6080e-cli --port P read temps|ntc|offsets|bvalues|settings|id|module-temp [--raw]
+  temps [--hundredths]  八个通道的温度，0.1 ℃（寄存器 0x0028 起），--hundredths 为 0.01 ℃（0x003C 起）；
+                        传感器故障显示 &quot;错误&quot;（JSON 中为 null，fault 为 true）
+  ntc [--high]          NTC 阻值（Ω），16 位（0x0050 起），--high 为 32 位（0x0320 起）
+  offsets               偏移值（℃），--station 0 时发往站 00（模块的读所有）
+  bvalues               传感器B值，--station 0 同上
+  settings              站地址、波特率、校验、停止位
+  id                    硬件随机数
+  module-temp           模块温度（℃）
+  --raw                 输出寄存器原始值
+</source>
+        <translation>usage: krt6080e-cli --port P read temps|ntc|offsets|bvalues|settings|id|module-temp [--raw]
+  temps [--hundredths]  temperatures of the eight channels, 0.1 ℃ (registers from 0x0028),
+                        --hundredths 0.01 ℃ (from 0x003C);
+                        a sensor fault shows as &quot;Fault&quot; (null in JSON, with fault true)
+  ntc [--high]          NTC resistances (Ω), 16-bit (from 0x0050), --high 32-bit (from 0x0320)
+  offsets               offsets (℃); with --station 0 sent to station 00 (the module&apos;s read-all)
+  bvalues               sensor B values; --station 0 as above
+  settings              station address, baud rate, parity, stop bits
+  id                    hardware random number
+  module-temp           module temperature (℃)
+  --raw                 print the registers&apos; raw values
+</translation>
+    </message>
+    <message>
+        <source>用法: krt6080e-cli --port P write offset|bvalue CH=VALUE...
+  offset  偏移值，℃，乘 100 后须在 -32768 到 32767 之间（如 1=-0.5 3=0.25）
+  bvalue  传感器B值，-32768 到 32767（读回为 0 到 65535）
+八个通道都给出时用一个请求（功能码 16）写入，否则逐个写入（功能码 06）。
+写入后读回比较，除非 --no-verify。
+</source>
+        <translation>usage: krt6080e-cli --port P write offset|bvalue CH=VALUE...
+  offset  offset in ℃; times 100 it must be -32768 to 32767 (such as 1=-0.5 3=0.25)
+  bvalue  sensor B value, -32768 to 32767 (read back as 0 to 65535)
+All eight channels given are written in one request (function 16), others one by one (function 06).
+Read back and compared after the write, unless --no-verify.
+</translation>
+    </message>
+    <message>
+        <source>用法: krt6080e-cli --port P set station N | baud RATE | parity none|odd|even | stop 1|1.5|2
+写模块的通信参数并读回比较，除非 --no-verify。
+  station  1 到 247
+  baud     1200 2400 4800 9600 19200 38400 57600 115200（本工具能打开的速率）
+</source>
+        <translation>usage: krt6080e-cli --port P set station N | baud RATE | parity none|odd|even | stop 1|1.5|2
+Writes a line setting of the module and reads it back to compare, unless --no-verify.
+  station  1 to 247
+  baud     1200 2400 4800 9600 19200 38400 57600 115200 (the rates this tool can open)
+</translation>
+    </message>
+    <message>
+        <source>用法: krt6080e-cli --port P restart
+重启模块（写保护值到 0x0025），并比较模块的回显。
+</source>
+        <translation>usage: krt6080e-cli --port P restart
+Restarts the module (writes the guard value to 0x0025) and compares the module&apos;s echo.
+</translation>
+    </message>
+    <message>
+        <source>用法: krt6080e-cli --port P reset
+复位通信参数（写保护值到 0x0109）：上电后 2 秒内发送有效，模块恢复为 9600、8 位数据、无校验、
+1 位停止位、站地址 1。模块回显保护值时显示 &quot;复位成功&quot;。
+</source>
+        <translation>usage: krt6080e-cli --port P reset
+Resets the line settings (writes the guard value to 0x0109): taken within 2 s of power-up; the module
+goes back to 9600, 8 data bits, no parity, 1 stop bit, station address 1. Prints &quot;Reset done&quot; when
+the module echoes the guard value.
+</translation>
+    </message>
+    <message>
+        <source>用法: krt6080e-cli scan [--ports LIST] [--bauds LIST] [--stations RANGE] [--timeout MS]
+对每个端口、波特率和站地址发一个读站地址的请求（单播），应答的模块逐个输出。
+  --ports    COM 编号，如 1,3 或 1-4（默认：映射中的全部端口；或 --port 的一个端口）
+  --bauds    波特率列表（默认：全部可用速率）
+  --stations 站地址范围（默认 1-247）
+每次尝试等待 --timeout 毫秒（默认 50）。
+</source>
+        <translation>usage: krt6080e-cli scan [--ports LIST] [--bauds LIST] [--stations RANGE] [--timeout MS]
+Sends one read of the station address register (unicast) per port, baud rate and station address,
+and prints each module that answers.
+  --ports    COM numbers, such as 1,3 or 1-4 (default: every port of the map; or the one port of --port)
+  --bauds    list of baud rates (default: every usable rate)
+  --stations range of station addresses (default 1-247)
+Each try waits --timeout milliseconds (default 50).
+</translation>
+    </message>
+    <message>
+        <source>用法: krt6080e-cli --port P calibrate --reference T [--channels LIST] [--samples N]
+                   [--tolerance X] [--interval S]
+以 0.01 ℃ 读各通道 N 次（默认 5 次，间隔 S 秒，默认 0.2），取均值，算出使读数等于参考温度 T 的偏移值，
+写入并读回，再读温度，报告各通道校准后的误差。
+有通道传感器故障，或某通道 N 次读数的最大差超过容差 X（默认 0.2 ℃）时拒绝，不写任何值（退出码 8）。
+校准后误差超过容差时退出码为 6。
+</source>
+        <translation>usage: krt6080e-cli --port P calibrate --reference T [--channels LIST] [--samples N]
+                   [--tolerance X] [--interval S]
+Reads each channel N times at 0.01 ℃ (default 5, S seconds apart, default 0.2), takes the mean, works out the offset
+that makes the reading equal the reference temperature T, writes and reads it back, reads the temperatures again and
+reports each channel&apos;s error after calibration.
+Refuses and writes nothing (exit code 8) when a channel has a sensor fault, or the N readings of a channel spread more
+than the tolerance X (default 0.2 ℃).
+Exit code 6 when an error after calibration exceeds the tolerance.
+</translation>
+    </message>
+    <message>
+        <source>用法: krt6080e-cli --port P backup FILE
+把模块的通信参数、偏移值、B值、硬件随机数和时间写入 JSON 文件（version 1）。
+</source>
+        <translation type="vanished">usage: krt6080e-cli --port P backup FILE
+Writes the module&apos;s line settings, offsets, B values, hardware random number and the time
+to a JSON file (version 1).
+</translation>
+    </message>
+    <message>
+        <source>用法: krt6080e-cli --port P restore FILE
+先检查文件（格式、版本、取值范围），有误时不发送任何请求（退出码 7）；然后只写与模块不同的值，
+读回比较。文件不会被修改。通信参数最后写入。
+</source>
+        <translation>usage: krt6080e-cli --port P restore FILE
+Checks the file first (format, version, ranges) and sends nothing when it is bad (exit code 7); then
+writes only the values that differ from the module&apos;s and reads them back to compare. The file is not
+changed. The line settings are written last.
+</translation>
+    </message>
+    <message>
+        <source>用法: krt6080e-cli --port P watch [--interval S] [--count N] [--csv FILE] [--hundredths]
+每 S 秒（默认 1）读一次八个通道的温度，输出一行；--csv 把每行（带 ISO 8601 时间）写入文件，
+每行写后立即刷新。--count 读 N 次后结束。
+</source>
+        <translation>usage: krt6080e-cli --port P watch [--interval S] [--count N] [--csv FILE] [--hundredths]
+Reads the eight channels&apos; temperatures every S seconds (default 1) and prints a line; --csv writes each line (with an
+ISO 8601 time) to the file, flushed as it is written. --count ends after N reads.
+</translation>
+    </message>
+    <message>
+        <source>（krt6080e-cli --help 显示用法）</source>
+        <translation>(krt6080e-cli --help shows the usage)</translation>
+    </message>
+    <message>
+        <source>：可以打开</source>
+        <translation>: opens</translation>
+    </message>
+    <message>
+        <source>未发现串口!</source>
+        <translation>No serial port found!</translation>
+    </message>
+    <message>
+        <source>未发现串口!
+</source>
+        <translation>No serial port found!
+</translation>
+    </message>
+    <message>
+        <source>未知</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>站地址: %1
+波特率代码: %2
+校验代码: %3
+停止位代码: %4</source>
+        <translation>Station address: %1
+Baud rate code: %2
+Parity code: %3
+Stop bits code: %4</translation>
+    </message>
+    <message>
+        <source>站地址: %1
+波特率: %2
+校验: %3
+停止位: %4</source>
+        <translation>Station address: %1
+Baud rate: %2
+Parity: %3
+Stop bits: %4</translation>
+    </message>
+    <message>
+        <source>read 需要一个参数: %1</source>
+        <translation>read needs one argument: %1</translation>
+    </message>
+    <message>
+        <source>--hundredths 只用于 read temps</source>
+        <translation>--hundredths is for read temps only</translation>
+    </message>
+    <message>
+        <source>--high 只用于 read ntc</source>
+        <translation>--high is for read ntc only</translation>
+    </message>
+    <message>
+        <source>模块温度: %1</source>
+        <translation>Module temperature: %1</translation>
+    </message>
+    <message>
+        <source>发送: </source>
+        <translation>Sent: </translation>
+    </message>
+    <message>
+        <source>接收: </source>
+        <translation>Received: </translation>
+    </message>
+    <message>
+        <source>端口 COM%1 不存在（COM 映射中没有这个编号）</source>
+        <translation>Port COM%1 does not exist (the COM map has no such number)</translation>
+    </message>
+    <message>
+        <source>端口 %1 不接受波特率 %2</source>
+        <translation>Port %1 does not take the baud rate %2</translation>
+    </message>
+    <message>
+        <source>%1	%2	%3	站 %4%5</source>
+        <translation>%1	%2	%3	station %4%5</translation>
+    </message>
+    <message>
+        <source>找到 %1 个模块</source>
+        <translation>Found %1 module(s)</translation>
+    </message>
+    <message>
+        <source>没有能打开的端口</source>
+        <translation>No port could be opened</translation>
+    </message>
+    <message>
+        <source>未找到模块</source>
+        <translation>No module found</translation>
+    </message>
+    <message>
+        <source>站 %1 异常应答: %2</source>
+        <translation>Station %1 exception reply: %2</translation>
+    </message>
+    <message>
+        <source>端口 %1 不存在（COM 映射中没有这个编号）</source>
+        <translation>Port %1 does not exist (the COM map has no such number)</translation>
+    </message>
+    <message>
+        <source>站 %1 %2（共试 %3 次）</source>
+        <translation>Station %1: %2 (tries: %3)</translation>
+    </message>
+    <message>
+        <source>CH%1 的%2读回为 %3，写入的是 %4</source>
+        <translation>CH%1 %2 read back as %3, written %4</translation>
+    </message>
+    <message>
+        <source>%1读回为 %2，写入的是 %3</source>
+        <translation>%1 read back as %2, written %3</translation>
+    </message>
+    <message>
+        <source>watch 不带参数</source>
+        <translation>watch takes no arguments</translation>
+    </message>
+    <message>
+        <source>缺少 CH=VALUE</source>
+        <translation>CH=VALUE missing</translation>
+    </message>
+    <message>
+        <source>参数必须是 CH=VALUE: &quot;%1&quot;</source>
+        <translation>Arguments must be CH=VALUE: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>通道号必须在 1 到 8 之间: %1</source>
+        <translation>The channel must be 1 to 8: %1</translation>
+    </message>
+    <message>
+        <source>通道 %1 给出了两次</source>
+        <translation>Channel %1 given twice</translation>
+    </message>
+    <message>
+        <source>CH%1 的%2不是数字或超出寄存器范围: &quot;%3&quot;</source>
+        <translation>CH%1 %2 is not a number or does not fit the register: &quot;%3&quot;</translation>
+    </message>
+    <message>
+        <source>write 需要 offset 或 bvalue</source>
+        <translation>write needs offset or bvalue</translation>
+    </message>
+    <message>
+        <source>set 需要两个参数: station N | baud RATE | parity P | stop S</source>
+        <translation>set needs two arguments: station N | baud RATE | parity P | stop S</translation>
+    </message>
+    <message>
+        <source>站地址必须在 1 到 247 之间: %1</source>
+        <translation>The station address must be 1 to 247: %1</translation>
+    </message>
+    <message>
+        <source>站地址</source>
+        <translation>station address</translation>
+    </message>
+    <message>
+        <source>波特率不在表中: &quot;%1&quot;（可用: 1200 2400 4800 9600 19200 38400 57600 115200）</source>
+        <translation>Baud rate not in the table: &quot;%1&quot; (usable: 1200 2400 4800 9600 19200 38400 57600 115200)</translation>
+    </message>
+    <message>
+        <source>波特率代码</source>
+        <translation>baud rate code</translation>
+    </message>
+    <message>
+        <source>校验必须是 none、odd 或 even: &quot;%1&quot;</source>
+        <translation>Parity must be none, odd or even: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>校验代码</source>
+        <translation>parity code</translation>
+    </message>
+    <message>
+        <source>停止位必须是 1、1.5 或 2: &quot;%1&quot;</source>
+        <translation>Stop bits must be 1, 1.5 or 2: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>停止位代码</source>
+        <translation>stop bits code</translation>
+    </message>
+    <message>
+        <source>set 需要 station、baud、parity 或 stop</source>
+        <translation>set needs station, baud, parity or stop</translation>
+    </message>
+    <message>
+        <source>%1 不带参数</source>
+        <translation>%1 takes no arguments</translation>
+    </message>
+    <message>
+        <source>复位成功</source>
+        <translation>Reset done</translation>
+    </message>
+    <message>
+        <source>已发送复位命令</source>
+        <translation>Reset sent</translation>
+    </message>
+    <message>
+        <source>模块已重启</source>
+        <translation>Module restarted</translation>
+    </message>
+    <message>
+        <source>已发送重启命令</source>
+        <translation>Restart sent</translation>
+    </message>
+    <message>
+        <source>用法: krt6080e-cli [选项] 命令 [参数]
+KRT6080E 八通道 NTC 温度变送器的命令行调试工具（Modbus RTU）。
+
+命令:
+  ports                          列出 COM 端口映射，以及每个端口能否打开
+  read temps [--hundredths]      读八个通道的温度（0.1 ℃，或 0.01 ℃）
+  read ntc [--high]              读八个通道的 NTC 阻值（16 位，或 32 位）
+  read offsets | bvalues         读偏移值 / 传感器B值
+  read settings | id | module-temp  读通信参数 / 硬件随机数 / 模块温度
+  write offset CH=VALUE...       写偏移值（℃，两位小数）
+  write bvalue CH=VALUE...       写传感器B值
+  set station N | baud RATE | parity none|odd|even | stop 1|1.5|2
+                                 写模块的站地址和通信参数
+  restart | reset                重启模块 / 复位通信参数（上电后 2 秒内有效）
+  scan                           按端口、波特率和站地址查找模块
+  calibrate --reference T        按参考温度校准各通道的偏移值
+  backup FILE | restore FILE     备份 / 恢复模块的参数、偏移值和B值（JSON 文件）
+  watch                          连续读温度，每次一行（或 CSV 一行）
+  krt6080e-cli 命令 --help       显示命令的帮助
+
+选项:
+  --port COMn|设备    端口（COM 编号按窗口程序的 COM 映射，或设备路径）
+  --baud RATE         波特率（默认 9600）: 300 600 1200 2400 4800 9600 19200 38400 57600 115200
+  --parity P          校验: none（默认）、odd、even
+  --stop S            停止位: 1（默认）或 2
+  --station N         站地址 1 到 247（默认 1）；0 只用于模块的读所有（read offsets / bvalues）
+  --timeout MS        等待应答的毫秒数（默认 300，scan 默认 50）
+  --byte-timeout MS   应答中途静默多久算作应答不完整（默认 500 毫秒）
+  --retries N         无应答或应答有误时的重试次数（默认 2，scan 默认 0）
+  --json              在标准输出上输出一个 JSON 文档
+  --quiet             标准输出上不输出结果（只看退出码）
+  --verbose           在标准错误上输出每一帧（十六进制）和时间（毫秒）
+  --no-verify         写入后不读回比较
+  --lang zh|en        输出的语言（默认按系统的语言）
+  --help              显示帮助
+
+退出码:
+  0 完成  2 用法错误  3 端口无法打开  4 无应答  5 异常应答  6 校验（读回比较）失败
+  7 文件错误  8 拒绝执行（校准条件不满足）
+</source>
+        <translation type="vanished">usage: krt6080e-cli [options] command [arguments]
+Command-line commissioning tool for the KRT6080E, an eight-channel NTC temperature transmitter
+(Modbus RTU).
+
+Commands:
+  ports                          list the COM port map and whether each port opens
+  read temps [--hundredths]      read the eight channels&apos; temperatures (0.1 ℃, or 0.01 ℃)
+  read ntc [--high]              read the eight channels&apos; NTC resistances (16-bit, or 32-bit)
+  read offsets | bvalues         read the offsets / sensor B values
+  read settings | id | module-temp  read the line settings / hardware random number /
+                                 module temperature
+  write offset CH=VALUE...       write offsets (℃, two decimals)
+  write bvalue CH=VALUE...       write sensor B values
+  set station N | baud RATE | parity none|odd|even | stop 1|1.5|2
+                                 write the module&apos;s station address and line settings
+  restart | reset                restart the module / reset its line settings (within 2 s of
+                                 power-up)
+  scan                           search for modules by port, baud rate and station address
+  calibrate --reference T        calibrate the channels&apos; offsets to a reference temperature
+  backup FILE | restore FILE     back up / restore the settings, offsets and B values (JSON file)
+  watch                          read the temperatures again and again, one line (or CSV row) each
+  krt6080e-cli COMMAND --help    show the help of a command
+
+Options:
+  --port COMn|DEVICE  port (a COM number of the window program&apos;s COM map, or a device path)
+  --baud RATE         baud rate (default 9600): 300 600 1200 2400 4800 9600 19200 38400 57600 115200
+  --parity P          parity: none (default), odd, even
+  --stop S            stop bits: 1 (default) or 2
+  --station N         station address 1 to 247 (default 1); 0 only for the module&apos;s read-all
+                      (read offsets / bvalues)
+  --timeout MS        milliseconds to wait for a reply (default 300, scan 50)
+  --byte-timeout MS   a silence this long within a reply ends it as incomplete (default 500 ms)
+  --retries N         retries after no reply or a bad reply (default 2, scan 0)
+  --json              print one JSON document on standard output
+  --quiet             print no results on standard output (the exit code only)
+  --verbose           print every frame (hex) and its time (ms) on standard error
+  --no-verify         do not read back and compare after a write
+  --lang zh|en        language of the output (default: the system&apos;s language)
+  --help              show this help
+
+Exit codes:
+  0 done  2 usage error  3 port will not open  4 no reply  5 exception reply
+  6 verification (read-back) failed  7 bad file  8 refused (calibration conditions not met)
+</translation>
+    </message>
+    <message>
+        <source>线路上一直有数据，请求未发送</source>
+        <translation>the line never went quiet; request not sent</translation>
+    </message>
+    <message>
+        <source>丢弃: </source>
+        <translation>Dropped: </translation>
+    </message>
+    <message>
+        <source>%1 未写入（仍为 %2）: %3</source>
+        <translation>%1 not written (still %2): %3</translation>
+    </message>
+    <message>
+        <source>settings.%1 必须是 %2</source>
+        <translation>settings.%1 must be %2</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>站地址 %1 不在 1 到 247 之间，模块不接受</source>
+        <translation>Station address %1 is not between 1 and 247; the module does not accept it</translation>
+    </message>
+    <message>
+        <source>波特率代码 %1 不是模块可用的速率</source>
+        <translation>Baud rate code %1 is not a rate the module supports</translation>
+    </message>
+    <message>
+        <source>波特率代码 %1（%2）：本工具无法以该速率与模块通信</source>
+        <translation>Baud rate code %1 (%2): this tool cannot talk to the module at that rate</translation>
+    </message>
+    <message>
+        <source>代码 %1 不在 0 到 2 之间，模块不接受</source>
+        <translation>Code %1 is not between 0 and 2; the module does not accept it</translation>
+    </message>
+    <message>
+        <source>无法读取文件 %1: 不是普通文件</source>
+        <translation>Cannot read file %1: not a regular file</translation>
+    </message>
+    <message>
+        <source>备份文件无效: 文件大于 %1 KiB</source>
+        <translation>Invalid backup file: larger than %1 KiB</translation>
+    </message>
+    <message>
+        <source>键 &quot;%1&quot; 出现了两次</source>
+        <translation>key &quot;%1&quot; given twice</translation>
+    </message>
+    <message>
+        <source>缺少 version</source>
+        <translation>version missing</translation>
+    </message>
+    <message>
+        <source>version 必须是整数: %1</source>
+        <translation>version must be an integer: %1</translation>
+    </message>
+    <message>
+        <source>1 到 %1</source>
+        <translation>1 to %1</translation>
+    </message>
+    <message>
+        <source>%1 的值必须是 ISO 8601 日期或时间（如 2026-12-31 或 2026-12-31T08:00）: &quot;%2&quot;</source>
+        <translation>%1 must be an ISO 8601 date or date and time (such as 2026-12-31 or 2026-12-31T08:00): &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>--serial 需要序列号，或 - 从标准输入逐行读取</source>
+        <translation>--serial needs a serial number, or - to read them one a line from standard input</translation>
+    </message>
+    <message>
+        <source>%1 需要文件名</source>
+        <translation>%1 needs a file name</translation>
+    </message>
+    <message>
+        <source>--result 的值必须是 pass、fail 或 aborted: &quot;%1&quot;</source>
+        <translation>--result must be pass, fail or aborted: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>commission 需要 --serial SN（或 --serial - 从标准输入读取）</source>
+        <translation>commission needs --serial SN (or --serial - to read from standard input)</translation>
+    </message>
+    <message>
+        <source>用法: krt6080e-cli [选项] 命令 [参数]
+KRT6080E 八通道 NTC 温度变送器的命令行调试工具（Modbus RTU）。
+
+命令:
+  ports                          列出 COM 端口映射，以及每个端口能否打开
+  read temps [--hundredths]      读八个通道的温度（0.1 ℃，或 0.01 ℃）
+  read ntc [--high]              读八个通道的 NTC 阻值（16 位，或 32 位）
+  read offsets | bvalues         读偏移值 / 传感器B值
+  read settings | id | module-temp  读通信参数 / 硬件随机数 / 模块温度
+  write offset CH=VALUE...       写偏移值（℃，两位小数）
+  write bvalue CH=VALUE...       写传感器B值
+  set station N | baud RATE | parity none|odd|even | stop 1|1.5|2
+                                 写模块的站地址和通信参数
+  restart | reset                重启模块 / 复位通信参数（上电后 2 秒内有效）
+  scan                           按端口、波特率和站地址查找模块
+  calibrate --reference T        按参考温度校准各通道的偏移值
+  backup FILE | restore FILE     备份 / 恢复模块的参数、偏移值和B值（JSON 文件）
+  watch                          连续读温度，每次一行（或 CSV 一行）
+</source>
+        <translation>usage: krt6080e-cli [options] command [arguments]
+Command-line commissioning tool for the KRT6080E, an eight-channel NTC temperature transmitter
+(Modbus RTU).
+
+Commands:
+  ports                          list the COM port map and whether each port opens
+  read temps [--hundredths]      read the eight channels&apos; temperatures (0.1 ℃, or 0.01 ℃)
+  read ntc [--high]              read the eight channels&apos; NTC resistances (16-bit, or 32-bit)
+  read offsets | bvalues         read the offsets / sensor B values
+  read settings | id | module-temp  read the line settings / hardware random number /
+                                 module temperature
+  write offset CH=VALUE...       write offsets (℃, two decimals)
+  write bvalue CH=VALUE...       write sensor B values
+  set station N | baud RATE | parity none|odd|even | stop 1|1.5|2
+                                 write the module&apos;s station address and line settings
+  restart | reset                restart the module / reset its line settings (within 2 s of
+                                 power-up)
+  scan                           search for modules by port, baud rate and station address
+  calibrate --reference T        calibrate the channels&apos; offsets to a reference temperature
+  backup FILE | restore FILE     back up / restore the settings, offsets and B values (JSON file)
+  watch                          read the temperatures again and again, one line (or CSV row) each
+</translation>
+    </message>
+    <message>
+        <source>  commission --serial SN         调试一个模块：查找、读取、写入目标参数、校准、备份，并记录结果
+  records [show SN]              列出调试记录 / 一个模块的全部记录
+</source>
+        <translation>  commission --serial SN         commission a module: find, read, write the target settings, calibrate,
+                                 back up, and record the result
+  records [show SN]              list the commissioning records / one module&apos;s whole history
+</translation>
+    </message>
+    <message>
+        <source>  krt6080e-cli 命令 --help       显示命令的帮助
+
+选项:
+  --port COMn|设备    端口（COM 编号按窗口程序的 COM 映射，或设备路径）
+  --baud RATE         波特率（默认 9600）: 300 600 1200 2400 4800 9600 19200 38400 57600 115200
+  --parity P          校验: none（默认）、odd、even
+  --stop S            停止位: 1（默认）或 2
+  --station N         站地址 1 到 247（默认 1）；0 只用于模块的读所有（read offsets / bvalues）
+  --timeout MS        等待应答的毫秒数（默认 300，scan 默认 50）
+  --byte-timeout MS   应答中途静默多久算作应答不完整（默认 500 毫秒）
+  --retries N         无应答或应答有误时的重试次数（默认 2，scan 默认 0）
+  --json              在标准输出上输出一个 JSON 文档
+  --quiet             标准输出上不输出结果（只看退出码）
+  --verbose           在标准错误上输出每一帧（十六进制）和时间（毫秒）
+  --no-verify         写入后不读回比较
+  --lang zh|en        输出的语言（默认按系统的语言）
+  --help              显示帮助
+</source>
+        <translation>  krt6080e-cli COMMAND --help    show the help of a command
+
+Options:
+  --port COMn|DEVICE  port (a COM number of the window program&apos;s COM map, or a device path)
+  --baud RATE         baud rate (default 9600): 300 600 1200 2400 4800 9600 19200 38400 57600 115200
+  --parity P          parity: none (default), odd, even
+  --stop S            stop bits: 1 (default) or 2
+  --station N         station address 1 to 247 (default 1); 0 only for the module&apos;s read-all
+                      (read offsets / bvalues)
+  --timeout MS        milliseconds to wait for a reply (default 300, scan 50)
+  --byte-timeout MS   a silence this long within a reply ends it as incomplete (default 500 ms)
+  --retries N         retries after no reply or a bad reply (default 2, scan 0)
+  --json              print one JSON document on standard output
+  --quiet             print no results on standard output (the exit code only)
+  --verbose           print every frame (hex) and its time (ms) on standard error
+  --no-verify         do not read back and compare after a write
+  --lang zh|en        language of the output (default: the system&apos;s language)
+  --help              show this help
+</translation>
+    </message>
+    <message>
+        <source>  --version           显示版本
+</source>
+        <translation>  --version           show the version
+</translation>
+    </message>
+    <message>
+        <source>
+退出码:
+  0 完成  2 用法错误  3 端口无法打开  4 无应答  5 异常应答  6 校验（读回比较）失败
+  7 文件错误  8 拒绝执行（校准条件不满足）
+</source>
+        <translation>
+Exit codes:
+  0 done  2 usage error  3 port will not open  4 no reply  5 exception reply
+  6 verification (read-back) failed  7 bad file  8 refused (calibration conditions not met)
+</translation>
+    </message>
+    <message>
+        <source>  9 有模块未通过调试（commission）  130 / 143 被 Ctrl-C / SIGTERM 中止（端口已关闭）
+</source>
+        <translation>  9 a module did not pass (commission)  130 / 143 stopped by Ctrl-C / SIGTERM (port closed)
+</translation>
+    </message>
+    <message>
+        <source>用法: krt6080e-cli --port P backup FILE
+把模块的通信参数、偏移值、B值、硬件随机数和时间写入 JSON 文件（version 2）。
+</source>
+        <translation>usage: krt6080e-cli --port P backup FILE
+Writes the module&apos;s line settings, offsets, B values, hardware random number and the time
+to a JSON file (version 2).
+</translation>
+    </message>
+    <message>
+        <source>记录各参数的原始代码：模块的任何参数都能备份，备份文件都能恢复。
+</source>
+        <translation>Records each setting&apos;s raw code: any module can be backed up, and every backup file restores.
+</translation>
+    </message>
+    <message>
+        <source>只读普通文件（最大 64 KiB），拒绝重复的键。模块无法接受的值（如站地址 0、本工具
+无法通信的波特率）不写入，并说明原因；只有读回不符时退出码为 6。
+</source>
+        <translation>Reads regular files only (at most 64 KiB) and refuses a key given twice. Values the module cannot take
+(such as station address 0, or a baud rate this tool cannot talk at) are not written, with the reason;
+exit code 6 only when a read-back does not match.
+</translation>
+    </message>
+    <message>
+        <source>模块在重启后（restart）才使用新的通信参数。
+</source>
+        <translation>The module uses the new communication settings only after a restart (restart).
+</translation>
+    </message>
+    <message>
+        <source>常用波特率先试；每个波特率在标准错误上输出一行进度。
+</source>
+        <translation>The common baud rates are tried first; a progress line for each baud rate goes to standard error.
+</translation>
+    </message>
+    <message>
+        <source>CSV 文件与趋势窗口的格式相同。无应答时留一个空行（计数）并继续。
+--json 每次读数输出一行 JSON（JSON lines），最后一行为汇总。
+</source>
+        <translation>The CSV file has the trend window&apos;s format. A sample without an answer leaves an empty row (counted)
+and the watch goes on. --json prints one JSON line per sample (JSON lines), the summary last.
+</translation>
+    </message>
+    <message>
+        <source>用法: krt6080e-cli --port P commission --serial SN|- [--station N] [--baud B] [--parity P] [--stop S]
+                   [--reference T [--tolerance D]] [--operator NAME] [--record FILE] [--db FILE]
+                   [--find-station N] [--find-baud B]
+调试一个模块（--serial - 时从标准输入逐行读序列号，逐个调试，直到输入结束）：
+  1. 查找：按常用波特率依次向站 0 读一次，得到模块的站地址和波特率（--find-station/--find-baud 跳过查找）
+  2. 读取：通信参数、ID、偏移值、B值、温度、模块温度
+  3. 写入与目标不同的参数（--station --baud --parity --stop），重启模块，以新参数读回
+  4. 有 --reference 时按 calibrate 的规则校准偏移值，再读温度：各通道与参考温度之差
+     须在 --tolerance（默认 0.2 ℃）以内
+  5. 备份模块最终的参数（写入记录）
+每一步在标准错误上输出一行，最后输出结果行。每个模块的记录（无论通过、失败、无应答或中止）
+写入 SQLite 数据库（默认在用户数据目录，--db 指定其他文件），--record 另以 JSON lines 追加。
+退出码: 0 全部通过，9 有模块未通过。
+</source>
+        <translation>usage: krt6080e-cli --port P commission --serial SN|- [--station N] [--baud B] [--parity P] [--stop S]
+                   [--reference T [--tolerance D]] [--operator NAME] [--record FILE] [--db FILE]
+                   [--find-station N] [--find-baud B]
+Commissions a module (with --serial -, reads serial numbers one a line from standard input, one unit
+after another, until the end of the input):
+  1. find: one read at station 0 per baud rate, the common rates first, gives the module&apos;s station
+     address and baud rate (--find-station/--find-baud skip the search)
+  2. read: communication settings, ID, offsets, B values, temperatures, module temperature
+  3. write the settings that differ from the target (--station --baud --parity --stop), restart the
+     module, read them back at the new settings
+  4. with --reference, calibrate the offsets as calibrate does, then read the temperatures: every
+     channel within --tolerance (default 0.2 ℃) of the reference
+  5. back up the module as left (into the record)
+One line per step goes to standard error, then the result line. Each module&apos;s record (pass, fail, no
+answer or aborted) goes to an SQLite database (in the user&apos;s data folder unless --db names another file);
+--record appends it as JSON lines as well.
+Exit codes: 0 all passed, 9 a module did not pass.
+</translation>
+    </message>
+    <message>
+        <source>用法: krt6080e-cli records [--serial SN] [--result pass|fail|aborted] [--since TIME]
+                   [--until TIME] [--json|--csv] [--db FILE]
+       krt6080e-cli records show SN
+列出调试记录（最新的在前）；show 输出一个模块的全部记录（每一步和数值）。
+TIME 为 ISO 8601 日期或时间（如 2026-12-31 或 2026-12-31T08:00）。
+</source>
+        <translation>usage: krt6080e-cli records [--serial SN] [--result pass|fail|aborted] [--since TIME]
+                   [--until TIME] [--json|--csv] [--db FILE]
+       krt6080e-cli records show SN
+Lists the commissioning records (newest first); show prints one module&apos;s whole history (every step and value).
+TIME is an ISO 8601 date or date and time (such as 2026-12-31 or 2026-12-31T08:00).
+</translation>
+    </message>
+    <message>
+        <source>通过</source>
+        <translation>passed</translation>
+    </message>
+    <message>
+        <source>跳过</source>
+        <translation>skipped</translation>
+    </message>
+    <message>
+        <source>中止</source>
+        <translation>aborted</translation>
+    </message>
+    <message>
+        <source>失败</source>
+        <translation>failed</translation>
+    </message>
+    <message>
+        <source>%1 %2: %3（%4 ms）%5</source>
+        <translation>%1 %2: %3 (%4 ms)%5</translation>
+    </message>
+    <message>
+        <source>站 %1，%2 波特</source>
+        <translation>station %1, %2 baud</translation>
+    </message>
+    <message>
+        <source>未找到模块：站 %1 在 %2 个速率上均无应答；请检查接线和电源，或用 --find-baud、--find-station 指定</source>
+        <translation>Module not found: no reply at station %1 at any of %2 rates; check the wiring and power, or give --find-baud, --find-station</translation>
+    </message>
+    <message>
+        <source>%1 %2→%3</source>
+        <translation>%1 %2→%3</translation>
+    </message>
+    <message>
+        <source>重启后%1为 %2，目标是 %3</source>
+        <translation>After the restart the %1 is %2, the target is %3</translation>
+    </message>
+    <message>
+        <source>%1；重启后 %2 ms 以新参数应答</source>
+        <translation>%1; answered at the new settings %2 ms after the restart</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>校准后与参考温度 %1 ℃ 之差超过 %2 ℃: %3</source>
+        <translation>After calibration more than %2 ℃ from the reference %1 ℃: %3</translation>
+    </message>
+    <message>
+        <source>最大误差 %1 ℃</source>
+        <translation>largest error %1 ℃</translation>
+    </message>
+    <message>
+        <source>查找模块</source>
+        <translation>Find module</translation>
+    </message>
+    <message>
+        <source>读取</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>ID %1</source>
+        <translation>ID %1</translation>
+    </message>
+    <message>
+        <source>写入参数并重启</source>
+        <translation>Write settings and restart</translation>
+    </message>
+    <message>
+        <source>校准</source>
+        <translation>Calibrate</translation>
+    </message>
+    <message>
+        <source>备份</source>
+        <translation>Back up</translation>
+    </message>
+    <message>
+        <source>模块没有波特率 %1</source>
+        <translation>The module has no baud rate %1</translation>
+    </message>
+    <message>
+        <source>commission 不带参数</source>
+        <translation>commission takes no arguments</translation>
+    </message>
+    <message>
+        <source>--tolerance 只与 --reference 一起使用</source>
+        <translation>--tolerance is used only with --reference</translation>
+    </message>
+    <message>
+        <source>%1 个模块未通过，%2 个通过</source>
+        <translation>%1 modules did not pass, %2 passed</translation>
+    </message>
+    <message>
+        <source>已被 Ctrl-C 中止，端口已关闭</source>
+        <translation>Stopped by Ctrl-C, port closed</translation>
+    </message>
+    <message>
+        <source>已被信号 %1 中止，端口已关闭</source>
+        <translation>Stopped by signal %1, port closed</translation>
+    </message>
+    <message>
+        <source>records 不带参数，或 records show SN</source>
+        <translation>records takes no arguments, or records show SN</translation>
+    </message>
+    <message>
+        <source>--json 与 --csv 只能选一个</source>
+        <translation>Choose one of --json and --csv</translation>
+    </message>
+    <message>
+        <source>记录数据库 %1 不存在（还没有调试记录）</source>
+        <translation>Record database %1 does not exist (no commissioning records yet)</translation>
+    </message>
+    <message>
+        <source>  原值: %1</source>
+        <translation>  as found: %1</translation>
+    </message>
+    <message>
+        <source>  最终: %1</source>
+        <translation>  as left: %1</translation>
+    </message>
+    <message>
+        <source>  参考温度 %1 ℃，容差 %2 ℃</source>
+        <translation>  reference %1 ℃, tolerance %2 ℃</translation>
+    </message>
+    <message>
+        <source>没有符合条件的记录</source>
+        <translation>No matching records</translation>
+    </message>
+    <message>
+        <source>%1 %2 波特：查找 %3 个站地址（第 %4/%5 个速率）</source>
+        <translation>%1 %2 baud: searching %3 station addresses (rate %4/%5)</translation>
+    </message>
+    <message>
+        <source>：请检查 --baud、--station 是否与模块一致，接线是否正确，或用 scan 查找模块</source>
+        <translation>; check that --baud and --station match the module and that it is wired correctly, or find it with scan</translation>
+    </message>
+    <message>
+        <source>CH%1 写入失败，未写入任何通道: %2</source>
+        <translation>Writing CH%1 failed, no channel written: %2</translation>
+    </message>
+    <message>
+        <source>已写入 %1；CH%2 写入失败，其余未写入: %3</source>
+        <translation>Written %1; writing CH%2 failed, the rest not written: %3</translation>
+    </message>
+    <message>
+        <source>无应答</source>
+        <translation>no reply</translation>
+    </message>
+    <message>
+        <source>模块重启后才使用新的设置（krt6080e-cli restart）</source>
+        <translation>The module uses the new setting after its restart (krt6080e-cli restart)</translation>
+    </message>
+</context>
+<context>
+    <name>FeedbackText</name>
+    <message>
+        <source>非法功能</source>
+        <translation>Illegal function</translation>
+    </message>
+    <message>
+        <source>非法数据地址</source>
+        <translation>Illegal data address</translation>
+    </message>
+    <message>
+        <source>非法数据值</source>
+        <translation>Illegal data value</translation>
+    </message>
+    <message>
+        <source>从站设备故障</source>
+        <translation>Slave device failure</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Acknowledge</translation>
+    </message>
+    <message>
+        <source>从站设备忙</source>
+        <translation>Slave device busy</translation>
+    </message>
+    <message>
+        <source>否定确认</source>
+        <translation>Negative acknowledge</translation>
+    </message>
+    <message>
+        <source>存储奇偶性差错</source>
+        <translation>Memory parity error</translation>
+    </message>
+    <message>
+        <source>网关路径不可用</source>
+        <translation>Gateway path unavailable</translation>
+    </message>
+    <message>
+        <source>网关目标设备响应失败</source>
+        <translation>Gateway target device failed to respond</translation>
+    </message>
+    <message>
+        <source>未知异常</source>
+        <translation>Unknown exception</translation>
+    </message>
+    <message>
+        <source>异常: </source>
+        <translation>Exception: </translation>
+    </message>
+    <message>
+        <source>异常 %1: %2</source>
+        <translation>Exception %1: %2</translation>
+    </message>
+    <message>
+        <source>校验错误: </source>
+        <translation>CRC error: </translation>
+    </message>
+    <message>
+        <source> … (共 %1 字节)</source>
+        <translation> … (%1 bytes in all)</translation>
+    </message>
+    <message>
+        <source>无应答 (%1 ms)</source>
+        <translation>No reply (%1 ms)</translation>
+    </message>
+</context>
+<context>
+    <name>LanguageText</name>
+    <message>
+        <source>--lang 的值必须是 zh 或 en: &quot;%1&quot;</source>
+        <translation>--lang must be zh or en: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>KRT6080E_LANG 的值“%1”无效（应为 zh 或 en），已忽略</source>
+        <translation>KRT6080E_LANG &quot;%1&quot; is not zh or en and is ignored</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleText</name>
+    <message>
+        <source>不支持</source>
+        <translation>N/A</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Fault</translation>
+    </message>
+</context>
+<context>
+    <name>MonitorBox</name>
+    <message>
+        <source>保存日志</source>
+        <translation>Save log</translation>
+    </message>
+    <message>
+        <source>文本文件 (*.txt *.log);;所有文件 (*)</source>
+        <translation>Text files (*.txt *.log);;All files (*)</translation>
+    </message>
+    <message>
+        <source>无法写入日志文件夹 %1: %2，本次会话不保存日志文件</source>
+        <translation>Cannot write to the log folder %1: %2; this session is not logged to a file</translation>
+    </message>
+    <message>
+        <source>日志文件写入失败 %1: %2，此后不再写入</source>
+        <translation>Writing the log file %1 failed: %2; nothing more is written to it</translation>
+    </message>
+    <message>
+        <source>日志已保存: </source>
+        <translation>Log saved: </translation>
+    </message>
+    <message>
+        <source>保存日志失败 %1: %2</source>
+        <translation>Saving the log %1 failed: %2</translation>
+    </message>
+    <message>
+        <source>显示时间</source>
+        <translation>Show times</translation>
+    </message>
+    <message>
+        <source>保存日志…</source>
+        <translation>Save log…</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>打开日志文件夹</source>
+        <translation>Open log folder</translation>
+    </message>
+    <message>
+        <source>语言: %1</source>
+        <translation>Language: %1</translation>
+    </message>
+</context>
+<context>
+    <name>PortText</name>
+    <message>
+        <source>未知程序</source>
+        <translation>unknown program</translation>
+    </message>
+    <message>
+        <source>%1（进程 %2）</source>
+        <translation>%1 (process %2)</translation>
+    </message>
+    <message>
+        <source>%1：设备不存在</source>
+        <translation>%1: no such device</translation>
+    </message>
+    <message>
+        <source>%1：没有读写权限（属主 %2，属组 %3）</source>
+        <translation>%1: no read/write permission (owner %2, group %3)</translation>
+    </message>
+    <message>
+        <source>%1：正被其他程序占用</source>
+        <translation>%1: in use by another program</translation>
+    </message>
+    <message>
+        <source>%1：正被 %2 占用</source>
+        <translation>%1: in use by %2</translation>
+    </message>
+    <message>
+        <source>%1：不支持 %2 波特率</source>
+        <translation>%1: %2 baud not supported</translation>
+    </message>
+    <message>
+        <source>%1：无法打开（%2）</source>
+        <translation>%1: cannot be opened (%2)</translation>
+    </message>
+    <message>
+        <source>请检查适配器是否已插好；拔插后在“通迅口”列表中重新选择。</source>
+        <translation>Check that the adapter is plugged in; after plugging it in again, choose it again in the &quot;Port&quot; list.</translation>
+    </message>
+    <message>
+        <source>该设备属于 %1 组。用户 %2 已加入该组，但本次登录尚未生效：请注销并重新登录后再打开。</source>
+        <translation>The device belongs to the group %1. User %2 is in that group, but not in this login session: log out and in again, then open it.</translation>
+    </message>
+    <message>
+        <source>该设备属于 %1 组。请把用户加入该组：
+sudo usermod -aG %1 %2
+然后注销并重新登录。</source>
+        <translation>The device belongs to the group %1. Add the user to that group:
+sudo usermod -aG %1 %2
+then log out and in again.</translation>
+    </message>
+    <message>
+        <source>该设备属于 %1 用户和 %2 组，组成员也不能读写。请让管理员用 udev 规则把它交给 dialout 组并设为组可读写（GROUP=&quot;dialout&quot;, MODE=&quot;0660&quot;），再执行：
+sudo usermod -aG dialout %3
+然后注销并重新登录。</source>
+        <translation>The device belongs to the user %1 and the group %2, and the group may not read and write it either. Ask the administrator for a udev rule that gives it to the group dialout, readable and writable by the group (GROUP=&quot;dialout&quot;, MODE=&quot;0660&quot;), then run:
+sudo usermod -aG dialout %3
+then log out and in again.</translation>
+    </message>
+    <message>
+        <source>ModemManager 会探测新插入的串口设备。请等它探测完再打开，或执行：
+sudo systemctl stop ModemManager</source>
+        <translation>ModemManager probes newly plugged serial devices. Wait until it is done and open the port again, or run:
+sudo systemctl stop ModemManager</translation>
+    </message>
+    <message>
+        <source>请先关闭 %1，再打开串口。</source>
+        <translation>Close %1 first, then open the port.</translation>
+    </message>
+    <message>
+        <source>请先关闭使用它的程序（另一个调试软件或终端程序），再打开串口。执行 fuser -v %1 可查看是哪个程序。</source>
+        <translation>Close the program that uses it (another commissioning tool or a terminal program) first, then open the port. fuser -v %1 shows which program it is.</translation>
+    </message>
+    <message>
+        <source>请选择其他波特率。</source>
+        <translation>Choose another baud rate.</translation>
+    </message>
+    <message>
+        <source>请检查连接线和适配器，拔插一次后再试。</source>
+        <translation>Check the cable and the adapter, unplug it and plug it in again, and try again.</translation>
+    </message>
+    <message>
+        <source>设备不存在</source>
+        <translation>no such device</translation>
+    </message>
+    <message>
+        <source>没有读写权限</source>
+        <translation>no read/write permission</translation>
+    </message>
+    <message>
+        <source>串口正被其他程序占用</source>
+        <translation>the port is in use by another program</translation>
+    </message>
+    <message>
+        <source>串口正被 %1 占用</source>
+        <translation>the port is in use by %1</translation>
+    </message>
+    <message>
+        <source>不支持 %1 波特率</source>
+        <translation>%1 baud not supported</translation>
+    </message>
+    <message>
+        <source>设备报告错误：%1</source>
+        <translation>the device reported an error: %1</translation>
+    </message>
+    <message>
+        <source>无法打开串口 %1（%2）：%3。
+%4</source>
+        <translation>Cannot open port %1 (%2): %3.
+%4</translation>
+    </message>
+    <message>
+        <source>COM%1 所指的 %2 不存在</source>
+        <translation>%2, named for COM%1, does not exist</translation>
+    </message>
+    <message>
+        <source>%1 至 %2</source>
+        <translation>%1 to %2</translation>
+    </message>
+    <message>
+        <source>%1（%2 个）后面没有串口硬件</source>
+        <translation>%1 (%2 in all) have no serial hardware behind them</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>端口文件 %1 中以下几行无法读取，已忽略，其余各行照常使用：</source>
+        <translation>These lines of the port file %1 cannot be read and are ignored; the other lines are used:</translation>
+    </message>
+    <message>
+        <source>第 %1 行“%2”：%3</source>
+        <translation>line %1 &quot;%2&quot;: %3</translation>
+    </message>
+    <message>
+        <source>不是“COM编号=设备路径”的形式</source>
+        <translation>not of the form COMn=device path</translation>
+    </message>
+    <message>
+        <source>COM编号须在 1 到 %1 之间</source>
+        <translation>the COM number must be 1 to %1</translation>
+    </message>
+    <message>
+        <source>设备路径中有多余的引号</source>
+        <translation>stray quotes in the device path</translation>
+    </message>
+    <message>
+        <source>设备路径须以 / 开头</source>
+        <translation>the device path must start with /</translation>
+    </message>
+    <message>
+        <source>COM%1 已在第 %2 行给出</source>
+        <translation>COM%1 is already given on line %2</translation>
+    </message>
+</context>
+<context>
+    <name>RecordText</name>
+    <message>
+        <source>无法创建文件夹</source>
+        <translation>cannot create the folder</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>故障</source>
+        <translation>Faults</translation>
+    </message>
+    <message>
+        <source>无应答</source>
+        <translation>no reply</translation>
+    </message>
+    <message>
+        <source>记录数据库 %1</source>
+        <translation>Record database %1</translation>
+    </message>
+    <message>
+        <source>无法创建目录</source>
+        <translation>cannot create the folder</translation>
+    </message>
+    <message>
+        <source>没有 Qt 的 SQLite 驱动</source>
+        <translation>Qt&apos;s SQLite driver is missing</translation>
+    </message>
+    <message>
+        <source>数据库版本 %1 比本工具新（本工具为版本 %2）</source>
+        <translation>database version %1 is newer than this tool&apos;s (version %2)</translation>
+    </message>
+    <message>
+        <source>未打开</source>
+        <translation>not open</translation>
+    </message>
+</context>
+<context>
+    <name>RtuExchange</name>
+    <message>
+        <source>无应答</source>
+        <translation>no reply</translation>
+    </message>
+    <message>
+        <source>校验错误</source>
+        <translation>CRC error</translation>
+    </message>
+    <message>
+        <source>应答来自另一站地址 %1</source>
+        <translation>reply from another station address, %1</translation>
+    </message>
+    <message>
+        <source>应答的寄存器数不符</source>
+        <translation>reply with the wrong register count</translation>
+    </message>
+    <message>
+        <source>写入的回显不符</source>
+        <translation>the echo of the write does not match</translation>
+    </message>
+    <message>
+        <source>应答的功能码不符 (%1)</source>
+        <translation>reply with another function code (%1)</translation>
+    </message>
+    <message>
+        <source>应答不完整 (%1 字节)</source>
+        <translation>incomplete reply (%1 bytes)</translation>
+    </message>
+</context>
+<context>
+    <name>TrendChart</name>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>温度(℃)</source>
+        <translation>Temperature (℃)</translation>
+    </message>
+    <message>
+        <source>CH%1 错误</source>
+        <translation>CH%1 fault</translation>
+    </message>
+</context>
+<context>
+    <name>TrendWindow</name>
+    <message>
+        <source>KRT6080E 温度趋势</source>
+        <translation>KRT6080E Temperature Trend</translation>
+    </message>
+    <message>
+        <source>%1 秒</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>开始采样</source>
+        <translation>Start sampling</translation>
+    </message>
+    <message>
+        <source>开始记录</source>
+        <translation>Start recording</translation>
+    </message>
+    <message>
+        <source>导出图片</source>
+        <translation>Export image</translation>
+    </message>
+    <message>
+        <source>10 分钟</source>
+        <translation>10 min</translation>
+    </message>
+    <message>
+        <source>1 小时</source>
+        <translation>1 hour</translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>间隔:</source>
+        <translation>Interval:</translation>
+    </message>
+    <message>
+        <source>显示:</source>
+        <translation>Show:</translation>
+    </message>
+    <message>
+        <source>通道（最小/最大/平均：显示范围内）</source>
+        <translation>Channels (min/max/mean: span shown)</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>当前</source>
+        <translation>Last</translation>
+    </message>
+    <message>
+        <source>最小</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <source>最大</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <source>平均</source>
+        <translation>Mean</translation>
+    </message>
+    <message>
+        <source>写入记录文件“%1”失败：%2。记录已停止，曲线照常继续。</source>
+        <translation>Writing the record file &quot;%1&quot; failed: %2. Recording stopped; the plot goes on.</translation>
+    </message>
+    <message>
+        <source>停止采样</source>
+        <translation>Stop sampling</translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>无法写入记录文件“%1”：%2。没有开始记录，曲线照常继续。</source>
+        <translation>Cannot write the record file &quot;%1&quot;: %2. Recording did not start; the plot goes on.</translation>
+    </message>
+    <message>
+        <source>停止记录</source>
+        <translation>Stop recording</translation>
+    </message>
+    <message>
+        <source>PNG 图片 (*.png)</source>
+        <translation>PNG images (*.png)</translation>
+    </message>
+    <message>
+        <source>无法保存图片“%1”。</source>
+        <translation>Cannot save the image &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>温度趋势_%1%2</source>
+        <translation>temperature-trend_%1%2</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Fault</translation>
+    </message>
+    <message>
+        <source>样本 %1&#x3000;丢弃 %2&#x3000;无应答 %3</source>
+        <translation>Samples %1   dropped %2   no reply %3</translation>
+    </message>
+    <message>
+        <source>&#x3000;记录到 %1</source>
+        <translation>   recording to %1</translation>
+    </message>
+</context>
+<context>
+    <name>frmMain</name>
+    <message>
+        <source>KRT6080E 调试软件</source>
+        <translation>KRT6080E Commissioning Tool</translation>
+    </message>
+    <message>
+        <source>通迅口</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>不支持43000</source>
+        <translation>43000 not supported</translation>
+    </message>
+    <message>
+        <source>不支持1.5位</source>
+        <translation>1.5 stop bits not supported</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>请先关闭串口</source>
+        <translation>Close the port first</translation>
+    </message>
+    <message>
+        <source>自动查找</source>
+        <translation>Auto search</translation>
+    </message>
+    <message>
+        <source>地址</source>
+        <translation>Station</translation>
+    </message>
+    <message>
+        <source>需要配置的设备的站地址,0为广播地址</source>
+        <translation>Station address of the module to work on; 0 is broadcast</translation>
+    </message>
+    <message>
+        <source>在模块上电2秒内发送指令可进行波特率，校验，停止位，站地址复位成9600，8 N 1 1</source>
+        <translation>Sent within 2 s of the module powering up, resets baud rate, parity, stop bits and station address to 9600, 8 N 1, station 1</translation>
+    </message>
+    <message>
+        <source>复位通信参数</source>
+        <translation>Reset line</translation>
+    </message>
+    <message>
+        <source>重启模块</source>
+        <translation>Restart</translation>
+    </message>
+    <message>
+        <source>实时温度(℃)</source>
+        <translation>Temperature (℃)</translation>
+    </message>
+    <message>
+        <source>0.01度</source>
+        <translation>0.01°</translation>
+    </message>
+    <message>
+        <source>读取CH1</source>
+        <translation>Read CH1</translation>
+    </message>
+    <message>
+        <source>读取CH2</source>
+        <translation>Read CH2</translation>
+    </message>
+    <message>
+        <source>读取CH3</source>
+        <translation>Read CH3</translation>
+    </message>
+    <message>
+        <source>读取CH4</source>
+        <translation>Read CH4</translation>
+    </message>
+    <message>
+        <source>读取CH5</source>
+        <translation>Read CH5</translation>
+    </message>
+    <message>
+        <source>读取CH6</source>
+        <translation>Read CH6</translation>
+    </message>
+    <message>
+        <source>读取CH7</source>
+        <translation>Read CH7</translation>
+    </message>
+    <message>
+        <source>读取CH8</source>
+        <translation>Read CH8</translation>
+    </message>
+    <message>
+        <source>读取所有</source>
+        <translation>Read all</translation>
+    </message>
+    <message>
+        <source>偏移值设置</source>
+        <translation>Offsets</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>设置范围为(-10.00~+10.00)</source>
+        <translation>Range -10.00 to +10.00</translation>
+    </message>
+    <message>
+        <source>读取</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>设置所有</source>
+        <translation>Set all</translation>
+    </message>
+    <message>
+        <source>传感器B值设置</source>
+        <translation>Sensor B values</translation>
+    </message>
+    <message>
+        <source>NTC阻值(Ω)</source>
+        <translation>NTC resistance (Ω)</translation>
+    </message>
+    <message>
+        <source>65K以上</source>
+        <translation>Above 65 kΩ</translation>
+    </message>
+    <message>
+        <source>高阻值</source>
+        <translation>High Ω</translation>
+    </message>
+    <message>
+        <source>站地址设置</source>
+        <translation>Station address</translation>
+    </message>
+    <message>
+        <source>波特率</source>
+        <translation>Baud rate</translation>
+    </message>
+    <message>
+        <source>不支持</source>
+        <translation>N/A</translation>
+    </message>
+    <message>
+        <source>硬件随机编号</source>
+        <translation>Hardware random number</translation>
+    </message>
+    <message>
+        <source>模块温度</source>
+        <translation>Module temp.</translation>
+    </message>
+    <message>
+        <source>停止位</source>
+        <translation>Stop bits</translation>
+    </message>
+    <message>
+        <source>PC端不支持1.5，可使用2.0停止位测试</source>
+        <translation>The PC cannot do 1.5 stop bits; test with 2.0</translation>
+    </message>
+    <message>
+        <source>校验</source>
+        <translation>Parity</translation>
+    </message>
+    <message>
+        <source>可设置为物理量或AD值显示</source>
+        <translation>Can be set to show physical or AD values</translation>
+    </message>
+    <message>
+        <source>本软件不支持43000波特率
+自动查找功能只能接一个设备
+传感器B值可随便设置正负温测量，
+温度精确到一位小数点
+</source>
+        <translation>This tool does not support 43000 baud
+Auto search needs a single device on the line
+Sensor B values may be set freely, for positive and negative temperatures;
+temperatures are shown to one decimal place
+</translation>
+    </message>
+    <message>
+        <source>, 波特率 = </source>
+        <translation>, baud rate = </translation>
+    </message>
+    <message>
+        <source>开始检测: COM-</source>
+        <translation>Testing: COM-</translation>
+    </message>
+    <message>
+        <source>完成检测: COM-</source>
+        <translation>Tested: COM-</translation>
+    </message>
+    <message>
+        <source>通讯正常</source>
+        <translation>answered</translation>
+    </message>
+    <message>
+        <source>通讯超时</source>
+        <translation>timed out</translation>
+    </message>
+    <message>
+        <source>收到: <byte value="xd"/>
+    </source>
+        <translation>Received: <byte value="xd"/>
+    </translation>
+    </message>
+    <message>
+        <source>检测完成!</source>
+        <translation>Search done!</translation>
+    </message>
+    <message>
+        <source>KRT6080E 热敏电阻变送器 调试软件 %1 V1.0</source>
+        <translation>KRT6080E Thermistor Transmitter Commissioning Tool %1 V1.0</translation>
+    </message>
+    <message>
+        <source>串口未打开!</source>
+        <translation>Port not open!</translation>
+    </message>
+    <message>
+        <source>发送: <byte value="xd"/>
+</source>
+        <translation>Sent: <byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>接收: <byte value="xd"/>
+</source>
+        <translation>Received: <byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>“地址”框中的站地址“%1”不是有效的整数，命令未发送。</source>
+        <translation>The station address &quot;%1&quot; in &quot;Station&quot; is not a whole number; nothing was sent.</translation>
+    </message>
+    <message>
+        <source>%1的值“%2”不是数字，命令未发送。</source>
+        <translation>%1: &quot;%2&quot; is not a number; nothing was sent.</translation>
+    </message>
+    <message>
+        <source>%1的值“%2”超出范围（%3 到 %4），命令未发送。</source>
+        <translation>%1: &quot;%2&quot; is out of range (%3 to %4); nothing was sent.</translation>
+    </message>
+    <message>
+        <source>请先选择<byte value="xd"/>
+</source>
+        <translation>Choose a value first<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>“站地址设置”框中的新站地址不是有效的整数，命令未发送。</source>
+        <translation>The new station address in &quot;Station address&quot; is not a whole number; nothing was sent.</translation>
+    </message>
+    <message>
+        <source>复位成功</source>
+        <translation>Reset done</translation>
+    </message>
+    <message>
+        <source>未发现串口!</source>
+        <translation>No serial port found!</translation>
+    </message>
+    <message>
+        <source>找到的设备都不能用：%1。</source>
+        <translation>None of the devices found can be used: %1.</translation>
+    </message>
+    <message>
+        <source>串口库拒绝打开</source>
+        <translation>the serial library refused to open it</translation>
+    </message>
+    <message>
+        <source>串口 %1%2 已断开：设备已拔出或对端已关闭，串口已关闭。</source>
+        <translation>Port %1%2 lost: the device was unplugged or the other end closed; the port is closed.</translation>
+    </message>
+    <message>
+        <source>（%1）</source>
+        <translation> (%1)</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>KRT6080E 温度趋势</source>
+        <translation>KRT6080E Temperature Trend</translation>
+    </message>
+    <message>
+        <source>温度趋势…</source>
+        <translation>Temperature trend…</translation>
+    </message>
+</context>
+<context>
+    <name>frmSplash</name>
+    <message>
+        <source>版权信息</source>
+        <translation>Copyright</translation>
+    </message>
+    <message>
+        <source>KRT6080E 温度变送模块调试软件 宁川市岚峰电子科技有限公司</source>
+        <translation>KRT6080E Commissioning Tool  Ningchuan Lanfeng Electronics Co., Ltd.</translation>
+    </message>
+    <message>
+        <source>八通道 NTC 热敏电阻温度变送模块</source>
+        <translation>8-channel NTC temperature transmitter</translation>
+    </message>
+</context>
+</TS>
