@@ -4,10 +4,6 @@
 <context>
     <name>CliText</name>
     <message>
-        <source>模块的通信参数不在已知范围内，无法备份</source>
-        <translation type="vanished">The module&apos;s line settings are outside the known codes; cannot back up</translation>
-    </message>
-    <message>
         <source>backup 需要文件名</source>
         <translation>backup needs a file name</translation>
     </message>
@@ -74,14 +70,6 @@
     <message>
         <source>settings.baud %1 不是可用的波特率</source>
         <translation>settings.baud %1 is not a usable baud rate</translation>
-    </message>
-    <message>
-        <source>settings.parity 必须是 none、odd 或 even</source>
-        <translation type="vanished">settings.parity must be none, odd or even</translation>
-    </message>
-    <message>
-        <source>settings.stop 必须是 1.0、1.5 或 2.0</source>
-        <translation type="vanished">settings.stop must be 1.0, 1.5 or 2.0</translation>
     </message>
     <message>
         <source>CH%1 的偏移值超出寄存器范围（-327.68 到 327.67）</source>
@@ -305,15 +293,6 @@ Exit code 6 when an error after calibration exceeds the tolerance.
 </translation>
     </message>
     <message>
-        <source>用法: krt6080e-cli --port P backup FILE
-把模块的通信参数、偏移值、B值、硬件随机数和时间写入 JSON 文件（version 1）。
-</source>
-        <translation type="vanished">usage: krt6080e-cli --port P backup FILE
-Writes the module&apos;s line settings, offsets, B values, hardware random number and the time
-to a JSON file (version 1).
-</translation>
-    </message>
-    <message>
         <source>用法: krt6080e-cli --port P restore FILE
 先检查文件（格式、版本、取值范围），有误时不发送任何请求（退出码 7）；然后只写与模块不同的值，
 读回比较。文件不会被修改。通信参数最后写入。
@@ -531,92 +510,6 @@ Stop bits: %4</translation>
     <message>
         <source>已发送重启命令</source>
         <translation>Restart sent</translation>
-    </message>
-    <message>
-        <source>用法: krt6080e-cli [选项] 命令 [参数]
-KRT6080E 八通道 NTC 温度变送器的命令行调试工具（Modbus RTU）。
-
-命令:
-  ports                          列出 COM 端口映射，以及每个端口能否打开
-  read temps [--hundredths]      读八个通道的温度（0.1 ℃，或 0.01 ℃）
-  read ntc [--high]              读八个通道的 NTC 阻值（16 位，或 32 位）
-  read offsets | bvalues         读偏移值 / 传感器B值
-  read settings | id | module-temp  读通信参数 / 硬件随机数 / 模块温度
-  write offset CH=VALUE...       写偏移值（℃，两位小数）
-  write bvalue CH=VALUE...       写传感器B值
-  set station N | baud RATE | parity none|odd|even | stop 1|1.5|2
-                                 写模块的站地址和通信参数
-  restart | reset                重启模块 / 复位通信参数（上电后 2 秒内有效）
-  scan                           按端口、波特率和站地址查找模块
-  calibrate --reference T        按参考温度校准各通道的偏移值
-  backup FILE | restore FILE     备份 / 恢复模块的参数、偏移值和B值（JSON 文件）
-  watch                          连续读温度，每次一行（或 CSV 一行）
-  krt6080e-cli 命令 --help       显示命令的帮助
-
-选项:
-  --port COMn|设备    端口（COM 编号按窗口程序的 COM 映射，或设备路径）
-  --baud RATE         波特率（默认 9600）: 300 600 1200 2400 4800 9600 19200 38400 57600 115200
-  --parity P          校验: none（默认）、odd、even
-  --stop S            停止位: 1（默认）或 2
-  --station N         站地址 1 到 247（默认 1）；0 只用于模块的读所有（read offsets / bvalues）
-  --timeout MS        等待应答的毫秒数（默认 300，scan 默认 50）
-  --byte-timeout MS   应答中途静默多久算作应答不完整（默认 500 毫秒）
-  --retries N         无应答或应答有误时的重试次数（默认 2，scan 默认 0）
-  --json              在标准输出上输出一个 JSON 文档
-  --quiet             标准输出上不输出结果（只看退出码）
-  --verbose           在标准错误上输出每一帧（十六进制）和时间（毫秒）
-  --no-verify         写入后不读回比较
-  --lang zh|en        输出的语言（默认按系统的语言）
-  --help              显示帮助
-
-退出码:
-  0 完成  2 用法错误  3 端口无法打开  4 无应答  5 异常应答  6 校验（读回比较）失败
-  7 文件错误  8 拒绝执行（校准条件不满足）
-</source>
-        <translation type="vanished">usage: krt6080e-cli [options] command [arguments]
-Command-line commissioning tool for the KRT6080E, an eight-channel NTC temperature transmitter
-(Modbus RTU).
-
-Commands:
-  ports                          list the COM port map and whether each port opens
-  read temps [--hundredths]      read the eight channels&apos; temperatures (0.1 ℃, or 0.01 ℃)
-  read ntc [--high]              read the eight channels&apos; NTC resistances (16-bit, or 32-bit)
-  read offsets | bvalues         read the offsets / sensor B values
-  read settings | id | module-temp  read the line settings / hardware random number /
-                                 module temperature
-  write offset CH=VALUE...       write offsets (℃, two decimals)
-  write bvalue CH=VALUE...       write sensor B values
-  set station N | baud RATE | parity none|odd|even | stop 1|1.5|2
-                                 write the module&apos;s station address and line settings
-  restart | reset                restart the module / reset its line settings (within 2 s of
-                                 power-up)
-  scan                           search for modules by port, baud rate and station address
-  calibrate --reference T        calibrate the channels&apos; offsets to a reference temperature
-  backup FILE | restore FILE     back up / restore the settings, offsets and B values (JSON file)
-  watch                          read the temperatures again and again, one line (or CSV row) each
-  krt6080e-cli COMMAND --help    show the help of a command
-
-Options:
-  --port COMn|DEVICE  port (a COM number of the window program&apos;s COM map, or a device path)
-  --baud RATE         baud rate (default 9600): 300 600 1200 2400 4800 9600 19200 38400 57600 115200
-  --parity P          parity: none (default), odd, even
-  --stop S            stop bits: 1 (default) or 2
-  --station N         station address 1 to 247 (default 1); 0 only for the module&apos;s read-all
-                      (read offsets / bvalues)
-  --timeout MS        milliseconds to wait for a reply (default 300, scan 50)
-  --byte-timeout MS   a silence this long within a reply ends it as incomplete (default 500 ms)
-  --retries N         retries after no reply or a bad reply (default 2, scan 0)
-  --json              print one JSON document on standard output
-  --quiet             print no results on standard output (the exit code only)
-  --verbose           print every frame (hex) and its time (ms) on standard error
-  --no-verify         do not read back and compare after a write
-  --lang zh|en        language of the output (default: the system&apos;s language)
-  --help              show this help
-
-Exit codes:
-  0 done  2 usage error  3 port will not open  4 no reply  5 exception reply
-  6 verification (read-back) failed  7 bad file  8 refused (calibration conditions not met)
-</translation>
     </message>
     <message>
         <source>线路上一直有数据，请求未发送</source>
