@@ -733,7 +733,7 @@ exit code 6 only when a read-back does not match.
     <message>
         <source>模块在重启后（restart）才使用新的通信参数。
 </source>
-        <translation>The module uses the new communication settings only after a restart (restart).
+        <translation>The module uses new line settings only after its restart (restart).
 </translation>
     </message>
     <message>
@@ -746,7 +746,7 @@ exit code 6 only when a read-back does not match.
         <source>CSV 文件与趋势窗口的格式相同。无应答时留一个空行（计数）并继续。
 --json 每次读数输出一行 JSON（JSON lines），最后一行为汇总。
 </source>
-        <translation>The CSV file has the trend window&apos;s format. A sample without an answer leaves an empty row (counted)
+        <translation>The CSV file has the trend window&apos;s format. A sample without a reply leaves an empty row (counted)
 and the watch goes on. --json prints one JSON line per sample (JSON lines), the summary last.
 </translation>
     </message>
@@ -772,14 +772,14 @@ Commissions a module (with --serial -, reads serial numbers one a line from stan
 after another, until the end of the input):
   1. find: one read at station 0 per baud rate, the common rates first, gives the module&apos;s station
      address and baud rate (--find-station/--find-baud skip the search)
-  2. read: communication settings, ID, offsets, B values, temperatures, module temperature
+  2. read: line settings, ID, offsets, B values, temperatures, module temperature
   3. write the settings that differ from the target (--station --baud --parity --stop), restart the
      module, read them back at the new settings
   4. with --reference, calibrate the offsets as calibrate does, then read the temperatures: every
      channel within --tolerance (default 0.2 ℃) of the reference
   5. back up the module as left (into the record)
 One line per step goes to standard error, then the result line. Each module&apos;s record (pass, fail, no
-answer or aborted) goes to an SQLite database (in the user&apos;s data folder unless --db names another file);
+reply or aborted) goes to an SQLite database (in the user&apos;s data folder unless --db names another file);
 --record appends it as JSON lines as well.
 Exit codes: 0 all passed, 9 a module did not pass.
 </translation>
