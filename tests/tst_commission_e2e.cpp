@@ -92,6 +92,7 @@ private slots:
     void fails();
     void abortedByCtrlC();
     void pulledCable();
+    void killedLeavesWholeRecords();
     void serialsFromInput();
     void recordKeptWhereItCanBe();
     void recordsListAndFilter();
@@ -234,6 +235,26 @@ void tst_commission_e2e::pulledCable() {
     QCOMPARE(sim.stop(), 0);
     QCOMPARE(run.finish(), 9);
     QCOMPARE(Sqlite(database, "SELECT serial, result FROM units"), QStringList{"SN-P\tfail"});
+}
+
+// The tool killed as it writes a record (just after a unit's last step): every record in the
+// database is whole, with all its steps and values, and the database is sound.
+void tst_commission_e2e::killedLeavesWholeRecords() {
+    ServedLine line({SimSettings{}});
+    const QString database = db("killed");
+    Running run(line.ports(), Com1({"commission", "--serial", "-", "--db", database}));
+    run.process.write("K-1\nK-2\nK-3\n");
+    QVERIFY2(run.waitFor(QStringLiteral("K-2 备份")), run.err.constData());
+    run.process.kill();
+    QVERIFY(run.process.waitForFinished(10000));
+    QCOMPARE(Sqlite(database, "PRAGMA integrity_check"), QStringList{"ok"});
+    const QStringList units = Sqlite(database, "SELECT serial, result FROM units ORDER BY id");
+    QVERIFY2(units == QStringList{"K-1\tpass"} || units == (QStringList{"K-1\tpass", "K-2\tpass"}),
+             qPrintable(units.join(u' ')));
+    QCOMPARE(Sqlite(database, "SELECT COUNT(*) FROM units u WHERE (SELECT COUNT(*) FROM steps s WHERE "
+                              "s.unit_id = u.id) != 5 OR NOT EXISTS (SELECT 1 FROM unit_values v WHERE "
+                              "v.unit_id = u.id AND v.stage = 'left')"),
+             QStringList{"0"});
 }
 
 // A scanner types serial numbers, one a line: one unit after another until the end of the input.
