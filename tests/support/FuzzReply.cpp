@@ -125,8 +125,9 @@ QString Hex(const QByteArray& bytes) {
 const QRegularExpression
     ExceptionText(QRegularExpression::anchoredPattern(QStringLiteral("异常 ([0-9A-F]{2}): \\S.*")));
 
-// The reply time-out at 9600 baud, 8N1: one second plus 256 bytes of 10 bits, 266.7 ms rounded up.
-constexpr int TimeoutAt9600 = 1267;
+// The reply time-out of the one-register read below at 9600 baud, 8N1: one second plus its longest
+// reply (7 bytes of 10 bits, 7.3 ms rounded up), counted once its 8 bytes (8.3 ms, rounded up) have left.
+constexpr int TimeoutAt9600 = 1000 + 8 + 9;
 
 } // namespace
 
@@ -138,7 +139,7 @@ ReplyFuzzer::ReplyFuzzer() : rig_({1}, WindowRig::Closed, {}, MonitorEnv{.sessio
     rig_.w().form().Command58->click();
     hardwareIdReadId_ = Inside(rig_.w()).PendingCmd;
     rig_.sent();
-    rig_.clock.advance(TimeoutAt9600); // that request's "无应答" comes before the first input
+    rig_.clock.advance(2000); // that request's "无应答" comes before the first input
     ids_ = {-1, 0, 1, 15, 19, 29, 30, 42, 59, 69, 70, 255, 999, hardwareIdReadId_};
     for (int id : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 40, 41})
         ids_.append(id);
@@ -214,7 +215,8 @@ QString ReplyFuzzer::run(const QByteArray& input) {
         faults << QStringLiteral("%1 message boxes").arg(rig_.messages.size());
 
     // A valid frame is logged whole, an exception reply named after it; any other take is shown as a
-    // bad one, cut after 256 bytes; a request that got no valid frame ends in one "无应答" line.
+    // bad one, cut after 256 bytes; a request that got no byte at all ends in one "无应答" line (a reply's
+    // first byte stops the time-out, even of a take that then fails the check).
     QStringList expected;
     if (sent) expected << QStringLiteral("发送: ") << QStringLiteral("01 03 00 28 00 01 04 02");
     bool exceptionExpected = false;
@@ -227,7 +229,7 @@ QString ReplyFuzzer::run(const QByteArray& input) {
                         (reply.size() > 256 ? QStringLiteral(" … (共 %1 字节)").arg(reply.size())
                                             : QString());
     }
-    if (sent && id != -1 && !valid) expected << QStringLiteral("无应答 (%1 ms)").arg(TimeoutAt9600);
+    if (sent && id != -1 && reply.isEmpty()) expected << QStringLiteral("无应答 (%1 ms)").arg(TimeoutAt9600);
     const QString log = rig_.monitor();
     const QString added = log.mid(logBefore.size());
     if (exceptionExpected) {
