@@ -2,10 +2,10 @@
 #include "cli/BackupFile.h"
 #include "cli/Commands.h"
 #include "cli/Session.h"
+#include "record/WholeFile.h"
 
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
 
 namespace cli {
 
@@ -34,9 +34,8 @@ void Backup(Session& s, Output& out) {
     const QString path = s.options().words[1];
     s.connect();
     const ModuleBackup b = ReadBackup(s);
-    QSaveFile file(path); // the whole file or none of it
-    if (!file.open(QIODevice::WriteOnly) || file.write(BackupJson(b)) < 0 || !file.commit())
-        Fail(ExitBadFile, CliText::tr("无法写入文件 %1: %2").arg(path, file.errorString()));
+    if (const auto failure = WriteWholeFile(path, BackupJson(b))) // the whole file or none of it
+        Fail(ExitBadFile, CliText::tr("无法写入文件 %1: %2").arg(path, *failure));
     out.line(CliText::tr("已备份到 %1（ID %2）").arg(path).arg(b.id));
     out.json().insert("file", path);
     out.json().insert("id", b.id);

@@ -8,7 +8,7 @@
 #include "codec/ModuleMap.h"
 #include "codec/NumberText.h"
 #include "codec/ReplyFeedback.h"
-#include "serial/PortMap.h"
+#include "serial/PortCheck.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -65,8 +65,12 @@ public:
             bool ok = false;
             const int number = port.mid(3).toInt(&ok);
             const QString device = ok ? DeviceForPort(number) : QString();
-            if (device.isEmpty())
-                Fail(ExitPort, CliText::tr("端口 %1 不存在（COM 映射中没有这个编号）").arg(port));
+            if (device.isEmpty()) {
+                // The map may lack it because the port file or KRT6080E_PORTS could not be read.
+                const QString why = PortsFileMessage(ScanPorts());
+                Fail(ExitPort, CliText::tr("端口 %1 不存在（COM 映射中没有这个编号）").arg(port) +
+                                   (why.isEmpty() ? QString() : u'\n' + why));
+            }
             return device;
         }
         return port;

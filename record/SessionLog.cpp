@@ -1,10 +1,13 @@
 #include "record/SessionLog.h"
 
+#include "record/WholeFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <cerrno>
 
 namespace {
 struct RecordText {
@@ -66,8 +69,9 @@ bool SessionLog::open(const QString& folder, const QDateTime& start, SessionLimi
 bool SessionLog::write(const QString& line) {
     if (!file_.isOpen()) return false;
     const QByteArray bytes = line.toUtf8() + '\n';
+    errno = 0;
     if (file_.write(bytes) != bytes.size() || !file_.flush()) {
-        error_ = file_.errorString();
+        error_ = FileFailureText(file_, errno);
         file_.close();
         return false;
     }

@@ -1,8 +1,11 @@
 #include "record/TrendCsv.h"
 
+#include "record/WholeFile.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QStringList>
+#include <cerrno>
 
 namespace {
 struct RecordText {
@@ -13,7 +16,11 @@ struct RecordText {
 bool TrendCsv::open(const QString& path, bool append) {
     file_.close();
     file_.setFileName(path);
-    if (!file_.open(QIODevice::WriteOnly | (append ? QIODevice::Append : QIODevice::Truncate))) return false;
+    errno = 0;
+    if (!file_.open(QIODevice::WriteOnly | (append ? QIODevice::Append : QIODevice::Truncate))) {
+        error_ = FileFailureText(file_, errno);
+        return false;
+    }
     if (file_.size() > 0 || put(QByteArray("\xEF\xBB\xBF") + Header())) return true;
     file_.close();
     return false;
@@ -24,7 +31,10 @@ bool TrendCsv::write(const TrendSample& sample) {
 }
 
 bool TrendCsv::put(const QByteArray& bytes) {
-    return file_.write(bytes) == bytes.size() && file_.flush();
+    errno = 0;
+    if (file_.write(bytes) == bytes.size() && file_.flush()) return true;
+    error_ = FileFailureText(file_, errno);
+    return false;
 }
 
 QByteArray TrendCsv::Header() {

@@ -20,7 +20,7 @@ public:
     bool write(const TrendSample& sample); // false when the row did not reach the file
     void close() { file_.close(); }
     QString fileName() const { return file_.fileName(); }
-    QString errorString() const { return file_.errorString(); }
+    QString errorString() const { return error_; } // why the last open or write failed
 
     static QByteArray Header();
     static QByteArray Row(const TrendSample& sample);
@@ -28,4 +28,5 @@ public:
 private:
     bool put(const QByteArray& bytes);
     QFile file_;
+    QString error_;
 };

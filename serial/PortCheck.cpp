@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSerialPort>
+#include <algorithm>
 
 #ifdef Q_OS_LINUX
 #include <cerrno>
@@ -38,12 +39,14 @@ QString GroupName(gid_t gid) {
     return entry ? QString::fromLocal8Bit(entry->gr_name) : QString::number(gid);
 }
 
-// True when the user's account lists the group but this process does not have it: the user was
-// added and has not logged in again.
-bool JoinedButNotActive(gid_t gid) {
+bool ActiveGroup(gid_t gid) {
     QList<gid_t> active(::getgroups(0, nullptr));
     active.resize(::getgroups(int(active.size()), active.data()));
-    if (::getegid() == gid || active.contains(gid)) return false;
+    return ::getegid() == gid || active.contains(gid);
+}
+
+// True when the user's account lists the group (as its own or as a member), in this login or not.
+bool AccountHasGroup(gid_t gid) {
     const passwd* me = ::getpwuid(::geteuid());
     const group* entry = ::getgrgid(gid);
     if (!me || !entry) return false;
@@ -51,6 +54,12 @@ bool JoinedButNotActive(gid_t gid) {
     for (char** member = entry->gr_mem; *member; ++member)
         if (qstrcmp(*member, me->pw_name) == 0) return true;
     return false;
+}
+
+// True when the user's account lists the group but this process does not have it: the user was
+// added and has not logged in again.
+bool JoinedButNotActive(gid_t gid) {
+    return !ActiveGroup(gid) && AccountHasGroup(gid);
 }
 
 PortProblem PermissionProblem(const QString& device, const struct stat& info) {
@@ -63,6 +72,8 @@ PortProblem PermissionProblem(const QString& device, const struct stat& info) {
     problem.groupMayReadWrite = (info.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
     problem.joinedNotActive = JoinedButNotActive(info.st_gid);
     problem.user = UserName(::geteuid());
+    const group* dialout = ::getgrnam("dialout");
+    problem.inDialout = dialout && (ActiveGroup(dialout->gr_gid) || AccountHasGroup(dialout->gr_gid));
     return problem;
 }
 #endif
@@ -112,7 +123,7 @@ bool IsPseudoTerminal(const QString& device) {
 #endif
 }
 
-QString DeviceHolder(const QString& device, const SystemRoots& roots) {
+QString DeviceHolder(const QString& device, const SystemRoots& roots, bool skipPtyServers) {
 #ifdef Q_OS_LINUX
     const QByteArray target = QFile::encodeName(QFileInfo(device).canonicalFilePath());
     if (target.isEmpty()) return {};
@@ -129,17 +140,21 @@ QString DeviceHolder(const QString& device, const SystemRoots& roots) {
         const QByteArray fdDir = procRoot + '/' + process->d_name + "/fd";
         DIR* fds = ::opendir(fdDir.constData());
         if (!fds) continue; // another user's process
+        bool holds = false, servesPty = false;
         while (const dirent* fd = ::readdir(fds)) {
             if (fd->d_name[0] == '.') continue;
             char link[PATH_MAX];
             const ssize_t n = ::readlink((fdDir + '/' + fd->d_name).constData(), link, sizeof link);
-            if (n > 0 && QByteArray::fromRawData(link, n) == target) {
-                holder = ProcessName(roots, QString::fromLatin1(process->d_name));
-                break;
-            }
+            if (n <= 0) continue;
+            const QByteArray opened = QByteArray::fromRawData(link, n);
+            holds = holds || opened == target;
+            servesPty = servesPty || opened == "/dev/ptmx" || opened == "/dev/pts/ptmx";
         }
         ::closedir(fds);
-        if (!holder.isEmpty()) break;
+        if (holds && !(skipPtyServers && servesPty)) {
+            holder = ProcessName(roots, QString::fromLatin1(process->d_name));
+            break;
+        }
     }
     ::closedir(processes);
     return holder;
@@ -191,7 +206,17 @@ PortProblem ProblemAfterFailedOpen(const QString& device, const QSerialPort& ser
             ::close(fd);
             return BusyProblem(device, LockHolder(device, roots)); // only the lock file stood in the way
         }
-        if (error == EBUSY) return BusyProblem(device, LockHolder(device, roots));
+        if (error == EBUSY) {
+            // Refused for exclusive mode: a live program holding it is named; with none found, the
+            // mode may be left from a program that was killed (a pseudo-terminal keeps it while its
+            // server runs).
+            QString holder = LockHolder(device, roots);
+            if (holder.isEmpty() && IsPseudoTerminal(device)) holder = DeviceHolder(device, roots, true);
+            if (!holder.isEmpty()) return BusyProblem(device, std::move(holder));
+            PortProblem exclusive = BusyProblem(device, {});
+            exclusive.kind = PortProblem::Exclusive;
+            return exclusive;
+        }
         problem.detail = QString::fromLocal8Bit(::strerror(error));
     }
 #endif
@@ -225,6 +250,8 @@ QString ProblemSummary(const PortProblem& p) {
     case PortProblem::Busy:
         return p.holder.isEmpty() ? PortText::tr("%1：正被其他程序占用").arg(p.device)
                                   : PortText::tr("%1：正被 %2 占用").arg(p.device, p.holder);
+    case PortProblem::Exclusive:
+        return PortText::tr("%1：处于独占模式").arg(p.device);
     case PortProblem::UnsupportedRate:
         return PortText::tr("%1：不支持 %2 波特率").arg(p.device).arg(p.rate);
     case PortProblem::Failed:
@@ -247,6 +274,13 @@ QString Advice(const PortProblem& p) {
             return PortText::tr(
                        "该设备属于 %1 组。请把用户加入该组：\nsudo usermod -aG %1 %2\n然后注销并重新登录。")
                 .arg(p.group, p.user);
+        if (p.inDialout)
+            return PortText::tr(
+                       "该设备属于 %1 用户和 %2 组，组成员也不能读写。用户 %3 已在 dialout "
+                       "组中：请让管理员用 "
+                       "udev 规则把它交给 dialout 组并设为组可读写（GROUP=\"dialout\", MODE=\"0660\"），"
+                       "再拔插一次适配器。")
+                .arg(p.owner, p.group, p.user);
         return PortText::tr(
                    "该设备属于 %1 用户和 %2 组，组成员也不能读写。请让管理员用 udev 规则把它交给 dialout "
                    "组并设为组可读写（GROUP=\"dialout\", MODE=\"0660\"），再执行：\n"
@@ -260,6 +294,10 @@ QString Advice(const PortProblem& p) {
         return PortText::tr("请先关闭使用它的程序（另一个调试软件或终端程序），再打开串口。"
                             "执行 fuser -v %1 可查看是哪个程序。")
             .arg(p.device);
+    case PortProblem::Exclusive:
+        return PortText::tr(
+            "请先关闭以独占方式打开它的程序。如果没有这样的程序（它可能已被强行结束，独占状态留了下来）："
+            "伪终端请重新启动提供它的程序（模拟器、socat 等），真实串口请拔插一次适配器。");
     case PortProblem::UnsupportedRate:
         return PortText::tr("请选择其他波特率。");
     case PortProblem::Failed:
@@ -277,6 +315,8 @@ QString Reason(const PortProblem& p) {
     case PortProblem::Busy:
         return p.holder.isEmpty() ? PortText::tr("串口正被其他程序占用")
                                   : PortText::tr("串口正被 %1 占用").arg(p.holder);
+    case PortProblem::Exclusive:
+        return PortText::tr("串口处于独占模式，不能再打开，且没有找到以独占方式打开它的程序");
     case PortProblem::UnsupportedRate:
         return PortText::tr("不支持 %1 波特率").arg(p.rate);
     case PortProblem::Failed:
@@ -305,10 +345,37 @@ QString NothingUsableFound(const PortScan& scan) {
 }
 
 QString PortsFileMessage(const PortScan& scan) {
-    if (scan.portsFileProblems.isEmpty()) return {};
-    QStringList lines{
-        PortText::tr("端口文件 %1 中以下几行无法读取，已忽略，其余各行照常使用：").arg(scan.portsFile)};
-    for (const PortsFileProblem& problem : scan.portsFileProblems)
-        lines << PortText::tr("第 %1 行“%2”：%3").arg(problem.line).arg(problem.text, problem.problem);
+    // A screenful at most: the first lines are named, the rest counted.
+    constexpr int ShownLines = 20;
+    constexpr int ShownChars = 80;
+    const auto cut = [](const QString& text) {
+        return text.size() > ShownChars ? text.left(ShownChars) + QStringLiteral("…") : text;
+    };
+    QStringList lines;
+    if (!scan.portsFileFailure.isEmpty())
+        lines << PortText::tr("端口文件 %1 %2，未读取：其中指定的 COM 编号本次不生效。")
+                     .arg(scan.portsFile, scan.portsFileFailure);
+    if (!scan.portsFileProblems.isEmpty()) {
+        lines
+            << PortText::tr("端口文件 %1 中以下几行无法读取，已忽略，其余各行照常使用：").arg(scan.portsFile);
+        for (const PortsFileProblem& problem :
+             scan.portsFileProblems.first(std::min<qsizetype>(ShownLines, scan.portsFileProblems.size())))
+            lines
+                << PortText::tr("第 %1 行“%2”：%3").arg(problem.line).arg(cut(problem.text), problem.problem);
+        if (scan.portsFileProblems.size() > ShownLines)
+            lines << PortText::tr("另有 %1 行无法读取，未列出。")
+                         .arg(scan.portsFileProblems.size() - ShownLines);
+    }
+    if (!scan.portListRejects.isEmpty()) {
+        QStringList pieces;
+        for (const QString& piece :
+             scan.portListRejects.first(std::min<qsizetype>(ShownLines, scan.portListRejects.size())))
+            pieces << QStringLiteral("“%1”").arg(cut(piece));
+        QString text = PortText::tr("环境变量 KRT6080E_PORTS 中以下几项不是“编号=设备路径”的形式，已忽略：%1")
+                           .arg(pieces.join(QStringLiteral("、")));
+        if (scan.portListRejects.size() > ShownLines)
+            text += PortText::tr("，另有 %1 项未列出").arg(scan.portListRejects.size() - ShownLines);
+        lines << text;
+    }
     return lines.join(u'\n');
 }

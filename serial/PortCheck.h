@@ -12,10 +12,11 @@ class QSerialPort;
 
 struct PortProblem {
     enum Kind {
-        Missing,         // no such device
-        Permission,      // this user may not open it
-        Busy,            // another program holds it open, or has it locked or exclusive
-        Failed,          // the device exists and refused: an I/O error, not a serial device, ...
+        Missing,    // no such device
+        Permission, // this user may not open it
+        Busy,       // another program holds it open, or has it locked
+        Exclusive,  // in exclusive mode with no program found holding it (one killed may have left it so)
+        Failed,     // the device exists and refused: an I/O error, not a serial device, ...
         UnsupportedRate, // the rate has no code in the baud-rate table, or the device refuses it
     };
     Kind kind = Failed;
@@ -26,6 +27,7 @@ struct PortProblem {
     QString owner, group;
     bool groupMayReadWrite = false; // joining the group would be enough
     bool joinedNotActive = false;   // the user is in the group, but not in this login session
+    bool inDialout = false;         // the user's account has the group dialout already
     QString user;
 
     QString holder; // Busy: "ModemManager (进程 812)", empty when it cannot be found
@@ -36,8 +38,10 @@ struct PortProblem {
 bool IsPseudoTerminal(const QString& device);
 
 // Another process that has the device open, found through the process tree: "name (进程 pid)", empty
-// when none can be seen. Processes of other users are hidden from an ordinary user.
-QString DeviceHolder(const QString& device, const SystemRoots& roots = {});
+// when none can be seen. Processes of other users are hidden from an ordinary user. With
+// skipPtyServers, a process that also holds a pseudo-terminal master (/dev/ptmx) is passed over: it is
+// the simulator, socat or a terminal that serves the pseudo-terminal, not another reader of it.
+QString DeviceHolder(const QString& device, const SystemRoots& roots = {}, bool skipPtyServers = false);
 
 // What can be told without opening the device: missing, not permitted, held by another process (a
 // pseudo-terminal is exempt: the program that serves it holds its slave end by design).
@@ -61,5 +65,6 @@ QString ProblemMessage(const QString& portName, const PortProblem& problem);
 // devices that do not exist), in one line; empty when nothing was found at all.
 QString NothingUsableFound(const PortScan& scan);
 
-// The lines of the user's port file that were not taken, for a message; empty when all were.
+// What of the user's port file or of KRT6080E_PORTS was not taken, for a message: the file that was
+// not read, and at most a screenful of the lines and entries that were not; empty when all were.
 QString PortsFileMessage(const PortScan& scan);

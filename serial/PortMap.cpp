@@ -10,6 +10,10 @@
 #include <algorithm>
 #include <tuple>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <sys/stat.h>
+#endif
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
 #include <linux/serial.h>
@@ -144,31 +148,83 @@ QString UserPortsFilePath() {
     return QFileInfo(settings.fileName()).absolutePath() + QStringLiteral("/ports.conf");
 }
 
-QMap<int, QString> ParsePortList(const QString& text) {
+QMap<int, QString> ParsePortList(const QString& text, QStringList* rejects) {
     QMap<int, QString> map;
     for (const QString& piece : text.split(u',', Qt::SkipEmptyParts)) {
         const qsizetype equals = piece.indexOf(u'=');
-        if (equals <= 0) continue;
         bool ok = false;
-        const int port = piece.left(equals).trimmed().toInt(&ok);
+        const int port = equals > 0 ? piece.left(equals).trimmed().toInt(&ok) : 0;
         const QString device = piece.mid(equals + 1).trimmed();
-        if (ok && ValidPort(port) && !device.isEmpty()) map.insert(port, device);
+        if (ok && ValidPort(port) && !device.isEmpty())
+            map.insert(port, device);
+        else if (rejects && !piece.trimmed().isEmpty())
+            rejects->append(piece.trimmed());
     }
     return map;
+}
+
+PortsFileRead ReadPortsFile(const QString& path) {
+    PortsFileRead read;
+    const auto fail = [&](const QString& why) {
+        read.failure = why;
+        return read;
+    };
+#ifdef Q_OS_UNIX
+    // stat() follows links: what is judged is what an open would reach.
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        const int error = errno;
+        read.exists = QFileInfo(path).isSymLink();
+        if (!read.exists) return read;
+        return fail(error == ELOOP ? QCoreApplication::translate("PortMap", "是循环的链接")
+                                   : QCoreApplication::translate("PortMap", "是链接，所指的 %1 不存在")
+                                         .arg(QFileInfo(path).symLinkTarget()));
+    }
+    read.exists = true;
+    if (S_ISDIR(info.st_mode)) return fail(QCoreApplication::translate("PortMap", "是文件夹，不是文件"));
+    if (S_ISFIFO(info.st_mode))
+        return fail(QCoreApplication::translate("PortMap", "是命名管道（FIFO），不是文件"));
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        return fail(QCoreApplication::translate("PortMap", "是设备 %1，不是文件")
+                        .arg(QFileInfo(path).canonicalFilePath()));
+    if (!S_ISREG(info.st_mode)) return fail(QCoreApplication::translate("PortMap", "不是普通文件"));
+    const qint64 size = info.st_size;
+#else
+    const QFileInfo info(path);
+    read.exists = info.exists() || info.isSymLink();
+    if (!read.exists) return read;
+    if (info.isDir()) return fail(QCoreApplication::translate("PortMap", "是文件夹，不是文件"));
+    if (!info.isFile()) return fail(QCoreApplication::translate("PortMap", "不是普通文件"));
+    const qint64 size = info.size();
+#endif
+    if (size > MaxPortsFileBytes)
+        return fail(QCoreApplication::translate("PortMap", "有 %1 字节，超过 %2 KiB 的上限")
+                        .arg(size)
+                        .arg(MaxPortsFileBytes / 1024));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QCoreApplication::translate("PortMap", "无法读取（%1）").arg(file.errorString()));
+    // Read to the cap only, should the file have grown since.
+    read.content = file.read(MaxPortsFileBytes + 1);
+    if (read.content.size() > MaxPortsFileBytes)
+        return fail(
+            QCoreApplication::translate("PortMap", "超过 %1 KiB 的上限").arg(MaxPortsFileBytes / 1024));
+    return read;
 }
 
 PortScan ScanPorts(const SystemRoots& roots) {
     PortScan scan;
     if (qEnvironmentVariableIsSet("KRT6080E_PORTS")) {
-        scan.ports = ParsePortList(qEnvironmentVariable("KRT6080E_PORTS"));
+        scan.ports = ParsePortList(qEnvironmentVariable("KRT6080E_PORTS"), &scan.portListRejects);
         return scan;
     }
 
-    QFile userFile(UserPortsFilePath());
-    if (userFile.open(QIODevice::ReadOnly)) {
-        PortsFile parsed = ParsePortsFile(userFile.readAll());
+    const QString userFile = UserPortsFilePath();
+    if (const PortsFileRead read = ReadPortsFile(userFile); read.exists) {
+        scan.portsFile = userFile;
+        scan.portsFileFailure = read.failure;
+        PortsFile parsed = ParsePortsFile(read.content);
         scan.ports = parsed.ports;
-        scan.portsFile = userFile.fileName();
         scan.portsFileProblems = parsed.problems;
     }
 

@@ -34,11 +34,23 @@ PortsFile ParsePortsFile(const QByteArray& content);
 // it and never writes it.
 QString UserPortsFilePath();
 
+// The user's port file as read: its bytes, or why it was not read. Only a regular file of at most
+// MaxPortsFileBytes is read: a FIFO would block the reader, a device node would never end.
+inline constexpr qint64 MaxPortsFileBytes = 256 * 1024;
+struct PortsFileRead {
+    bool exists = false; // false: there is no file, which is no problem
+    QByteArray content;
+    QString failure; // why an existing file was not read, empty when it was
+};
+PortsFileRead ReadPortsFile(const QString& path);
+
 struct PortScan {
     QMap<int, QString> ports;
-    QStringList phantoms; // ttyS nodes without a UART behind them: not numbered
-    QString portsFile;    // the user's port file that was read, empty when there is none
+    QStringList phantoms;     // ttyS nodes without a UART behind them: not numbered
+    QString portsFile;        // the user's port file, empty when there is none
+    QString portsFileFailure; // why the port file was not read at all
     QList<PortsFileProblem> portsFileProblems;
+    QStringList portListRejects; // pieces of KRT6080E_PORTS that are not number=path
 };
 
 // The whole map: KRT6080E_PORTS ("1=/dev/pts/3,5=/dev/ttyUSB0") when it is set. Otherwise the user's
@@ -49,8 +61,9 @@ struct PortScan {
 PortScan ScanPorts(const SystemRoots& roots = {});
 QMap<int, QString> PortMap(const SystemRoots& roots = {});
 
-// "1=/dev/pts/3,5=/dev/ttyUSB0" to a map; pieces that are not number=path are skipped.
-QMap<int, QString> ParsePortList(const QString& text);
+// "1=/dev/pts/3,5=/dev/ttyUSB0" to a map; pieces that are not number=path are skipped, and named in
+// rejects when it is given.
+QMap<int, QString> ParsePortList(const QString& text, QStringList* rejects = nullptr);
 
 // True when the serial node name of the device folder has hardware behind it: ttyUSB and ttyACM
 // always; ttyS when the kernel knows a UART type for it.

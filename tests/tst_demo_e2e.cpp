@@ -1,6 +1,7 @@
-// scripts/demo in real time, on this build's tool (offscreen) and simulator: however the script is
-// stopped, the simulator does not outlive it, and a SIGTERM stops the tool too without waiting for
-// it to be closed.
+// scripts/demo in real time, on this build's tool (offscreen) and simulator: the tool runs with
+// settings and session logs in a folder of the demo's own, with the simulator's rate picked; however
+// the script is stopped, SIGKILL included, neither the simulator nor the tool outlives it and the
+// folder is removed.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -47,6 +48,15 @@ qint64 ChildNamed(qint64 parent, const QString& name) {
     return 0;
 }
 
+// One variable of a running process's environment.
+QString EnvironmentOf(qint64 pid, const QByteArray& name) {
+    QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+    if (!environ.open(QIODevice::ReadOnly)) return {};
+    for (const QByteArray& entry : environ.readAll().split('\0'))
+        if (entry.startsWith(name + '=')) return QString::fromLocal8Bit(entry.mid(name.size() + 1));
+    return {};
+}
+
 // Kills what a failed or orphaning case leaves behind.
 struct Leftovers {
     QList<qint64> pids;
@@ -63,13 +73,11 @@ class TestDemoE2e : public QObject {
 private slots:
     void stoppedDemo_data() {
         QTest::addColumn<int>("signal");
-        QTest::addColumn<bool>("toolStops"); // a SIGKILL leaves the tool to its user
-        QTest::newRow("SIGKILL") << int(SIGKILL) << false;
-        QTest::newRow("SIGTERM") << int(SIGTERM) << true;
+        QTest::newRow("SIGKILL") << int(SIGKILL);
+        QTest::newRow("SIGTERM") << int(SIGTERM);
     }
     void stoppedDemo() {
         QFETCH(int, signal);
-        QFETCH(bool, toolStops);
         QProcess demo;
         demo.setProcessChannelMode(QProcess::MergedChannels);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -86,10 +94,24 @@ private slots:
         QByteArray output;
         QTRY_VERIFY_WITH_TIMEOUT((output += demo.readAll()).contains("demo: module simulator on"), 5000);
 
+        // The tool's own folders, inside the demo's, and the rate the simulator runs at picked.
+        const QString config = EnvironmentOf(tool, "XDG_CONFIG_HOME"),
+                      data = EnvironmentOf(tool, "XDG_DATA_HOME");
+        const QString folder = QFileInfo(config).absolutePath();
+        QVERIFY2(folder.contains(QStringLiteral("krt6080e-demo.")) &&
+                     QFileInfo(data).absolutePath() == folder,
+                 qPrintable(config + u' ' + data));
+        QVERIFY(EnvironmentOf(tool, "KRT6080E_PORTS").startsWith(QStringLiteral("1=") + folder));
+        QFile settings(config + QStringLiteral("/krt6080e/krt6080e.conf"));
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        QVERIFY(settings.readAll().contains("Baudrate=5")); // 9600
+        QTRY_VERIFY_WITH_TIMEOUT(!QDir(data + QStringLiteral("/krt6080e/logs")).isEmpty(), 5000);
+
         ::kill(pid_t(demo.processId()), signal);
         QVERIFY2(EndsWithin(sim, 3000), "the simulator outlived the demo");
         QTRY_COMPARE_WITH_TIMEOUT(demo.state(), QProcess::NotRunning, 3000);
-        if (toolStops) QVERIFY2(EndsWithin(tool, 3000), "the tool outlived the demo");
+        QVERIFY2(EndsWithin(tool, 5000), "the tool outlived the demo");
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(folder), 5000);
     }
 };
 

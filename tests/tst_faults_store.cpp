@@ -65,6 +65,17 @@ private slots:
         }
         conf.close();
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
+        // A file that Qt's reader cannot take whole is said at start and then left as it is.
+        const bool unreadable = store == Store::BinaryGarbage || store == Store::NotIniText;
+        const auto contents = [&] {
+            QFile read(file);
+            return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+        };
+        const QByteArray before = contents();
+        const auto toldAtStart = [&](const QList<CapturedMessage>& messages) {
+            if (!unreadable) return messages.isEmpty();
+            return messages.size() == 1 && messages[0].text.contains(QDir::toNativeSeparators(file));
+        };
 
         {
             WindowRig rig({1});
@@ -77,12 +88,13 @@ private slots:
             QCOMPARE(rig.w().form().CH1->text(), QStringLiteral("25"));
             rig.w().form().cmdClosePort->click();
             QVERIFY(rig.open(1, QStringLiteral("9600")));
-            QVERIFY(rig.messages.isEmpty());
+            QVERIFY(toldAtStart(rig.messages));
         }
         // A second start on the same store opens as well.
         WindowRig again({1});
         QVERIFY(again.open(1, QStringLiteral("9600")));
-        QVERIFY(again.messages.isEmpty());
+        QVERIFY(toldAtStart(again.messages));
+        if (unreadable) QCOMPARE(contents(), before);
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 };

@@ -5,6 +5,7 @@
 #include "PtyPair.h"
 #include "ui_frmMain.h"
 
+#include <QProcess>
 #include <QtTest>
 #include <ctime>
 #include <memory>
@@ -63,6 +64,43 @@ private slots:
         QVERIFY(ui.cmdClosePort->isEnabled());
         QVERIFY(ReadsChannel1(ui, next));
         QVERIFY(live.messages.isEmpty());
+    }
+
+    // Another program reading the same pseudo-terminal (a pyserial script) takes replies; when it
+    // takes one the window was told had come, the library reports the device lost: the line names the
+    // reader instead.
+    void anotherReaderIsNamed() {
+        PtyPair pty;
+        QVERIFY(pty.isValid());
+        const QString device = pty.slavePath();
+        // Started first: the window's open makes the device exclusive, which keeps later readers out
+        // (all but root's). cat would not do: it ends at the first empty read of the raw line.
+        QProcess reader;
+        reader.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import serial, sys\n"
+                                     "line = serial.Serial(sys.argv[1], 9600, timeout=0.05)\n"
+                                     "print('reading', flush=True)\n"
+                                     "while True: line.read(64)\n"),
+                      device});
+        if (!reader.waitForReadyRead(10000)) QSKIP("no /usr/bin/python3 with pyserial (python3-serial)");
+        LiveWindow live(QStringLiteral("1=%1").arg(device));
+        auto& ui = live.w.form();
+        QVERIFY(live.open());
+        const QString logBefore = ui.txtMonitor->toPlainText();
+        for (int i = 0; i < 50 && ui.cmdClosePort->isEnabled(); ++i) {
+            ui.Command8->click();
+            if (pty.read(int(Request.size()), 1000) == Request) pty.write(Reply);
+            QTest::qWait(100);
+        }
+        const qint64 pid = reader.processId();
+        reader.kill();
+        reader.waitForFinished(3000);
+        if (ui.cmdClosePort->isEnabled()) QSKIP("the other reader never took a reply from under the window");
+        const QString added = ui.txtMonitor->toPlainText().mid(logBefore.size());
+        QVERIFY2(added.contains(QStringLiteral("python3（进程 %1） 同时在读这个串口").arg(pid)),
+                 qPrintable(added));
+        QVERIFY(!added.contains(QStringLiteral("已断开")));
     }
 
     void portThatAppearsIsListedOnDropDown() {

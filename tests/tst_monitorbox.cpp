@@ -37,13 +37,22 @@ struct Rig {
     QList<QUrl> opened;
     QString context = QStringLiteral("COM1 9600");
     QString savePath;
+    QStringList proposals; // what the save dialog offered
+    bool fileManager = true;
     std::unique_ptr<MonitorBox> monitor;
 
     explicit Rig(const QString& logFolder = {}) {
         box.setPlainText(StartText);
         monitor = std::make_unique<MonitorBox>(
-            &box, MonitorEnv{[this] { return now; }, [this] { return context; }, [this] { return savePath; },
-                             [this](const QUrl& url) { opened << url; },
+            &box, MonitorEnv{[this] { return now; }, [this] { return context; },
+                             [this](const QString& offered) {
+                                 proposals << offered;
+                                 return savePath;
+                             },
+                             [this](const QUrl& url) {
+                                 opened << url;
+                                 return fileManager;
+                             },
                              logFolder.isEmpty() ? dir.filePath(QStringLiteral("logs")) : logFolder});
     }
     QString text() const { return box.toPlainText(); }
@@ -147,14 +156,27 @@ private slots:
         QVERIFY(rig.text().endsWith(QStringLiteral("日志已保存: %1\n").arg(rig.savePath)));
         rig.savePath = rig.dir.filePath(QStringLiteral("no/such/folder/x.txt"));
         Action(menu.get(), QStringLiteral("保存日志…"))->trigger();
+        // The dialog offers a name with the date and time, the second time in the folder saved to.
+        QCOMPARE(rig.proposals.size(), 2);
+        QCOMPARE(QFileInfo(rig.proposals[0]).fileName(), QStringLiteral("日志_20261231_084012.txt"));
+        QCOMPARE(rig.proposals[1], rig.dir.filePath(QStringLiteral("日志_20261231_084012.txt")));
         QVERIFY(rig.text().contains(QStringLiteral("保存日志失败 %1: ").arg(rig.savePath)));
         rig.savePath.clear(); // cancelled: nothing happens
         const QString before = rig.text();
         Action(menu.get(), QStringLiteral("保存日志…"))->trigger();
         QCOMPARE(rig.text(), before);
 
+        // The folder's path is logged, and said to be opened by hand where no file manager takes it.
+        const QString folder = QDir::toNativeSeparators(rig.monitor->logFolder());
         Action(menu.get(), QStringLiteral("打开日志文件夹"))->trigger();
         QCOMPARE(rig.opened, QList<QUrl>{QUrl::fromLocalFile(rig.monitor->logFolder())});
+        QVERIFY(rig.text().endsWith(QStringLiteral("日志文件夹：%1\n").arg(folder)));
+        rig.fileManager = false;
+        Action(menu.get(), QStringLiteral("打开日志文件夹"))->trigger();
+        QVERIFY2(
+            rig.text().endsWith(
+                QStringLiteral("没有可用的文件管理器，无法打开日志文件夹。日志文件夹是：%1\n").arg(folder)),
+            qPrintable(rig.text()));
 
         Action(menu.get(), QStringLiteral("清除"))->trigger();
         QCOMPARE(rig.text(), QStringLiteral(" "));

@@ -173,7 +173,15 @@ private slots:
                  qPrintable(text));
     }
 
+    // Exclusive mode, held by a program of another user (hidden from this one), or left behind by a
+    // program that was killed: a pseudo-terminal keeps the mode while its master is open.
+    void deviceHeldExclusively_data() {
+        QTest::addColumn<bool>("holderKilled");
+        QTest::newRow("held") << false;
+        QTest::newRow("left by a killed program") << true;
+    }
     void deviceHeldExclusively() {
+        QFETCH(bool, holderKilled);
         PtyPair pty;
         QVERIFY(pty.isValid());
         const QByteArray path = QFile::encodeName(pty.slavePath());
@@ -181,13 +189,16 @@ private slots:
         const int holder = ::open(path.constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
         QVERIFY(holder >= 0);
         QCOMPARE(::ioctl(holder, TIOCEXCL), 0); // as another Qt program or a terminal program holds it
+        if (holderKilled) ::close(holder);
         QString skip;
         const auto outcome = OpenAsUser(pty.slavePath(), skip);
-        ::close(holder);
+        if (!holderKilled) ::close(holder);
         if (!outcome) QSKIP(qPrintable(skip));
         QVERIFY(!outcome->opened);
         QVERIFY2(outcome->messages.contains(pty.slavePath()) &&
-                     outcome->messages.contains(QStringLiteral("占用")),
+                     outcome->messages.contains(QStringLiteral("串口处于独占模式")) &&
+                     outcome->messages.contains(QStringLiteral("强行结束")) &&
+                     !outcome->messages.contains(QStringLiteral("fuser")),
                  qPrintable(outcome->messages));
     }
 };

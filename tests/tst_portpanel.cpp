@@ -287,6 +287,37 @@ private slots:
         QVERIFY(rig.monitor().contains(QStringLiteral("发送")));
     }
 
+    // A port lost while another program has the device open: that program is named as a reader that
+    // took the bytes. The program serving a pseudo-terminal (it holds a master too) is not one.
+    void lostToAnotherReaderNamesIt_data() {
+        QTest::addColumn<bool>("reader");
+        QTest::newRow("only its server holds it") << false;
+        QTest::newRow("cat reads it too") << true;
+    }
+    void lostToAnotherReaderNamesIt() {
+        QFETCH(bool, reader);
+        FakeSystem sys;
+        const QString device = sys.addNode(QStringLiteral("pts/7"));
+        sys.addProcess(4242, QStringLiteral("krt6080e-sim"), device);
+        QVERIFY(QFile::link(QStringLiteral("/dev/ptmx"), sys.path(QStringLiteral("proc/4242/fd/6"))));
+        if (reader) sys.addProcess(77, QStringLiteral("cat"), device);
+        qputenv("KRT6080E_PORTS", QFile::encodeName("1=" + device));
+        WindowRig rig({1}, WindowRig::Closed, sys.roots());
+        QVERIFY(rig.open(1));
+        const QString logBefore = rig.monitor();
+        rig.lib.port(1).exists = false; // the library's report of a lost device
+        rig.clock.advance(cComm::PollInterval);
+        QVERIFY(rig.w().form().cmdOpenPort->isEnabled());
+        const QString added = rig.monitor().mid(logBefore.size());
+        QVERIFY2(added.contains(device), qPrintable(added));
+        if (reader)
+            QVERIFY2(added.contains(QStringLiteral("cat（进程 77） 同时在读这个串口")), qPrintable(added));
+        else
+            QVERIFY2(added.contains(QStringLiteral("已断开")) &&
+                         !added.contains(QStringLiteral("krt6080e-sim")),
+                     qPrintable(added));
+    }
+
     void noPortWarnsAndOpenDoesNothing() {
         WindowRig rig(QList<int>{});
         QCOMPARE(rig.messages.size(), 1);
@@ -381,6 +412,33 @@ private slots:
         QCOMPARE(rig.monitor(), QStringLiteral(" "));
         rig.w().SendCommand(QStringLiteral("01 03 00 28 00 01"));
         QCOMPARE(rig.monitor(), QStringLiteral(" 发送: \n01 03 00 28 00 01 04 02\n"));
+    }
+
+    // A stray quote hides everything after it from Qt's reader: the user is told once, the window
+    // starts from the defaults, and the file is never written while the run lasts.
+    void brokenSettingsFileIsLeftAlone() {
+        const QString path = Store().fileName();
+        const QByteArray content = "[Config]\nComPort=1\nBaudrate=\"6\n\n[Ports]\nCOM5=/made-up/ttyUSB0\n";
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(content);
+        }
+        {
+            WindowRig rig({1, 3});
+            QCOMPARE(rig.messages.size(), 1);
+            const QString& text = rig.messages[0].text;
+            QVERIFY2(text.contains(QDir::toNativeSeparators(path)) &&
+                         text.contains(QStringLiteral("第 3 行")),
+                     qPrintable(text));
+            QCOMPARE(rig.w().form().ComboPort->currentText(), QStringLiteral("COM1"));
+            QCOMPARE(rig.w().form().Combt->currentText(), QStringLiteral("300"));
+            QVERIFY(rig.open(3, QStringLiteral("19200")));
+            rig.w().monitor().setShowTimes(true);
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
     }
 
     void entriesNameTheirDevice() {

@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QSettings Store() {
@@ -184,6 +186,90 @@ private slots:
         QCOMPARE(lines, badLines);
     }
 
+    // Only a regular file of a bounded size is read: what else stands at the file's place is named,
+    // and the scan does not wait on it (a FIFO would block an open, a device never end).
+    void portsFileThatIsNoFile_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a FIFO") << "fifo"
+                                << "FIFO";
+        QTest::newRow("a link to a device") << "device"
+                                            << "设备";
+        QTest::newRow("a folder") << "folder"
+                                  << "文件夹";
+        QTest::newRow("a link loop") << "loop"
+                                     << "循环";
+        QTest::newRow("a dangling link") << "dangling"
+                                         << "不存在";
+        QTest::newRow("an unreadable file") << "unreadable"
+                                            << "无法读取";
+        QTest::newRow("a file over the cap") << "big"
+                                             << "KiB";
+    }
+    void portsFileThatIsNoFile() {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
+        if (kind == "unreadable" && ::geteuid() == 0) QSKIP("root reads a file of mode 000");
+        const QString path = UserPortsFilePath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        const QByteArray name = QFile::encodeName(path);
+        PtyPair pty; // a character device that tests may name
+        QVERIFY(pty.isValid());
+        if (kind == "fifo") QCOMPARE(::mkfifo(name, 0600), 0);
+        if (kind == "device") QVERIFY(QFile::link(pty.slavePath(), path));
+        if (kind == "folder") QVERIFY(QDir().mkdir(path));
+        if (kind == "loop") QVERIFY(QFile::link(path, path));
+        if (kind == "dangling") QVERIFY(QFile::link(path + QStringLiteral(".gone"), path));
+        if (kind == "unreadable") {
+            WritePortsFile("COM1=/made-up/a\n");
+            QVERIFY(QFile::setPermissions(path, {}));
+        }
+        if (kind == "big") WritePortsFile("COM1=/made-up/a\n" + QByteArray(MaxPortsFileBytes, '#'));
+        FakeSystem sys;
+        sys.addNode(QStringLiteral("ttyUSB0"));
+        NoPortVariable unset;
+        const PortScan scan = ScanPorts(sys.roots());
+        QVERIFY2(scan.portsFileFailure.contains(said), qPrintable(scan.portsFileFailure));
+        QCOMPARE(scan.ports.keys(), QList<int>{1}); // the present adapter, numbered by the order
+        const QString message = PortsFileMessage(scan);
+        QVERIFY2(message.contains(path) && message.contains(scan.portsFileFailure), qPrintable(message));
+        if (kind == "folder")
+            QDir(path).removeRecursively();
+        else
+            QFile::remove(path);
+    }
+
+    // Many bad lines: a screenful of them named, the rest counted, each cut to a readable length;
+    // the good line after them still counts.
+    void manyBadLinesAreCounted() {
+        QByteArray content;
+        for (int i = 0; i < 50000; ++i)
+            content += i ? QByteArray("x\n") : "COM1 " + QByteArray(500, 'y') + "\n"; // under the size cap
+        content += "COM7=/made-up/ttyUSB7\n";
+        WritePortsFile(content);
+        NoPortVariable unset;
+        FakeSystem sys;
+        const PortScan scan = ScanPorts(sys.roots());
+        QCOMPARE(scan.ports.value(7), QStringLiteral("/made-up/ttyUSB7"));
+        QCOMPARE(scan.portsFileProblems.size(), 50000);
+        const QStringList lines = PortsFileMessage(scan).split(u'\n');
+        QCOMPARE(lines.size(), 22); // the heading, twenty lines, the count
+        QVERIFY2(lines.last().contains(QStringLiteral("49980")), qPrintable(lines.last()));
+        for (const QString& line : lines)
+            QVERIFY2(line.size() < 200, qPrintable(line.left(200)));
+    }
+
+    void unreadablePortListEntriesAreNamed() {
+        qputenv("KRT6080E_PORTS", "1=/made-up/a, x=/made-up/b,7=,9/made-up/c,3=/made-up/d");
+        const PortScan scan = ScanPorts();
+        QCOMPARE(scan.ports.keys(), QList<int>({1, 3}));
+        QCOMPARE(scan.portListRejects, QStringList({"x=/made-up/b", "7=", "9/made-up/c"}));
+        const QString message = PortsFileMessage(scan);
+        QVERIFY2(message.contains("KRT6080E_PORTS") && message.contains(QStringLiteral("“x=/made-up/b”")) &&
+                     message.contains(QStringLiteral("“9/made-up/c”")),
+                 qPrintable(message));
+    }
+
     void heldDeviceIsBusy() {
         FakeSystem sys;
         const QString held = sys.addNode(QStringLiteral("ttyACM0"));
@@ -204,6 +290,41 @@ private slots:
         QVERIFY(lib.OpenProblem(3));
         QCOMPARE(lib.OpenProblem(3)->kind, PortProblem::Busy);
         QCOMPARE(lib.sio_close(3), QtSerialPComm::BadPort); // nothing was opened
+    }
+
+    // The advice for a device this user may not open: usermod only for an account that lacks the group.
+    void permissionAdvice_data() {
+        QTest::addColumn<bool>("groupMayReadWrite");
+        QTest::addColumn<bool>("joinedNotActive");
+        QTest::addColumn<bool>("inDialout");
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<bool>("usermod");
+        QTest::newRow("group may, not joined") << true << false << false << "注销并重新登录" << true;
+        QTest::newRow("group may, joined, not in this login")
+            << true << true << true << "本次登录尚未生效" << false;
+        QTest::newRow("group may not, not in dialout") << false << false << false << "udev" << true;
+        QTest::newRow("group may not, in dialout already")
+            << false << false << true << "已在 dialout 组中" << false;
+    }
+    void permissionAdvice() {
+        QFETCH(bool, groupMayReadWrite);
+        QFETCH(bool, joinedNotActive);
+        QFETCH(bool, inDialout);
+        QFETCH(QString, says);
+        QFETCH(bool, usermod);
+        PortProblem problem;
+        problem.kind = PortProblem::Permission;
+        problem.device = QStringLiteral("ttyUSB0");
+        problem.owner = QStringLiteral("root");
+        problem.group = groupMayReadWrite ? QStringLiteral("dialout") : QStringLiteral("root");
+        problem.groupMayReadWrite = groupMayReadWrite;
+        problem.joinedNotActive = joinedNotActive;
+        problem.inDialout = inDialout;
+        problem.user = QStringLiteral("alice");
+        const QString message = ProblemMessage(QStringLiteral("COM1"), problem);
+        QVERIFY2(message.contains(says), qPrintable(message));
+        QCOMPARE(message.contains(QStringLiteral("usermod")), usermod);
+        if (usermod) QVERIFY(message.contains(QStringLiteral("sudo usermod -aG dialout alice")));
     }
 
     void pseudoTerminalHeldByItsServerOpens() {

@@ -193,11 +193,61 @@ private slots:
         QCOMPARE(trend->chart().trace(0).runs.size(), 2);
         QCOMPARE(trend->sampler().unanswered(), 1);
 
+        // The status says why: the port is closed (and no more once it is open again).
+        const QString closedText = QStringLiteral("串口未打开");
+        QVERIFY(!trend->statusLabel()->text().contains(closedText));
         rig.ui.cmdClosePort->click();
+        QVERIFY2(trend->statusLabel()->text().contains(closedText), qPrintable(trend->statusLabel()->text()));
         rig.clock.advance(3000);
         QCOMPARE(trend->sampler().unanswered(), 4);
         QVERIFY(rig.messages.isEmpty());
         QCOMPARE(store.size(), 6);
+        QVERIFY(rig.open(1));
+        QVERIFY(!trend->statusLabel()->text().contains(closedText));
+    }
+
+    // A sample leaves the main window's boxes showing the last values until its reply is decoded;
+    // the user's own "读取所有" blanks them as before.
+    void sampleKeepsTheBoxes() {
+        TrendRig rig;
+        TrendWindow* trend = rig.start(5);
+        rig.clock.advance(900);
+        QCOMPARE(rig.ui.CH1->text(), QStringLiteral("25.3"));
+        rig.module.tenths[0] = 260;
+        rig.module.slowReadAll = true;
+        rig.clock.advance(5000); // the sample at 5 s is requested and held back
+        QCOMPARE(rig.module.held.size(), 1);
+        QCOMPARE(rig.ui.CH1->text(), QStringLiteral("25.3"));
+        QCOMPARE(rig.ui.CH8->text(), QStringLiteral("100"));
+        rig.lib.queue(1, rig.module.held.takeFirst());
+        rig.clock.advance(WindowRig::ReplyCycleMs);
+        QCOMPARE(rig.ui.CH1->text(), QStringLiteral("26"));
+        QCOMPARE(trend->store().last().value[0], 26.0f);
+        trend->sampleButton()->click(); // stopped
+        rig.module.slowReadAll = true;
+        rig.click("Command12");
+        QCOMPARE(rig.ui.CH1->text(), QStringLiteral(" "));
+    }
+
+    // Closing the main window closes the trend window, which first asks (over itself) when samples
+    // would be lost: "no" keeps both open.
+    void closingAsksOverTheTrendWindow() {
+        TrendRig rig;
+        rig.w.show();
+        TrendWindow* trend = rig.start(1);
+        rig.clock.advance(2900);
+        QCOMPARE(trend->unrecordedSamples(), 3);
+        rig.answer = false;
+        QVERIFY(!rig.w.close());
+        QCOMPARE(rig.questions.size(), 1);
+        QCOMPARE(rig.questions[0].over, trend);
+        QCOMPARE(rig.questions[0].title, QStringLiteral("KRT6080E 温度趋势"));
+        QVERIFY(rig.w.isVisible() && trend->isVisible());
+        rig.answer = true;
+        QPointer<TrendWindow> watched = trend;
+        QVERIFY(rig.w.close());
+        QCOMPARE(rig.questions.size(), 2);
+        QVERIFY(!watched || !watched->isVisible());
     }
 
     // While the device search has the port (it opens it at one rate after another) the trend asks

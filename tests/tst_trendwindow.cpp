@@ -5,6 +5,7 @@
 #include "ui/trend/TrendWindow.h"
 
 #include <QAreaSeries>
+#include <QChart>
 #include <QCheckBox>
 #include <QDateTimeAxis>
 #include <QLabel>
@@ -41,13 +42,25 @@ public:
 struct Rig {
     VirtualClock clock;
     AnsweredSource source;
-    QStringList warnings;
+    QStringList warnings, questions, proposals;
+    bool answer = false, portOpen = true;
     QString csvPath, pngPath;
     TrendWindow window{&source,
                        {&clock, [this] { return T0 + qint64(clock.elapsed()); },
                         [this](const QString& text) { warnings << text; },
-                        [this](const QString&) { return csvPath; },
-                        [this](const QString&) { return pngPath; }}};
+                        [this](const QString& offered) {
+                            proposals << offered;
+                            return csvPath;
+                        },
+                        [this](const QString& offered) {
+                            proposals << offered;
+                            return pngPath;
+                        },
+                        [this](const QString& text) {
+                            questions << text;
+                            return answer;
+                        },
+                        [this] { return portOpen; }}};
     Rig() {
         window.setAttribute(Qt::WA_DeleteOnClose, false); // the rig owns it
         window.resize(1100, 620);
@@ -246,11 +259,121 @@ private slots:
         QVERIFY(lines[1].endsWith(",,,,,,,,,无应答\r"));
         QVERIFY(lines[2].endsWith(",25.1,25.2,25.3,25.4,25.5,25.6,25.7,25.8,\r"));
 
+        rig.window.channelRow(2).shown->setChecked(false); // CH3 hidden: not in the legend
         rig.window.exportButton()->click();
         QImage picture(rig.pngPath, "PNG");
         QVERIFY(!picture.isNull());
-        QCOMPARE(picture.size(), rig.window.chart().size() * rig.window.chart().devicePixelRatio());
+        const QSize plot = rig.window.chart().size() * rig.window.chart().devicePixelRatio();
+        QCOMPARE(picture.width(), plot.width());
+        QVERIFY(picture.height() > plot.height());
+        // The date and span above the plot, the legend below it: the colours of the shown channels.
+        const auto coloursIn = [&](int fromRow, int toRow) {
+            QSet<QRgb> colours;
+            for (int y = fromRow; y < toRow; ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    colours.insert(picture.pixel(x, y) & 0xFFFFFF);
+            return colours;
+        };
+        const int band = (picture.height() - plot.height()) / 2;
+        const QSet<QRgb> legend =
+            coloursIn(plot.height(), picture.height()); // the plot's axis labels and below
+        for (int c = 0; c < 8; ++c)
+            QCOMPARE(legend.contains(TrendChart::ChannelColour(c).rgb() & 0xFFFFFF), c != 2);
+        QVERIFY(coloursIn(0, band).contains(0x000000)); // the heading's text
         QVERIFY(rig.warnings.isEmpty());
+    }
+
+    // Closing asks only while samples would be lost: none taken, or every one recorded, closes at once.
+    void closeAsksForUnrecordedSamples_data() {
+        QTest::addColumn<int>("before");   // samples before recording starts
+        QTest::addColumn<int>("recorded"); // samples while recording
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("no samples") << 0 << 0 << false << false << true;
+        QTest::newRow("every sample recorded") << 0 << 3 << false << false << true;
+        QTest::newRow("unrecorded, kept open") << 2 << 3 << false << true << false;
+        QTest::newRow("unrecorded, closed") << 4 << 0 << true << true << true;
+    }
+    void closeAsksForUnrecordedSamples() {
+        QFETCH(int, before);
+        QFETCH(int, recorded);
+        QFETCH(bool, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, closed);
+        Rig rig;
+        QTemporaryDir dir;
+        rig.csvPath = dir.filePath(QStringLiteral("run.csv"));
+        rig.answer = answer;
+        rig.window.show();
+        const auto value = [](int, int) { return qint16(250); };
+        if (recorded) rig.window.recordButton()->click();
+        rig.run(recorded, value);
+        if (recorded) rig.window.recordButton()->click();
+        rig.run(before, value);
+        QCOMPARE(rig.window.unrecordedSamples(), before);
+        QCOMPARE(rig.window.close(), closed);
+        QCOMPARE(rig.questions.size(), int(asked));
+        if (asked)
+            QVERIFY2(rig.questions[0].contains(QStringLiteral("有 %1 个样本没有记录到文件").arg(before)),
+                     qPrintable(rig.questions[0]));
+        QCOMPARE(rig.window.isVisible(), !closed);
+    }
+
+    // The status line says when the main window's port is closed, and no more once it is open.
+    void statusSaysPortClosed() {
+        Rig rig;
+        const QString closedText = QStringLiteral("串口未打开");
+        QVERIFY(!rig.window.statusLabel()->text().contains(closedText));
+        rig.portOpen = false;
+        rig.window.portChanged();
+        QVERIFY2(rig.window.statusLabel()->text().contains(closedText),
+                 qPrintable(rig.window.statusLabel()->text()));
+        rig.run(2, [](int, int) { return qint16(250); }); // refreshed with the counts, still said
+        QVERIFY(rig.window.statusLabel()->text().contains(closedText));
+        rig.portOpen = true;
+        rig.window.portChanged();
+        QVERIFY(!rig.window.statusLabel()->text().contains(closedText));
+    }
+
+    // Both save dialogs offer a name with the date and time, in the folder of the last file saved.
+    void saveDialogsOfferDatedNameInLastFolder() {
+        Rig rig;
+        QTemporaryDir first, second;
+        rig.pngPath = first.filePath(QStringLiteral("plot.png"));
+        rig.window.exportButton()->click();
+        rig.csvPath = second.filePath(QStringLiteral("run.csv"));
+        rig.window.recordButton()->click();
+        rig.window.recordButton()->click();
+        rig.window.exportButton()->click();
+        QCOMPARE(rig.proposals.size(), 3);
+        const QString stamp = QDateTime::fromMSecsSinceEpoch(T0).toString(QStringLiteral("yyyyMMdd_HHmmss"));
+        QCOMPARE(QFileInfo(rig.proposals[0]).fileName(), QStringLiteral("温度趋势_%1.png").arg(stamp));
+        QCOMPARE(rig.proposals[1], first.filePath(QStringLiteral("温度趋势_%1.csv").arg(stamp)));
+        QCOMPARE(rig.proposals[2], second.filePath(QStringLiteral("温度趋势_%1.png").arg(stamp)));
+    }
+
+    // A flat line is about two pixels high: neighbouring hues stay apart.
+    void linesTwoPixelsWide() {
+        Rig rig;
+        rig.window.show();
+        rig.window.spanButton(TrendSpan::All)->click();
+        for (int c = 1; c < TrendChannels; ++c)
+            rig.window.channelRow(c).shown->setChecked(false);
+        rig.run(30,
+                [](int i, int) { return qint16(i < 15 ? 240 : 260); }); // a step, so the line is not centred
+        const QImage image = rig.window.chart().grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb colour = TrendChart::ChannelColour(0).rgb();
+        const QRectF area = rig.window.chart().chart()->plotArea();
+        const int x = int(area.left() + area.width() / 4); // over the first flat part
+        int rows = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const QRgb p = image.pixel(x, y);
+            rows += std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) +
+                        std::abs(qBlue(p) - qBlue(colour)) <
+                    96;
+        }
+        QVERIFY2(rows >= 2, qPrintable(QString::number(rows)));
     }
 
     // A folder that cannot be written: the user is told which file and why; sampling and the

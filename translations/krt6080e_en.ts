@@ -2,6 +2,25 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>CalibrationFrame</name>
+    <message>
+        <source>“%1”中以下通道的值既不是从模块读出的，也不是在本窗口中输入的：
+%2
+写入后，模块中这些通道原有的值将被覆盖。仍要写入吗？</source>
+        <translation>These channels of &quot;%1&quot; hold values that were neither read from the module nor typed in this window:
+%2
+Writing them overwrites the module&apos;s own values of these channels. Write anyway?</translation>
+    </message>
+    <message>
+        <source>确认写入</source>
+        <translation>Confirm write</translation>
+    </message>
+    <message>
+        <source>%1 设置所有</source>
+        <translation>%1 Set all</translation>
+    </message>
+</context>
+<context>
     <name>CliText</name>
     <message>
         <source>backup 需要文件名</source>
@@ -1086,6 +1105,57 @@ TIME is an ISO 8601 date or date and time (such as 2026-12-31 or 2026-12-31T08:0
         <source>语言: %1</source>
         <translation>Language: %1</translation>
     </message>
+    <message>
+        <source>日志</source>
+        <translation>log</translation>
+    </message>
+    <message>
+        <source>日志文件夹：%1</source>
+        <translation>Log folder: %1</translation>
+    </message>
+    <message>
+        <source>没有可用的文件管理器，无法打开日志文件夹。日志文件夹是：%1</source>
+        <translation>No file manager could open the log folder. The log folder is: %1</translation>
+    </message>
+</context>
+<context>
+    <name>PortMap</name>
+    <message>
+        <source>是循环的链接</source>
+        <translation>is a link loop</translation>
+    </message>
+    <message>
+        <source>是链接，所指的 %1 不存在</source>
+        <translation>is a link to %1, which does not exist</translation>
+    </message>
+    <message>
+        <source>是文件夹，不是文件</source>
+        <translation>is a folder, not a file</translation>
+    </message>
+    <message>
+        <source>是命名管道（FIFO），不是文件</source>
+        <translation>is a named pipe (FIFO), not a file</translation>
+    </message>
+    <message>
+        <source>是设备 %1，不是文件</source>
+        <translation>is the device %1, not a file</translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>is not a regular file</translation>
+    </message>
+    <message>
+        <source>有 %1 字节，超过 %2 KiB 的上限</source>
+        <translation>has %1 bytes, over the limit of %2 KiB</translation>
+    </message>
+    <message>
+        <source>无法读取（%1）</source>
+        <translation>cannot be read (%1)</translation>
+    </message>
+    <message>
+        <source>超过 %1 KiB 的上限</source>
+        <translation>is over the limit of %1 KiB</translation>
+    </message>
 </context>
 <context>
     <name>PortText</name>
@@ -1241,6 +1311,38 @@ sudo systemctl stop ModemManager</translation>
         <source>COM%1 已在第 %2 行给出</source>
         <translation>COM%1 is already given on line %2</translation>
     </message>
+    <message>
+        <source>%1：处于独占模式</source>
+        <translation>%1: in exclusive mode</translation>
+    </message>
+    <message>
+        <source>该设备属于 %1 用户和 %2 组，组成员也不能读写。用户 %3 已在 dialout 组中：请让管理员用 udev 规则把它交给 dialout 组并设为组可读写（GROUP=&quot;dialout&quot;, MODE=&quot;0660&quot;），再拔插一次适配器。</source>
+        <translation>The device belongs to the user %1 and the group %2, and the group may not read and write it either. User %3 is in the group dialout already: ask the administrator for a udev rule that gives it to the group dialout, readable and writable by the group (GROUP=&quot;dialout&quot;, MODE=&quot;0660&quot;), then unplug the adapter and plug it in again.</translation>
+    </message>
+    <message>
+        <source>请先关闭以独占方式打开它的程序。如果没有这样的程序（它可能已被强行结束，独占状态留了下来）：伪终端请重新启动提供它的程序（模拟器、socat 等），真实串口请拔插一次适配器。</source>
+        <translation>Close the program that opened it exclusively first. If there is none (it may have been killed and left the mode behind): for a pseudo-terminal, restart the program that serves it (the simulator, socat, ...); for a real port, unplug the adapter and plug it in again.</translation>
+    </message>
+    <message>
+        <source>串口处于独占模式，不能再打开，且没有找到以独占方式打开它的程序</source>
+        <translation>the port is in exclusive mode and cannot be opened again, and no program holding it exclusively was found</translation>
+    </message>
+    <message>
+        <source>端口文件 %1 %2，未读取：其中指定的 COM 编号本次不生效。</source>
+        <translation>The port file %1 %2; it was not read, so the COM numbers it pins do not apply in this run.</translation>
+    </message>
+    <message>
+        <source>另有 %1 行无法读取，未列出。</source>
+        <translation>%1 more lines cannot be read and are not listed.</translation>
+    </message>
+    <message>
+        <source>环境变量 KRT6080E_PORTS 中以下几项不是“编号=设备路径”的形式，已忽略：%1</source>
+        <translation>These entries of KRT6080E_PORTS are not of the form number=device path and are ignored: %1</translation>
+    </message>
+    <message>
+        <source>，另有 %1 项未列出</source>
+        <translation>, and %1 more not listed</translation>
+    </message>
 </context>
 <context>
     <name>RecordText</name>
@@ -1313,6 +1415,17 @@ sudo systemctl stop ModemManager</translation>
     </message>
 </context>
 <context>
+    <name>SettingsStore</name>
+    <message>
+        <source>无法读取设置文件 %1（%2）。本次运行使用默认设置，不会改写该文件。</source>
+        <translation>Cannot read the settings file %1 (%2). This run uses the default settings and leaves the file as it is.</translation>
+    </message>
+    <message>
+        <source>设置文件 %1 第 %2 行的引号不成对，其后的内容无法读取。本次运行使用默认设置，不会改写该文件；请修正该行后重新启动。</source>
+        <translation>Line %2 of the settings file %1 has an unmatched quote; what follows it cannot be read. This run uses the default settings and leaves the file as it is; correct that line and start again.</translation>
+    </message>
+</context>
+<context>
     <name>TrendChart</name>
     <message>
         <source>时间</source>
@@ -1325,6 +1438,26 @@ sudo systemctl stop ModemManager</translation>
     <message>
         <source>CH%1 错误</source>
         <translation>CH%1 fault</translation>
+    </message>
+    <message>
+        <source>%1 小时</source>
+        <translation>%1 h</translation>
+    </message>
+    <message>
+        <source>%1 分钟</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>%1 秒</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>KRT6080E 温度趋势&#x3000;%1 至 %2（%3）</source>
+        <translation>KRT6080E Temperature Trend   %1 to %2 (%3)</translation>
+    </message>
+    <message>
+        <source>传感器故障（错误），标在时间轴上，颜色同通道</source>
+        <translation>sensor fault (Fault), marked on the time axis in the channel&apos;s colour</translation>
     </message>
 </context>
 <context>
@@ -1419,11 +1552,11 @@ sudo systemctl stop ModemManager</translation>
     </message>
     <message>
         <source>无法保存图片“%1”。</source>
-        <translation>Cannot save the image &quot;%1&quot;.</translation>
+        <translation type="vanished">Cannot save the image &quot;%1&quot;.</translation>
     </message>
     <message>
         <source>温度趋势_%1%2</source>
-        <translation>temperature-trend_%1%2</translation>
+        <translation type="vanished">temperature-trend_%1%2</translation>
     </message>
     <message>
         <source>错误</source>
@@ -1436,6 +1569,31 @@ sudo systemctl stop ModemManager</translation>
     <message>
         <source>&#x3000;记录到 %1</source>
         <translation>   recording to %1</translation>
+    </message>
+    <message>
+        <source>无法保存图片“%1”：%2。</source>
+        <translation>Cannot save the image &quot;%1&quot;: %2.</translation>
+    </message>
+    <message>
+        <source>温度趋势</source>
+        <translation>temperature-trend</translation>
+    </message>
+    <message>
+        <source>有 %1 个样本没有记录到文件，关闭窗口后它们就没有了。
+仍要关闭吗？（可先点“导出图片”保存曲线）</source>
+        <translation>%1 samples were not recorded to a file and are lost when the window closes.
+Close anyway? (&quot;Export image&quot; saves the plot first)</translation>
+    </message>
+    <message>
+        <source>&#x3000;串口未打开，无法采样：请在主窗口打开串口</source>
+        <translation>   port closed, no samples: open the port in the main window</translation>
+    </message>
+</context>
+<context>
+    <name>WholeFile</name>
+    <message>
+        <source>磁盘已满</source>
+        <translation>disk full</translation>
     </message>
 </context>
 <context>
@@ -1727,6 +1885,24 @@ temperatures are shown to one decimal place
     <message>
         <source>温度趋势…</source>
         <translation>Temperature trend…</translation>
+    </message>
+    <message>
+        <source>（请求发往站 0，即广播地址：线上似乎有多个模块同时应答，应答互相冲突。请只接一个模块，或在“地址”框中填写模块自己的站地址。）</source>
+        <translation>(The request went to station 0, the broadcast address: several modules on the line seem to answer at once, and their replies collide. Connect one module only, or type the module&apos;s own station address into &quot;Station&quot;.)</translation>
+    </message>
+    <message>
+        <source>“地址”框中的站地址是 0，即广播地址：线上的每一个模块都会执行“%1”，不论它自己的站地址是多少。
+仍要发送吗？（本次运行中不再询问）</source>
+        <translation>The station address in &quot;Station&quot; is 0, the broadcast address: every module on the line carries out &quot;%1&quot;, whatever its own station address.
+Send anyway? (not asked again in this run)</translation>
+    </message>
+    <message>
+        <source>发往所有模块</source>
+        <translation>Send to every module</translation>
+    </message>
+    <message>
+        <source>串口 %1%2 已关闭：%3 同时在读这个串口，读走了发给本程序的数据。请先关闭该程序，再打开串口。</source>
+        <translation>Port %1%2 closed: %3 reads the same port at the same time and took data meant for this program. Close that program first, then open the port.</translation>
     </message>
 </context>
 <context>

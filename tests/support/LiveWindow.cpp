@@ -7,10 +7,14 @@ void MapPorts(const QString& portMap) {
 }
 
 LiveWindow::LiveWindow(const QString& portMap)
-    : mappedPorts_(portMap),
-      w(frmMainEnv{nullptr, nullptr,
-                   [this](const QString& text, const QString&, QMessageBox::Icon) { messages << text; },
-                   SystemRoots{}}) {}
+    : mappedPorts_(portMap), w(frmMainEnv{nullptr, nullptr,
+                                          [this](const QString& text, const QString&, QMessageBox::Icon,
+                                                 QWidget*) { messages << text; },
+                                          SystemRoots{}, MonitorEnv{},
+                                          [this](const QString& text, const QString&, QWidget*) {
+                                              questions << text;
+                                              return true;
+                                          }}) {}
 
 bool LiveWindow::open(const QString& rate, int port) {
     w.form().ComboPort->setCurrentIndex(w.form().ComboPort->findText(QStringLiteral("COM%1").arg(port)));

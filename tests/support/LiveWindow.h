@@ -1,5 +1,6 @@
 // The main window in real time, on the Qt Serial Port backend: the port map is set for as long as the
-// window lives (the window reads it at load and whenever a port opens), and message texts are captured.
+// window lives (the window reads it at load and whenever a port opens), and message texts and
+// questions are captured (every question answered yes).
 #pragma once
 
 #include "ui/main/frmMain.h"
@@ -20,6 +21,7 @@ public:
     explicit LiveWindow(const QString& portMap);
 
     QStringList messages;
+    QStringList questions; // each answered yes
     frmMain w;
 
     // Opens COM<port> at rate through the port panel and sets station 1; true when the port opened.

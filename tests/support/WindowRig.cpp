@@ -27,10 +27,14 @@ void WindowRig::load() {
     window.reset();
     window = std::make_unique<frmMain>(
         frmMainEnv{&lib, &clock,
-                   [this](const QString& text, const QString& title, QMessageBox::Icon icon) {
-                       messages.append({text, title, icon});
+                   [this](const QString& text, const QString& title, QMessageBox::Icon icon, QWidget* over) {
+                       messages.append({text, title, icon, over});
                    },
-                   roots_, monitor_});
+                   roots_, monitor_,
+                   [this](const QString& text, const QString& title, QWidget* over) {
+                       questions.append({text, title, QMessageBox::Question, over});
+                       return answer;
+                   }});
 }
 
 bool WindowRig::open(int port, const QString& rate) {

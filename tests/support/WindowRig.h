@@ -25,6 +25,7 @@ struct CapturedMessage {
     QString text;
     QString title;
     QMessageBox::Icon icon;
+    QWidget* over; // the window it opens over
 };
 
 class WindowRig {
@@ -48,6 +49,8 @@ public:
     FakePComm lib;
     VirtualClock clock;
     QList<CapturedMessage> messages;
+    QList<CapturedMessage> questions; // the window's questions, each answered by answer
+    bool answer = true;
     std::unique_ptr<frmMain> window;
 
     frmMain& w() { return *window; }

@@ -2,7 +2,10 @@
 
 #include "codec/NumberText.h"
 
+#include <QCoreApplication>
 #include <QStringList>
+#include <array>
+#include <memory>
 
 namespace {
 
@@ -11,19 +14,38 @@ struct WordBox {
     QLineEdit* box;
 };
 
+// Which boxes hold a value the user knows: read from the module, typed, or put there by Reset. The
+// others still hold the window's start value, and writing it would wipe the module's own.
+using KnownBoxes = std::shared_ptr<std::array<bool, 8>>;
+
 // Every word is built before anything is sent: a box that cannot be sent, or a Slaveaddr that is not
-// a whole number, sends nothing and tells the user which.
+// a whole number, sends nothing and tells the user which. Values the user does not know are written
+// only once the user agrees, as is a write to every module at station 0.
 void SendWordWrite(frmMain& window, const CalibrationFrame& frame, const char* tail,
-                   const QList<WordBox>& boxes) {
+                   const QList<WordBox>& boxes, const KnownBoxes& known) {
     window.SetPendingCmd(CommandId::ReplyOnlyLogged);
-    QStringList tokens;
+    const QString title = frmMain::tr(frame.title);
+    QStringList tokens, unknown;
     for (const WordBox& entry : boxes) {
-        const QString where = QStringLiteral("%1 CH%2").arg(frmMain::tr(frame.title)).arg(entry.channel);
+        const QString where = QStringLiteral("%1 CH%2").arg(title).arg(entry.channel);
         const auto word = window.RegisterWordOrWarn(entry.box->text(), frame.scale, where);
         if (!word) return;
         tokens << WordTokens(*word);
+        if (!(*known)[size_t(entry.channel - 1)])
+            unknown << QStringLiteral("CH%1 = %2").arg(entry.channel).arg(entry.box->text().trimmed());
     }
-    if (const auto station = window.StationOrWarn())
+    if (!unknown.isEmpty() &&
+        !window.Ask(
+            QCoreApplication::translate("CalibrationFrame",
+                                        "“%1”中以下通道的值既不是从模块读出的，也不是在本窗口中输入的：\n%2\n"
+                                        "写入后，模块中这些通道原有的值将被覆盖。仍要写入吗？")
+                .arg(title, unknown.join(QStringLiteral("，"))),
+            QCoreApplication::translate("CalibrationFrame", "确认写入")))
+        return;
+    const QString what = boxes.size() == 1
+                             ? QStringLiteral("%1 CH%2").arg(title).arg(boxes[0].channel)
+                             : QCoreApplication::translate("CalibrationFrame", "%1 设置所有").arg(title);
+    if (const auto station = window.StationForWriteOrAsk(what))
         window.SendCommand(*station + QLatin1String(tail) + tokens.join(u' '));
 }
 
@@ -32,22 +54,29 @@ void SendWordWrite(frmMain& window, const CalibrationFrame& frame, const char* t
 void SetupCalibrationFrame(frmMain& window, const CalibrationFrame& frame) {
     Ui::frmMain& ui = window.form();
     const QString cleared = QString::fromLatin1(frame.clearedText);
+    const KnownBoxes known = std::make_shared<std::array<bool, 8>>();
     QList<WordBox> all;
     for (int n = 1; n <= 8; ++n) {
         const WordRow& row = frame.rows[n - 1];
         QLineEdit* box = ui.*row.box;
         all.append({n, box});
+        QObject::connect(box, &QLineEdit::textEdited, &window,
+                         [known, n] { (*known)[size_t(n - 1)] = true; });
         QObject::connect(ui.*row.readButton, &QPushButton::clicked, &window, [&window, &row, box, cleared] {
             window.SetPendingCmd(row.readId);
             box->setText(cleared);
             if (const auto station = window.StationOrWarn())
                 window.SendCommand(*station + QLatin1String(row.readTail));
         });
-        QObject::connect(ui.*row.setButton, &QPushButton::clicked, &window, [&window, &frame, &row, box, n] {
-            SendWordWrite(window, frame, row.writeTail, {{n, box}});
-        });
-        window.AddDecoder(row.readId, [&window, &frame, box] {
-            if (const auto text = frame.valueText(window, 3)) box->setText(*text);
+        QObject::connect(ui.*row.setButton, &QPushButton::clicked, &window,
+                         [&window, &frame, &row, box, n, known] {
+                             SendWordWrite(window, frame, row.writeTail, {{n, box}}, known);
+                         });
+        window.AddDecoder(row.readId, [&window, &frame, box, n, known] {
+            if (const auto text = frame.valueText(window, 3)) {
+                box->setText(*text);
+                (*known)[size_t(n - 1)] = true;
+            }
         });
     }
 
@@ -58,14 +87,20 @@ void SetupCalibrationFrame(frmMain& window, const CalibrationFrame& frame) {
                              entry.box->setText(cleared);
                          window.SendCommand(QLatin1String(frame.readAllText));
                      });
-    QObject::connect(ui.*frame.setAllButton, &QPushButton::clicked, &window,
-                     [&window, &frame, all] { SendWordWrite(window, frame, frame.setAllTail, all); });
-    QObject::connect(ui.*frame.resetButton, &QPushButton::clicked, &window, [&frame, all] {
+    QObject::connect(ui.*frame.setAllButton, &QPushButton::clicked, &window, [&window, &frame, all, known] {
+        SendWordWrite(window, frame, frame.setAllTail, all, known);
+    });
+    // Reset is the user's own choice of values, as typing them would be.
+    QObject::connect(ui.*frame.resetButton, &QPushButton::clicked, &window, [&frame, all, known] {
         for (const WordBox& entry : all)
             entry.box->setText(QLatin1String(frame.resetText));
+        known->fill(true);
     });
-    window.AddDecoder(frame.readAllId, [&window, &frame, all] {
+    window.AddDecoder(frame.readAllId, [&window, &frame, all, known] {
         for (const WordBox& entry : all)
-            if (const auto text = frame.valueText(window, 2 * entry.channel + 1)) entry.box->setText(*text);
+            if (const auto text = frame.valueText(window, 2 * entry.channel + 1)) {
+                entry.box->setText(*text);
+                (*known)[size_t(entry.channel - 1)] = true;
+            }
     });
 }

@@ -67,13 +67,20 @@ constexpr ReadRow ReadRows[] = {
 struct ListWriteRow {
     QPushButton* Ui::frmMain::*button;
     QComboBox* Ui::frmMain::*list;
-    const char* tail; // followed by the picked index
+    const char* tail;  // followed by the picked index
+    const char* frame; // names the write in a question
 };
 
 constexpr ListWriteRow ListWriteRows[] = {
-    {.button = &Ui::frmMain::Command6, .list = &Ui::frmMain::bt, .tail = " 06 00 1F 00 "},
-    {.button = &Ui::frmMain::Command64, .list = &Ui::frmMain::usart_stop, .tail = " 06 00 22 00 "},
-    {.button = &Ui::frmMain::Command60, .list = &Ui::frmMain::usart_PS, .tail = " 06 00 23 00 "},
+    {.button = &Ui::frmMain::Command6, .list = &Ui::frmMain::bt, .tail = " 06 00 1F 00 ", .frame = "波特率"},
+    {.button = &Ui::frmMain::Command64,
+     .list = &Ui::frmMain::usart_stop,
+     .tail = " 06 00 22 00 ",
+     .frame = "停止位"},
+    {.button = &Ui::frmMain::Command60,
+     .list = &Ui::frmMain::usart_PS,
+     .tail = " 06 00 23 00 ",
+     .frame = "校验"},
 };
 
 constexpr const char* StationWriteTail = " 06 00 1E ";
@@ -133,21 +140,22 @@ void SetupModuleSettings(frmMain& window) {
                 return;
             }
             window.SetPendingCmd(CommandId::ReplyOnlyLogged);
-            if (const auto station = window.StationOrWarn())
+            if (const auto station = window.StationForWriteOrAsk(QString::fromUtf8(row.frame)))
                 window.SendCommand(*station + QLatin1String(row.tail) + HexByte(picked));
         });
     }
 
     QObject::connect(ui.Command21, &QPushButton::clicked, &window, [&window, &ui] {
         window.SetPendingCmd(CommandId::ReplyOnlyLogged);
-        const auto station = window.StationOrWarn();
-        if (!station) return;
+        if (!window.StationOrWarn()) return;
         const auto number = ParseDecimal(ui.fhGPRSaddr->text());
         const auto address = number ? RoundToInt32(*number) : std::nullopt;
         if (!address) {
             window.ShowMessage(frmMain::tr("“站地址设置”框中的新站地址不是有效的整数，命令未发送。"));
             return;
         }
+        const auto station = window.StationForWriteOrAsk(frmMain::tr("站地址设置"));
+        if (!station) return;
         // Division toward zero and a remainder with the number's sign; each part keeps its low byte.
         window.SendCommand(*station + QLatin1String(StationWriteTail) + HexByte(*address / 256) + u' ' +
                            HexByte(*address % 256));
@@ -155,7 +163,7 @@ void SetupModuleSettings(frmMain& window) {
 
     QObject::connect(ui.Command71, &QPushButton::clicked, &window, [&window] {
         window.SetPendingCmd(CommandId::Reset);
-        if (const auto station = window.StationOrWarn())
+        if (const auto station = window.StationForWriteOrAsk(frmMain::tr("复位通信参数")))
             window.SendCommand(*station + QLatin1String(ResetTail) + WordTokens(BuildSettings::ResetGuard));
     });
     // The module echoes the written guard value when it has reset its parameters.
@@ -168,7 +176,7 @@ void SetupModuleSettings(frmMain& window) {
 
     QObject::connect(ui.Command72, &QPushButton::clicked, &window, [&window] {
         window.SetPendingCmd(CommandId::ReplyOnlyLogged);
-        if (const auto station = window.StationOrWarn())
+        if (const auto station = window.StationForWriteOrAsk(frmMain::tr("重启模块")))
             window.SendCommand(*station + QLatin1String(RestartTail) +
                                WordTokens(BuildSettings::RestartGuard));
     });

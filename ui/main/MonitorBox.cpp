@@ -1,20 +1,25 @@
 #include "ui/main/MonitorBox.h"
 
 #include "codec/Language.h"
-#include "ui/main/SettingsStore.h"
+#include "record/SettingsStore.h"
+#include "record/WholeFile.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
 
 namespace {
 const QString ShowTimesKey = QStringLiteral("Monitor/ShowTimes");
 const QString TimeFormat = QStringLiteral("HH:mm:ss.zzz");
+#ifdef Q_OS_WIN
+constexpr char LineEnd[] = "\r\n"; // what a text file holds there
+#else
+constexpr char LineEnd[] = "\n";
+#endif
 
 // A block's user state holds the time its line was logged (milliseconds of the day) and whether
 // that time is shown in front of it; -1 for text the monitor did not log (start-up text, CLR).
@@ -38,11 +43,11 @@ MonitorBox::MonitorBox(QPlainTextEdit* box, MonitorEnv env, QObject* parent)
     : QObject(parent), box_(box), env_(std::move(env)) {
     if (!env_.now) env_.now = [] { return QDateTime::currentDateTime(); };
     if (!env_.askSavePath)
-        env_.askSavePath = [this] {
-            return QFileDialog::getSaveFileName(box_->window(), tr("保存日志"), QString(),
+        env_.askSavePath = [this](const QString& proposed) {
+            return QFileDialog::getSaveFileName(box_->window(), tr("保存日志"), proposed,
                                                 tr("文本文件 (*.txt *.log);;所有文件 (*)"));
         };
-    if (!env_.openFolder) env_.openFolder = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    if (!env_.openFolder) env_.openFolder = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     if (env_.logFolder.isEmpty()) env_.logFolder = SessionLog::DefaultFolder();
 
     // Undo would keep every line ever logged; the cap drops the oldest (the last block is the empty
@@ -121,29 +126,22 @@ void MonitorBox::setShowTimes(bool on) {
 }
 
 bool MonitorBox::save(const QString& path, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    QByteArray text = LanguageLine().toUtf8() + '\n';
+    QByteArray text = LanguageLine().toUtf8() + LineEnd;
     for (QTextBlock block = box_->document()->begin(); block.isValid(); block = block.next()) {
         if (!block.next().isValid() && block.text().isEmpty()) break; // the empty line after the last break
         const int state = block.userState();
         if (state >= 0 && !(state & TimeShown)) text += TimeOfState(state).toUtf8() + ' ';
-        text += block.text().toUtf8() + '\n';
+        text += block.text().toUtf8() + LineEnd;
     }
-    file.write(text);
-    if (!file.commit()) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    return true;
+    const auto failure = WriteWholeFile(path, text);
+    if (failure && error) *error = *failure;
+    return !failure;
 }
 
 void MonitorBox::saveAs() {
-    const QString path = env_.askSavePath();
+    const QString path = env_.askSavePath(SaveProposal(tr("日志"), env_.now(), QStringLiteral(".txt")));
     if (path.isEmpty()) return;
+    RememberSaveFolder(path);
     QString error;
     if (save(path, &error))
         append(tr("日志已保存: ") + QDir::toNativeSeparators(path));
@@ -160,7 +158,16 @@ QMenu* MonitorBox::createContextMenu(const QPoint& pos) {
     connect(times, &QAction::toggled, this, &MonitorBox::setShowTimes);
     connect(menu->addAction(tr("保存日志…")), &QAction::triggered, this, &MonitorBox::saveAs);
     connect(menu->addAction(tr("清除")), &QAction::triggered, this, &MonitorBox::clear);
-    connect(menu->addAction(tr("打开日志文件夹")), &QAction::triggered, this,
-            [this] { env_.openFolder(QUrl::fromLocalFile(env_.logFolder)); });
+    connect(menu->addAction(tr("打开日志文件夹")), &QAction::triggered, this, [this] { openLogFolder(); });
     return menu;
+}
+
+// The path is logged as well: a desktop without a file manager may accept the request and show
+// nothing.
+void MonitorBox::openLogFolder() {
+    const QString folder = QDir::toNativeSeparators(env_.logFolder);
+    if (env_.openFolder(QUrl::fromLocalFile(env_.logFolder)))
+        append(tr("日志文件夹：%1").arg(folder));
+    else
+        append(tr("没有可用的文件管理器，无法打开日志文件夹。日志文件夹是：%1").arg(folder));
 }

@@ -21,9 +21,9 @@ class QPlainTextEdit;
 // file manager, the user's log folder, no context.
 struct MonitorEnv {
     std::function<QDateTime()> now{};
-    std::function<QString()> context{};     // stands in the session file before each line, e.g. "COM1 9600"
-    std::function<QString()> askSavePath{}; // empty answer: cancelled
-    std::function<void(const QUrl&)> openFolder{};
+    std::function<QString()> context{}; // stands in the session file before each line, e.g. "COM1 9600"
+    std::function<QString(const QString& proposed)> askSavePath{}; // empty answer: cancelled
+    std::function<bool(const QUrl&)> openFolder{};                 // false: nothing could open it
     QString logFolder{};
     bool sessionFile = true;
 };
@@ -56,6 +56,7 @@ public:
 private:
     void toFile(const QString& line, const QDateTime& time);
     void saveAs();
+    void openLogFolder();
 
     QPlainTextEdit* box_;
     MonitorEnv env_;

@@ -119,6 +119,12 @@ QString OpenFailureMessage(int port, int result, int rate, const cComm& comm, co
 
 QString PortLostLine(int port, const SystemRoots& roots) {
     const QString device = DeviceName(port, roots);
-    return WindowText::tr("串口 %1%2 已断开：设备已拔出或对端已关闭，串口已关闭。")
-        .arg(Entry(port), device.isEmpty() ? QString() : WindowText::tr("（%1）").arg(device));
+    const QString named = device.isEmpty() ? QString() : WindowText::tr("（%1）").arg(device);
+    // Another reader takes bytes the port was told were there: the library calls that a lost device.
+    const QString reader = device.isEmpty() ? QString() : DeviceHolder(device, roots, true);
+    if (!reader.isEmpty())
+        return WindowText::tr("串口 %1%2 已关闭：%3 同时在读这个串口，读走了发给本程序的数据。"
+                              "请先关闭该程序，再打开串口。")
+            .arg(Entry(port), named, reader);
+    return WindowText::tr("串口 %1%2 已断开：设备已拔出或对端已关闭，串口已关闭。").arg(Entry(port), named);
 }

@@ -1,10 +1,10 @@
 // Port panel, window load and unload: the port list, the line settings, open and close, and the
 // last choice of port and rate kept in the settings store.
 #include "codec/NumberText.h"
+#include "record/SettingsStore.h"
 #include "search/cAutoComm.h"
 #include "serial/cComm.h"
 #include "ui/main/PortList.h"
-#include "ui/main/SettingsStore.h"
 #include "ui/main/frmMain.h"
 #include "ui_frmMain.h"
 
@@ -40,6 +40,8 @@ void frmMain::Form_Load() {
     ui->Parity->setCurrentIndex(0);
     SetButtonState();
 
+    // A settings file that cannot be read whole is left alone for this run: said once, here.
+    if (const auto problem = SettingsFileProblem()) ShowMessage(*problem, tr("警告"), QMessageBox::Warning);
     // The user's own port file: a line it cannot take is named, the rest is used.
     if (const QString problems = PortsFileMessage(ScanPorts(env_.roots)); !problems.isEmpty())
         ShowMessage(problems, tr("警告"), QMessageBox::Warning);
@@ -68,6 +70,11 @@ void frmMain::SetButtonState() {
     ui->ComboPort->setEnabled(!open);
     ui->cmdOpenPort->setEnabled(!open);
     ui->cmdClosePort->setEnabled(open);
+    emit PortOpenChanged(open);
+}
+
+bool frmMain::PortIsOpen() const {
+    return oComm && oComm->PortOpen();
 }
 
 void frmMain::cmdOpenPort_Click() {

@@ -75,34 +75,40 @@ void SetTextColour(QLineEdit* box, int raw) {
     box->setPalette(palette);
 }
 
+// A read at the resolution picked: the request tail for 0.1 or for 0.01 degC.
+void SendRead(frmMain& window, const char* tenths, const char* hundredths) {
+    const char* tail = window.form().temp_High->isChecked() ? hundredths : tenths;
+    if (const auto station = window.StationOrWarn()) window.SendCommand(*station + QLatin1String(tail));
+}
+
 } // namespace
+
+void SendTemperatureReadAll(frmMain& window) {
+    window.SetPendingCmd(CommandId::TemperatureReadAll);
+    SendRead(window, ReadAllTenths, ReadAllHundredths);
+}
 
 void SetupTemperatures(frmMain& window) {
     Ui::frmMain& ui = window.form();
     // The resolution is read again when a reply is decoded: the id does not record it.
     const auto divisor = [&ui] { return ui.temp_High->isChecked() ? 100 : 10; };
-    const auto send = [&window, &ui](const char* tenths, const char* hundredths) {
-        const char* tail = ui.temp_High->isChecked() ? hundredths : tenths;
-        if (const auto station = window.StationOrWarn()) window.SendCommand(*station + QLatin1String(tail));
-    };
 
     for (const TemperatureRow& row : TemperatureRows) {
         QLineEdit* box = ui.*row.box;
-        QObject::connect(ui.*row.button, &QPushButton::clicked, &window, [&window, &row, box, send] {
+        QObject::connect(ui.*row.button, &QPushButton::clicked, &window, [&window, &row, box] {
             window.SetPendingCmd(row.id);
             box->setText(QStringLiteral(" "));
-            send(row.tenths, row.hundredths);
+            SendRead(window, row.tenths, row.hundredths);
         });
         window.AddDecoder(row.id, [&window, box, divisor] {
             if (const auto raw = window.RecvInt16(3)) box->setText(TemperatureText(*raw, divisor()));
         });
     }
 
-    QObject::connect(ui.Command12, &QPushButton::clicked, &window, [&window, &ui, send] {
+    QObject::connect(ui.Command12, &QPushButton::clicked, &window, [&window, &ui] {
         for (const TemperatureRow& row : TemperatureRows)
             (ui.*row.box)->setText(QStringLiteral(" "));
-        window.SetPendingCmd(CommandId::TemperatureReadAll);
-        send(ReadAllTenths, ReadAllHundredths);
+        SendTemperatureReadAll(window);
     });
     window.AddDecoder(CommandId::TemperatureReadAll, [&window, &ui, divisor] {
         const int d = divisor();

@@ -55,12 +55,18 @@ public:
                     return startMs + qint64(quint32(clock->now() - startTick));
                 };
             }
-            env.warn = [this](const QString& text) {
-                window_.ShowMessage(text, frmMain::tr("KRT6080E 温度趋势"), QMessageBox::Warning);
+            // The trend window's messages go through the main window's, and open over the trend window.
+            const QString title = frmMain::tr("KRT6080E 温度趋势");
+            env.warn = [this, title](const QString& text) {
+                window_.ShowMessage(text, title, QMessageBox::Warning, trend_);
             };
+            env.ask = [this, title](const QString& text) { return window_.Ask(text, title, trend_); };
+            env.portOpen = [this] { return window_.PortIsOpen(); };
             auto* source = new MainWindowSource(&window_);
             trend_ = new TrendWindow(source, std::move(env), &window_);
             source->setParent(trend_); // goes with the window
+            connect(&window_, &frmMain::PortOpenChanged, trend_, &TrendWindow::portChanged);
+            trend_->portChanged();
         }
         trend_->show();
         trend_->raise();
@@ -68,9 +74,15 @@ public:
     }
 
 protected:
+    // The main window stays open when the trend window is kept open (its samples not given up); the
+    // trend window comes to the front first, so that its question is seen with what it is about.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &window_ && event->type() == QEvent::Close && trend_) trend_->close();
-        return false;
+        if (watched != &window_ || event->type() != QEvent::Close || !trend_ || !trend_->isVisible())
+            return false;
+        trend_->raise();
+        if (trend_->close()) return false;
+        event->ignore();
+        return true;
     }
 
 private:
@@ -96,6 +108,7 @@ bool frmMain::RequestAllTemperatures() {
     if (searching || !oComm->PortOpen() || !StationPrefix(ui->Slaveaddr->text()) ||
         !ui->Command12->isEnabled())
         return false;
-    ui->Command12->click();
+    // The boxes keep the last values until the reply's decoder writes the new ones.
+    SendTemperatureReadAll(*this);
     return true;
 }

@@ -53,14 +53,23 @@ frmMain::frmMain(frmMainEnv env, QWidget* parent)
     Form_Load();
 }
 
-void frmMain::ShowMessage(const QString& text, const QString& title, QMessageBox::Icon icon) {
+void frmMain::ShowMessage(const QString& text, const QString& title, QMessageBox::Icon icon, QWidget* over) {
+    if (!over) over = this;
     if (env_.showMessage) {
-        env_.showMessage(text, title, icon);
+        env_.showMessage(text, title, icon, over);
         return;
     }
     QMessageBox box(icon, title.isEmpty() ? QApplication::applicationDisplayName() : title, text,
-                    QMessageBox::Ok, this);
+                    QMessageBox::Ok, over);
     box.exec();
+}
+
+bool frmMain::Ask(const QString& text, const QString& title, QWidget* over) {
+    if (!over) over = this;
+    if (env_.ask) return env_.ask(text, title, over);
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, over);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 bool frmMain::AddDecoder(int id, std::function<void()> decoder) {
@@ -82,6 +91,7 @@ void frmMain::SendCommand(const QString& text) {
     }
     if (!oComm->SendData(*frame)) return; // the port was lost instead: it says so in the monitor
     emit CommandSent();
+    LastRequestBroadcast = frame->at(0) == 0;
     if (AllowMonitor) AppendMonitor(tr("发送: \r\n") + GetHEXString(*frame));
     // From when the request has left the wire: one second plus the longest reply it can get.
     const auto& line = oComm->lineSettings();
@@ -120,7 +130,13 @@ void frmMain::ProcessReply() {
     RecvBuf = oComm->GetData();
     // Fewer than 3 bytes never pass the check. A bad take is shown, but it is no reply.
     if (!CheckCRC(RecvBuf, int(RecvBuf.size()))) {
-        if (AllowMonitor && !RecvBuf.isEmpty()) AppendMonitor(BadTakeLine(RecvBuf));
+        if (AllowMonitor && !RecvBuf.isEmpty()) {
+            AppendMonitor(BadTakeLine(RecvBuf));
+            // Every module on the line answers station 0: their replies overlap.
+            if (LastRequestBroadcast)
+                AppendMonitor(tr("（请求发往站 0，即广播地址：线上似乎有多个模块同时应答，应答互相冲突。"
+                                 "请只接一个模块，或在“地址”框中填写模块自己的站地址。）"));
+        }
         return;
     }
     ReplyTimeout->stop();
@@ -164,6 +180,19 @@ std::optional<QString> frmMain::StationOrWarn() {
     if (!prefix)
         ShowMessage(
             tr("“地址”框中的站地址“%1”不是有效的整数，命令未发送。").arg(Quoted(ui->Slaveaddr->text())));
+    return prefix;
+}
+
+std::optional<QString> frmMain::StationForWriteOrAsk(const QString& what) {
+    auto prefix = StationOrWarn();
+    if (!prefix || *prefix != QLatin1String("00") || BroadcastAgreed) return prefix;
+    if (!Ask(tr("“地址”框中的站地址是 "
+                "0，即广播地址：线上的每一个模块都会执行“%1”，不论它自己的站地址是多少。\n"
+                "仍要发送吗？（本次运行中不再询问）")
+                 .arg(what),
+             tr("发往所有模块")))
+        return std::nullopt;
+    BroadcastAgreed = true;
     return prefix;
 }
 

@@ -27,8 +27,13 @@ namespace Ui {
 class frmMain;
 }
 
-// Shows a message box: text, title (empty: the application's title) and icon, with an OK button.
-using MessageFn = std::function<void(const QString& text, const QString& title, QMessageBox::Icon icon)>;
+// Shows a message box over the window over: text, title (empty: the application's title) and icon,
+// with an OK button.
+using MessageFn =
+    std::function<void(const QString& text, const QString& title, QMessageBox::Icon icon, QWidget* over)>;
+
+// Asks a question over the window over with the buttons yes and no (no the default): true for yes.
+using QuestionFn = std::function<bool(const QString& text, const QString& title, QWidget* over)>;
 
 // What the window takes from outside. Left empty: the Qt Serial Port backend, the system clock,
 // real message boxes, the system's own device, sysfs and process trees.
@@ -38,6 +43,7 @@ struct frmMainEnv {
     MessageFn showMessage{};
     SystemRoots roots{};
     MonitorEnv monitor{}; // its context (the port in force) is the window's own
+    QuestionFn ask{};
 };
 
 class frmMain : public QWidget {
@@ -68,10 +74,16 @@ public:
     std::optional<quint16> RecvWord(int highIndex) const; // unsigned, high byte first
     std::optional<qint16> RecvInt16(int highIndex) const; // signed 16-bit, high byte first
 
+    // Over this window unless another of its windows (the trend window) is named.
     void ShowMessage(const QString& text, const QString& title = {},
-                     QMessageBox::Icon icon = QMessageBox::Information);
+                     QMessageBox::Icon icon = QMessageBox::Information, QWidget* over = nullptr);
+    bool Ask(const QString& text, const QString& title, QWidget* over = nullptr);
+    bool PortIsOpen() const;
     // The station token from Slaveaddr; empty (after telling the user) when it is not a whole number.
     std::optional<QString> StationOrWarn();
+    // The same for a write or a restart, named by what: at station 0, the broadcast address that
+    // every module on the line takes, only once the user has agreed, asked once a run.
+    std::optional<QString> StationForWriteOrAsk(const QString& what);
     // A value box's text as a register word: the number times scale, rounded ties to even, signed
     // 16-bit. Empty (after telling the user which box and what is wrong) when it cannot be sent.
     std::optional<quint16> RegisterWordOrWarn(const QString& text, double scale, const QString& where);
@@ -82,6 +94,7 @@ public:
 
 signals:
     void CommandSent();                                    // a frame went out through SendCommand
+    void PortOpenChanged(bool open);                       // opened, closed or lost
     void TemperaturesDecoded(const TrendReading& reading); // the read-all decoder ran
 
 private:
@@ -125,4 +138,6 @@ private:
     MonitorBox* Monitor = nullptr;
     WinTimer* ReplyTimeout = nullptr; // one-shot: armed by SendCommand, stopped by a valid frame
     QHash<int, std::function<void()>> Decoders;
+    bool BroadcastAgreed = false;
+    bool LastRequestBroadcast = false; // the last frame sent went to station 0
 };

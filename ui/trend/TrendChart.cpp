@@ -48,7 +48,9 @@ public:
         QPolygonF polyline;
         for (int c = 0; c < TrendChannels; ++c) {
             // A one-pixel cosmetic pen takes the rasteriser's fast path; a wider one strokes the
-            // zigzag of the thinned columns as one outline, a hundred times slower.
+            // zigzag of the thinned columns as one outline, a hundred times slower. Neighbouring hues
+            // need a line two pixels high: the one-pixel line is drawn twice, one pixel apart, without
+            // antialiasing (which costs more than both passes together).
             QPen pen(TrendChart::ChannelColour(c), 1);
             pen.setCosmetic(true);
             painter->setPen(pen);
@@ -58,10 +60,15 @@ public:
                 for (qsizetype i = 0; i < run.size(); ++i)
                     polyline[i] = QPointF(area.left() + (run[i].x() - domain.left()) * sx,
                                           area.bottom() - (run[i].y() - domain.top()) * sy);
-                if (polyline.size() == 1)
-                    painter->drawEllipse(polyline[0], 1.5, 1.5); // a value between two gaps
-                else
-                    painter->drawPolyline(polyline);
+                if (polyline.size() == 1) {
+                    painter->drawEllipse(polyline[0], 2, 2); // a value between two gaps
+                    continue;
+                }
+                painter->setRenderHint(QPainter::Antialiasing, false);
+                painter->drawPolyline(polyline);
+                polyline.translate(0, 1);
+                painter->drawPolyline(polyline);
+                painter->setRenderHint(QPainter::Antialiasing);
             }
         }
     }
@@ -195,6 +202,57 @@ void TrendChart::refresh() {
         bandLow_->replace({QPointF(qreal(from), ToleranceLow), QPointF(qreal(to), ToleranceLow)});
         bandHigh_->replace({QPointF(qreal(from), ToleranceHigh), QPointF(qreal(to), ToleranceHigh)});
     }
+}
+
+QImage TrendChart::picture() {
+    const QPixmap plot = grab();
+    const QFontMetrics metrics(font());
+    const int line = metrics.height() + 10, margin = 10;
+    // The heading, the plot, the channels' row of the legend and the fault mark's row below it.
+    QImage image(plot.size() + QSize(0, 3 * line), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(font());
+
+    const auto [from, to] = visibleRange();
+    const QDateTime start = QDateTime::fromMSecsSinceEpoch(from), end = QDateTime::fromMSecsSinceEpoch(to);
+    const QString endText = end.toString(start.date() == end.date() ? QStringLiteral("HH:mm:ss")
+                                                                    : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const qint64 minutes = (to - from + MinuteMs / 2) / MinuteMs;
+    const QString spanText = to - from < MinuteMs                 ? tr("%1 秒").arg((to - from + 500) / 1000)
+                             : minutes >= 60 && minutes % 60 == 0 ? tr("%1 小时").arg(minutes / 60)
+                                                                  : tr("%1 分钟").arg(minutes);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(margin, 0, image.width() - 2 * margin, line), Qt::AlignLeft | Qt::AlignVCenter,
+                     tr("KRT6080E 温度趋势　%1 至 %2（%3）")
+                         .arg(start.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), endText, spanText));
+    painter.drawPixmap(0, line, plot);
+
+    // The legend: a stroke of each shown channel's colour with its name, then the fault mark.
+    int x = margin;
+    const int middle = line + plot.height() + line / 2;
+    for (int c = 0; c < TrendChannels; ++c) {
+        if (!shown_[size_t(c)]) continue;
+        painter.setPen(QPen(ChannelColour(c), 3));
+        painter.drawLine(x, middle, x + 22, middle);
+        const QString name = QStringLiteral("CH%1").arg(c + 1);
+        painter.setPen(Qt::black);
+        painter.drawText(x + 28, middle + metrics.ascent() / 2 - 1, name);
+        x += 28 + metrics.horizontalAdvance(name) + 18;
+    }
+    x = margin + 6;
+    const int below = middle + line;
+    const QPolygonF triangle{QPointF(x, below + FaultMarkSize / 2.0),
+                             QPointF(x + FaultMarkSize, below + FaultMarkSize / 2.0),
+                             QPointF(x + FaultMarkSize / 2.0, below - FaultMarkSize / 2.0)};
+    painter.setPen(Qt::darkGray);
+    painter.setBrush(Qt::gray);
+    painter.drawPolygon(triangle);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(x + 22, below - line / 2, image.width() - x - 22 - margin, line),
+                     Qt::AlignLeft | Qt::AlignVCenter, tr("传感器故障（错误），标在时间轴上，颜色同通道"));
+    return image;
 }
 
 void TrendChart::fitTemperatureAxis(const std::array<TrendTrace, TrendChannels>& traces) {

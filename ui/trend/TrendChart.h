@@ -10,6 +10,7 @@
 
 #include <QChartView>
 #include <QColor>
+#include <QImage>
 #include <array>
 
 class QAreaSeries;
@@ -36,6 +37,9 @@ public:
     bool toleranceBand() const { return band_; }
 
     void refresh(); // draws the store again
+    // The plot as a picture that stands on its own: the date and the span above it, and below it a
+    // legend of the channels shown (name and colour) and of the fault mark.
+    QImage picture();
     // The span on show, milliseconds since the epoch: the last ten minutes or hour of the run (from its
     // start while it is shorter), or all of it.
     std::pair<qint64, qint64> visibleRange() const;

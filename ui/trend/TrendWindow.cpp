@@ -1,7 +1,12 @@
 #include "ui/trend/TrendWindow.h"
 
+#include "record/SettingsStore.h"
+#include "record/WholeFile.h"
+
+#include <QBuffer>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
@@ -14,7 +19,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace {
@@ -108,7 +112,9 @@ TrendWindow::TrendWindow(TrendSource* source, TrendWindowEnv env, QWidget* paren
 TrendWindow::~TrendWindow() = default;
 
 void TrendWindow::sampled(const TrendSample& sample) {
+    if (!csv_.isOpen()) ++unrecorded_;
     if (csv_.isOpen() && !csv_.write(sample)) {
+        ++unrecorded_;
         const QString text = tr("写入记录文件“%1”失败：%2。记录已停止，曲线照常继续。")
                                  .arg(QDir::toNativeSeparators(csv_.fileName()), csv_.errorString());
         csv_.close();
@@ -135,10 +141,8 @@ void TrendWindow::toggleRecording() {
         updateStatus();
         return;
     }
-    const QString proposed = proposedName(QStringLiteral(".csv"));
     const QString path =
-        env_.csvPath ? env_.csvPath(proposed)
-                     : QFileDialog::getSaveFileName(this, tr("开始记录"), proposed, tr("CSV 文件 (*.csv)"));
+        askPath(env_.csvPath, tr("开始记录"), QStringLiteral(".csv"), tr("CSV 文件 (*.csv)"));
     if (path.isEmpty()) return;
     if (!csv_.open(path)) {
         warn(tr("无法写入记录文件“%1”：%2。没有开始记录，曲线照常继续。")
@@ -150,20 +154,41 @@ void TrendWindow::toggleRecording() {
 }
 
 void TrendWindow::exportPicture() {
-    const QString proposed = proposedName(QStringLiteral(".png"));
     const QString path =
-        env_.pngPath ? env_.pngPath(proposed)
-                     : QFileDialog::getSaveFileName(this, tr("导出图片"), proposed, tr("PNG 图片 (*.png)"));
+        askPath(env_.pngPath, tr("导出图片"), QStringLiteral(".png"), tr("PNG 图片 (*.png)"));
     if (path.isEmpty()) return;
-    if (!chart_->grab().save(path, "PNG")) warn(tr("无法保存图片“%1”。").arg(QDir::toNativeSeparators(path)));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    chart_->picture().save(&buffer, "PNG");
+    if (const auto failure = WriteWholeFile(path, png))
+        warn(tr("无法保存图片“%1”：%2。").arg(QDir::toNativeSeparators(path), *failure));
 }
 
-QString TrendWindow::proposedName(const QString& suffix) const {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString name =
-        tr("温度趋势_%1%2")
-            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")), suffix);
-    return QDir(folder).filePath(name);
+QString TrendWindow::askPath(const std::function<QString(const QString&)>& injected, const QString& title,
+                             const QString& suffix, const QString& filter) {
+    const QString proposed = SaveProposal(
+        tr("温度趋势"),
+        QDateTime::fromMSecsSinceEpoch(env_.wallMs ? env_.wallMs() : QDateTime::currentMSecsSinceEpoch()),
+        suffix);
+    const QString path =
+        injected ? injected(proposed) : QFileDialog::getSaveFileName(this, title, proposed, filter);
+    RememberSaveFolder(path);
+    return path;
+}
+
+void TrendWindow::closeEvent(QCloseEvent* event) {
+    const QString question =
+        tr("有 %1 个样本没有记录到文件，关闭窗口后它们就没有了。\n仍要关闭吗？（可先点“导出图片”保存曲线）")
+            .arg(unrecorded_);
+    if (unrecorded_ > 0 &&
+        !(env_.ask ? env_.ask(question)
+                   : QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No,
+                                           QMessageBox::No) == QMessageBox::Yes)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
 }
 
 void TrendWindow::updatePanel() {
@@ -195,6 +220,7 @@ void TrendWindow::updateStatus() {
                        .arg(sampler_.dropped())
                        .arg(sampler_.unanswered());
     if (csv_.isOpen()) text += tr("　记录到 %1").arg(QDir::toNativeSeparators(csv_.fileName()));
+    if (env_.portOpen && !env_.portOpen()) text += tr("　串口未打开，无法采样：请在主窗口打开串口");
     status_->setText(text);
 }
 

@@ -17,13 +17,16 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 
-// What the window takes from outside; left empty: the system clock and time, message and file dialogs.
+// What the window takes from outside; left empty: the system clock and time, message and file dialogs,
+// a question box, a port taken as open.
 struct TrendWindowEnv {
     WinClock* clock = nullptr;
     std::function<qint64()> wallMs;
     std::function<void(const QString& text)> warn;
     // The file to write, proposed name given; empty when the user cancels.
     std::function<QString(const QString&proposed)> csvPath, pngPath;
+    std::function<bool(const QString& text)> ask; // yes / no, no the default
+    std::function<bool()> portOpen;
 };
 
 class TrendWindow : public QWidget {
@@ -47,6 +50,14 @@ public:
     QPushButton* exportButton() const { return export_; }
     QRadioButton* spanButton(TrendSpan span) const { return spans_[size_t(span)]; }
     QLabel* statusLabel() const { return status_; }
+    // Samples taken while nothing was recorded: closing the window loses them.
+    int unrecordedSamples() const { return unrecorded_; }
+
+    // The main window's port was opened or closed: the status says so.
+    void portChanged() { updateStatus(); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void sampled(const TrendSample& sample);
@@ -56,7 +67,8 @@ private:
     void updatePanel();
     void updateStatus();
     void warn(const QString& text);
-    QString proposedName(const QString& suffix) const;
+    QString askPath(const std::function<QString(const QString&)>& injected, const QString& title,
+                    const QString& suffix, const QString& filter);
 
     TrendWindowEnv env_;
     TrendStore store_;
@@ -68,4 +80,5 @@ private:
     std::array<QRadioButton*, 3> spans_;
     std::array<ChannelRow, TrendChannels> rows_;
     QLabel* status_;
+    int unrecorded_ = 0;
 };
