@@ -1,5 +1,7 @@
 #include "record/UnitRecords.h"
 
+#include "record/WholeFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,7 @@
 #include <QStandardPaths>
 #include <QVariant>
 #include <atomic>
+#include <cerrno>
 
 namespace {
 
@@ -262,9 +265,10 @@ bool AppendRecordLine(const QString& path, const UnitRecord& record, QString* er
     QFile file(path);
     // One write of the whole line to a file opened for appending: a record is whole or absent.
     const QByteArray line = QJsonDocument(UnitRecordJson(record)).toJson(QJsonDocument::Compact) + '\n';
+    errno = 0;
     if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered) &&
         file.write(line) == line.size() && file.flush())
         return true;
-    if (error) *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+    if (error) *error = QStringLiteral("%1: %2").arg(path, FileFailureText(file, errno));
     return false;
 }
