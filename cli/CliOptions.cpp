@@ -37,6 +37,7 @@ const QList<OptionSpec>& Options() {
         {"--timeout", true, LineCommands + QStringList{"scan"}},
         {"--byte-timeout", true, LineCommands + QStringList{"scan"}},
         {"--retries", true, LineCommands + QStringList{"scan"}},
+        {"--connect-timeout", true, LineCommands + QStringList{"scan"}},
         {"--hundredths", false, {"read", "watch"}},
         {"--high", false, {"read"}},
         {"--raw", false, {"read"}},
@@ -242,6 +243,8 @@ CliOptions ParseCliOptions(const QStringList& args) {
             o.byteTimeoutMs = Integer(name, value, 1, 60000);
         else if (name == "--retries")
             o.retries = Integer(name, value, 0, 100);
+        else if (name == "--connect-timeout")
+            o.connectTimeoutMs = Integer(name, value, 1, 600000);
         else if (name == "--ports") {
             QString list = value;
             list.remove(QStringLiteral("COM"), Qt::CaseInsensitive);
@@ -343,6 +346,7 @@ QString CliUsage() {
                        "\n"
                        "选项:\n"
                        "  --port COMn|设备    端口（COM 编号按窗口程序的 COM 映射，或设备路径）\n"
+                       "                      串口服务器：tcp://主机:端口（原始 TCP）或 rfc2217://主机:端口\n"
                        "  --baud RATE         波特率（默认 9600）: 300 600 1200 2400 4800 9600 19200 38400 "
                        "57600 115200\n"
                        "  --parity P          校验: none（默认）、odd、even\n"
@@ -352,6 +356,8 @@ QString CliUsage() {
                        "  --timeout MS        等待应答的毫秒数（默认 300，scan 默认 50）\n"
                        "  --byte-timeout MS   应答中途静默多久算作应答不完整（默认 500 毫秒）\n"
                        "  --retries N         无应答或应答有误时的重试次数（默认 2，scan 默认 0）\n"
+                       "  --connect-timeout MS  连接串口服务器的毫秒数（默认 3000，或环境变量 "
+                       "KRT6080E_CONNECT_TIMEOUT）\n"
                        "  --json              在标准输出上输出一个 JSON 文档\n"
                        "  --quiet             标准输出上不输出结果（只看退出码）\n"
                        "  --verbose           在标准错误上输出每一帧（十六进制）和时间（毫秒）\n"

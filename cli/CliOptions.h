@@ -34,11 +34,11 @@ struct CliFailure {
 };
 
 struct CliOptions {
-    QString port; // COMn or a device path
+    QString port; // COMn, a device path, or a serial server's tcp:// or rfc2217:// address
     LineSettings line;
     int station = 1;
     bool stationGiven = false;
-    std::optional<int> timeoutMs, byteTimeoutMs, retries;
+    std::optional<int> timeoutMs, byteTimeoutMs, retries, connectTimeoutMs;
     bool json = false, quiet = false, verbose = false, help = false, version = false;
 
     QStringList words; // the command and its arguments

@@ -7,7 +7,12 @@ namespace cli {
 
 // The port list's reasons, as the window's tooltips give them.
 void Ports(Output& out) {
-    static const char* const kinds[] = {"missing", "permission", "busy", "failed", "unsupported_rate"};
+    // One name per kind, in the order of the enum.
+    static const char* const kinds[] = {"missing",        "permission",       "busy",        "exclusive",
+                                        "failed",         "unsupported_rate", "bad_address", "host_not_found",
+                                        "refused",        "connect_timeout",  "dropped",     "not_rfc2217",
+                                        "setting_refused"};
+    static_assert(std::size(kinds) == PortProblem::SettingRefused + 1);
     QJsonArray list;
     const PortScan scan = ScanPorts();
     if (const QString file = PortsFileMessage(scan); !file.isEmpty()) PrintError(file);

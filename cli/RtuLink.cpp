@@ -2,10 +2,12 @@
 
 #include "cli/CliText.h"
 #include "codec/Codec.h"
+#include "serial/NetSerial.h"
 #include "serial/PortCheck.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QSerialPort>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -54,43 +56,61 @@ RtuLink::RtuLink(std::FILE* trace) : trace_(trace) {
 RtuLink::~RtuLink() = default;
 
 std::optional<PortProblem> RtuLink::open(const QString& device, const LineSettings& line) {
-    if (auto problem = ProblemBeforeOpen(device)) return problem;
-    serial_ = std::make_unique<QSerialPort>(device);
+    serial_.reset();
+    applyLine_ = nullptr;
     line_ = line;
-    if (!serial_->open(QIODevice::ReadWrite)) {
-        const PortProblem problem = ProblemAfterFailedOpen(device, *serial_);
-        serial_.reset();
-        return problem;
+    if (IsNetPortName(device)) {
+        PortProblem problem;
+        const auto address = NetAddressOf(device, &problem);
+        if (!address) return problem;
+        auto net = std::make_unique<NetSerialDevice>(*address);
+        if (auto refused = net->connectTo(line, connectTimeoutMs_)) return refused;
+        NetSerialDevice* raw = net.get();
+        applyLine_ = [raw](const LineSettings& next) { return raw->setLine(next); };
+        serial_ = std::move(net);
+        return std::nullopt;
     }
+    if (auto problem = ProblemBeforeOpen(device)) return problem;
+    auto serial = std::make_unique<QSerialPort>(device);
+    if (!serial->open(QIODevice::ReadWrite)) return ProblemAfterFailedOpen(device, *serial);
     // A pseudo-terminal has no modem lines and no parity: those settings are for a real port only.
     const bool pseudoTerminal = IsPseudoTerminal(device);
     const auto parity = line.parity == 1   ? QSerialPort::OddParity
                         : line.parity == 2 ? QSerialPort::EvenParity
                                            : QSerialPort::NoParity;
-    if (!serial_->setBaudRate(line.baud)) {
-        serial_.reset();
-        return UnsupportedRateProblem(device, line.baud);
-    }
-    bool set = serial_->setDataBits(QSerialPort::Data8) &&
-               serial_->setStopBits(line.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) &&
-               serial_->setFlowControl(QSerialPort::NoFlowControl);
+    if (!serial->setBaudRate(line.baud)) return UnsupportedRateProblem(device, line.baud);
+    bool set = serial->setDataBits(QSerialPort::Data8) &&
+               serial->setStopBits(line.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) &&
+               serial->setFlowControl(QSerialPort::NoFlowControl);
     if (set && !pseudoTerminal)
-        set = serial_->setParity(parity) && serial_->setDataTerminalReady(true) &&
-              serial_->setRequestToSend(true);
+        set =
+            serial->setParity(parity) && serial->setDataTerminalReady(true) && serial->setRequestToSend(true);
     if (!set) {
         PortProblem problem;
         problem.device = device;
-        problem.detail = serial_->errorString();
-        serial_.reset();
+        problem.detail = serial->errorString();
         return problem;
     }
+    QSerialPort* raw = serial.get();
+    applyLine_ = [raw, device](const LineSettings& next) -> std::optional<PortProblem> {
+        if (!raw->setBaudRate(next.baud)) return UnsupportedRateProblem(device, next.baud);
+        return std::nullopt;
+    };
+    serial_ = std::move(serial);
     return std::nullopt;
 }
 
 bool RtuLink::setBaud(int baud) {
-    if (!serial_ || !serial_->setBaudRate(baud)) return false;
-    line_.baud = baud;
+    LineSettings next = line_;
+    next.baud = baud;
+    if (!serial_ || applyLine_(next)) return false;
+    line_ = next;
     return true;
+}
+
+std::optional<PortProblem> RtuLink::lost() {
+    if (auto* net = qobject_cast<NetSerialDevice*>(serial_.get())) return net->lost();
+    return std::nullopt;
 }
 
 double RtuLink::wireMs(int bytes) const {
@@ -129,6 +149,7 @@ Exchange RtuLink::exchange(quint8 station, const QByteArray& pdu) {
         result.tries = tries;
         if (result.outcome == Exchange::Outcome::Reply || result.outcome == Exchange::Outcome::Exception)
             break;
+        if (lost()) break; // a serial server that closed: no try can be answered
     }
     return result;
 }
@@ -172,6 +193,8 @@ Exchange RtuLink::once(const QByteArray& frame) {
             const QByteArray bytes = line.readAll();
             if (!bytes.isEmpty()) lastByteMs_ = now();
             reply.feed(bytes, now());
+        } else if (lost()) {
+            break; // what came before the close is no reply
         } else {
             reply.advance(now());
         }

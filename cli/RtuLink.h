@@ -9,20 +9,17 @@
 #pragma once
 
 #include "codec/RtuExchange.h"
+#include "serial/LineSettings.h"
+#include "serial/NetSerial.h"
 #include "serial/PortCheck.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
-#include <QSerialPort>
+#include <QIODevice>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
-
-struct LineSettings {
-    int baud = 9600;
-    int parity = 0;   // 0 none, 1 odd, 2 even
-    int stopBits = 1; // 1 or 2
-};
 
 // What became of one exchange.
 struct Exchange {
@@ -44,11 +41,15 @@ public:
     explicit RtuLink(std::FILE* trace = nullptr);
     ~RtuLink();
 
-    // Opens the device with 8 data bits and the settings; why not, as the window tells it, when it
-    // will not.
+    // Opens the device (a serial device, or tcp://HOST:PORT or rfc2217://HOST:PORT of a serial
+    // server) with 8 data bits and the settings; why not, as the window tells it, when it will not.
     std::optional<PortProblem> open(const QString& device, const LineSettings& line);
     // A new speed on the open port (a scan over rates).
     bool setBaud(int baud);
+    // How long a network port may take to connect, and its server to answer.
+    void setConnectTimeoutMs(int ms) { connectTimeoutMs_ = ms; }
+    // Why the connection to a serial server ended, once it has.
+    std::optional<PortProblem> lost();
     const LineSettings& line() const { return line_; }
 
     void setTimeoutMs(int ms) { timing_.responseMs = ms; }
@@ -76,7 +77,10 @@ private:
     void drain();
     void log(const QString& label, const QByteArray& bytes);
 
-    std::unique_ptr<QSerialPort> serial_;
+    // The open line: a serial port or a serial server's connection, and how its settings change.
+    std::unique_ptr<QIODevice> serial_;
+    std::function<std::optional<PortProblem>(const LineSettings&)> applyLine_;
+    int connectTimeoutMs_ = NetSerialDevice::ConnectTimeoutMs();
     LineSettings line_;
     RtuTiming timing_;
     int retries_ = 2;

@@ -33,6 +33,7 @@ void Scan(const CliOptions& o, Output& out) {
         RtuLink link(o.verbose ? stderr : nullptr);
         LineSettings line = o.line;
         line.baud = bauds.front();
+        if (o.connectTimeoutMs) link.setConnectTimeoutMs(*o.connectTimeoutMs);
         if (const auto problem = link.open(device, line)) {
             PrintError(ProblemMessage(name, *problem));
             continue;
@@ -51,13 +52,16 @@ void Scan(const CliOptions& o, Output& out) {
                                         .arg(bauds.indexOf(baud) + 1)
                                         .arg(bauds.size())));
             std::fflush(stderr);
-            if (!link.setBaud(baud)) {
+            const bool rateSet = link.setBaud(baud);
+            if (link.lost()) break;
+            if (!rateSet) {
                 PrintError(CliText::tr("端口 %1 不接受波特率 %2").arg(name).arg(baud));
                 continue;
             }
             for (int station : stations) {
                 CheckInterrupt();
                 const Exchange e = link.exchange(quint8(station), ReadPdu(ModuleReg::Station, 1));
+                if (link.lost()) break; // a serial server that closed: nothing it sent is taken
                 if (e.outcome != Exchange::Outcome::Reply && e.outcome != Exchange::Outcome::Exception)
                     continue;
                 out.line(CliText::tr("%1\t%2\t%3\t站 %4%5")
@@ -69,6 +73,7 @@ void Scan(const CliOptions& o, Output& out) {
                     QJsonObject{{"port", name}, {"device", device}, {"baud", baud}, {"station", station}});
             }
         }
+        if (const auto gone = link.lost()) PrintError(LostMessage(name, *gone));
     }
     out.json().insert("found", found);
     out.line(CliText::tr("找到 %1 个模块").arg(found.size()));

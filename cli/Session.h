@@ -83,6 +83,7 @@ public:
     void connect(const LineSettings& line, int defaultTimeout = 300, int defaultRetries = 2) {
         CheckInterrupt();
         const QString device = DeviceOf(o_.port);
+        if (o_.connectTimeoutMs) link_->setConnectTimeoutMs(*o_.connectTimeoutMs);
         if (const auto problem = link_->open(device, line)) Fail(ExitPort, ProblemMessage(o_.port, *problem));
         link_->setTimeoutMs(o_.timeoutMs.value_or(defaultTimeout));
         link_->setByteTimeoutMs(o_.byteTimeoutMs.value_or(RtuTiming::DefaultByteTimeoutMs));
@@ -92,6 +93,8 @@ public:
     Exchange ask(const QByteArray& pdu, int station) {
         CheckInterrupt();
         Exchange e = link_->exchange(quint8(station), pdu);
+        // A serial server that closed the connection: that, not what was read before it closed.
+        if (const auto lost = link_->lost()) Fail(ExitPort, LostMessage(o_.port, *lost));
         FailOnException(e, station);
         if (!e.ok())
             Fail(ExitNoAnswer,

@@ -1,5 +1,7 @@
 #include "serial/PortCheck.h"
 
+#include "serial/NetSerial.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -226,6 +228,12 @@ PortProblem ProblemAfterFailedOpen(const QString& device, const QSerialPort& ser
 }
 
 std::optional<PortProblem> CheckPort(const QString& device, const SystemRoots& roots) {
+    if (IsNetPortName(device)) {
+        PortProblem problem;
+        const auto address = NetAddressOf(device, &problem);
+        if (!address) return problem;
+        return NetSerialDevice(*address).connectTo(LineSettings{});
+    }
     if (auto problem = ProblemBeforeOpen(device, roots)) return problem;
     QSerialPort serial(device);
     if (!serial.open(QIODevice::ReadWrite)) return ProblemAfterFailedOpen(device, serial, roots);
@@ -240,6 +248,65 @@ PortProblem UnsupportedRateProblem(const QString& device, int rate) {
     problem.rate = rate;
     return problem;
 }
+
+namespace {
+// Why a network port does not open or went away.
+QString NetReason(const PortProblem& p) {
+    switch (p.kind) {
+    case PortProblem::BadAddress:
+        return p.detail;
+    case PortProblem::HostNotFound:
+        return PortText::tr("找不到该主机");
+    case PortProblem::Refused:
+        return PortText::tr("服务器拒绝连接");
+    case PortProblem::ConnectTimeout:
+        return PortText::tr("%1 毫秒内未能连上服务器").arg(p.timeoutMs);
+    case PortProblem::Dropped:
+        return p.serverText.isEmpty() ? PortText::tr("服务器关闭了连接")
+                                      : PortText::tr("服务器回复“%1”后关闭了连接").arg(p.serverText);
+    case PortProblem::NotRfc2217:
+        return PortText::tr("服务器不支持 RFC 2217（Telnet 串口控制）");
+    case PortProblem::SettingRefused:
+        return p.detail.isEmpty() ? PortText::tr("服务器未确认%1").arg(p.setting)
+                                  : PortText::tr("服务器不接受%1（回应 %2）").arg(p.setting, p.detail);
+    default:
+        return p.detail;
+    }
+}
+
+QString NetAdvice(const PortProblem& p) {
+    switch (p.kind) {
+    case PortProblem::BadAddress:
+        return PortText::tr(
+            "网络端口请写成 tcp://主机:端口 或 rfc2217://主机:端口，IPv6 地址写在方括号中（如 "
+            "tcp://[2001:db8::20]:4001）。");
+    case PortProblem::HostNotFound:
+        return PortText::tr(
+            "请检查主机名是否写对、本机能否解析它（DNS）；也可以直接写串口服务器的 IP 地址。");
+    case PortProblem::Refused:
+        return PortText::tr(
+            "该地址上没有服务在监听：请检查串口服务器是否在运行，以及该 TCP 端口是否已在服务器上配置"
+            "（ser2net 配置中的 accepter）；有的串口服务器在另一个客户端占用该端口时也拒绝连接。");
+    case PortProblem::ConnectTimeout:
+        return PortText::tr("请检查网络连接、服务器地址和防火墙；网络较慢时可加大连接超时（krt6080e-cli 的 "
+                            "--connect-timeout，或环境变量 KRT6080E_CONNECT_TIMEOUT，单位毫秒）。");
+    case PortProblem::Dropped:
+        return PortText::tr(
+            "另一个客户端可能正占用该端口（ser2net 默认只允许一个客户端）：请先关闭它。否则请检查串口"
+            "服务器是否仍在运行，以及它的串口设备是否还在。");
+    case PortProblem::NotRfc2217: {
+        QString raw = p.device;
+        raw.replace(QStringLiteral("rfc2217://"), QStringLiteral("tcp://"), Qt::CaseInsensitive);
+        return PortText::tr("请检查服务器上该端口是否配置为 telnet(rfc2217)；原始 TCP 端口请用 %1 打开。")
+            .arg(raw);
+    }
+    case PortProblem::SettingRefused:
+        return PortText::tr("请检查串口服务器和它的串口是否支持该设置，或选择其他值。");
+    default:
+        return {};
+    }
+}
+} // namespace
 
 QString ProblemSummary(const PortProblem& p) {
     switch (p.kind) {
@@ -256,6 +323,8 @@ QString ProblemSummary(const PortProblem& p) {
         return PortText::tr("%1：不支持 %2 波特率").arg(p.device).arg(p.rate);
     case PortProblem::Failed:
         break;
+    default:
+        return PortText::tr("%1：%2").arg(p.device, NetReason(p));
     }
     return PortText::tr("%1：无法打开（%2）").arg(p.device, p.detail);
 }
@@ -302,6 +371,8 @@ QString Advice(const PortProblem& p) {
         return PortText::tr("请选择其他波特率。");
     case PortProblem::Failed:
         break;
+    default:
+        return NetAdvice(p);
     }
     return PortText::tr("请检查连接线和适配器，拔插一次后再试。");
 }
@@ -321,6 +392,8 @@ QString Reason(const PortProblem& p) {
         return PortText::tr("不支持 %1 波特率").arg(p.rate);
     case PortProblem::Failed:
         break;
+    default:
+        return NetReason(p);
     }
     return PortText::tr("设备报告错误：%1").arg(p.detail);
 }
@@ -330,10 +403,14 @@ QString ProblemMessage(const QString& portName, const PortProblem& p) {
     return PortText::tr("无法打开串口 %1（%2）：%3。\n%4").arg(portName, p.device, Reason(p), Advice(p));
 }
 
+QString LostMessage(const QString& portName, const PortProblem& p) {
+    return PortText::tr("串口 %1（%2）的连接已断开：%3。\n%4").arg(portName, p.device, Reason(p), Advice(p));
+}
+
 QString NothingUsableFound(const PortScan& scan) {
     QStringList found;
     for (auto it = scan.ports.cbegin(); it != scan.ports.cend(); ++it)
-        if (!QFileInfo::exists(it.value()))
+        if (!IsNetPortName(it.value()) && !QFileInfo::exists(it.value()))
             found << PortText::tr("COM%1 所指的 %2 不存在").arg(it.key()).arg(it.value());
     if (!scan.phantoms.isEmpty()) {
         const QString range = scan.phantoms.size() == 1

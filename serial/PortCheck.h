@@ -18,6 +18,14 @@ struct PortProblem {
         Exclusive,  // in exclusive mode with no program found holding it (one killed may have left it so)
         Failed,     // the device exists and refused: an I/O error, not a serial device, ...
         UnsupportedRate, // the rate has no code in the baud-rate table, or the device refuses it
+        // A port behind a network serial server (tcp://, rfc2217://):
+        BadAddress,     // the port name does not parse (detail says why)
+        HostNotFound,   // the host name does not resolve
+        Refused,        // nothing listens at that address
+        ConnectTimeout, // no connection within timeoutMs
+        Dropped,        // the server closed the connection, at once or later
+        NotRfc2217,     // an rfc2217:// port whose server does not take the Com Port option
+        SettingRefused, // the server refused a line setting or did not confirm it
     };
     Kind kind = Failed;
     QString device;
@@ -32,6 +40,10 @@ struct PortProblem {
 
     QString holder; // Busy: "ModemManager (进程 812)", empty when it cannot be found
     int rate = 0;   // UnsupportedRate
+
+    int timeoutMs = 0;  // ConnectTimeout
+    QString serverText; // Dropped: what the server wrote before it closed, when it was text
+    QString setting;    // SettingRefused: the setting asked for
 };
 
 // True for the slave side of a pseudo-terminal.
@@ -51,7 +63,8 @@ std::optional<PortProblem> ProblemBeforeOpen(const QString& device, const System
 PortProblem ProblemAfterFailedOpen(const QString& device, const QSerialPort& serial,
                                    const SystemRoots& roots = {});
 
-// Whether device opens as a serial port, and why not: tries it and closes it again.
+// Whether device opens as a serial port, and why not: tries it and closes it again (a serial server's
+// address: connects to it).
 std::optional<PortProblem> CheckPort(const QString& device, const SystemRoots& roots = {});
 
 PortProblem UnsupportedRateProblem(const QString& device, int rate);
@@ -60,6 +73,8 @@ PortProblem UnsupportedRateProblem(const QString& device, int rate);
 QString ProblemSummary(const PortProblem& problem);
 // The message: the port, the device, the reason and what to do.
 QString ProblemMessage(const QString& portName, const PortProblem& problem);
+// The same for a port that was open and has gone away.
+QString LostMessage(const QString& portName, const PortProblem& problem);
 
 // When no port can be listed: what was found and why it could not be used (phantom ttyS slots, mapped
 // devices that do not exist), in one line; empty when nothing was found at all.

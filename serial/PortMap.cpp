@@ -1,5 +1,7 @@
 #include "serial/PortMap.h"
 
+#include "serial/NetSerial.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -130,7 +132,9 @@ PortsFile ParsePortsFile(const QByteArray& content) {
             reject(PortText::tr("COM编号须在 1 到 %1 之间").arg(HighestPort));
         } else if (device.contains(u'"')) {
             reject(PortText::tr("设备路径中有多余的引号"));
-        } else if (!device.startsWith(u'/')) {
+        } else if (QString netError; IsNetPortName(device) && !ParseNetAddress(device, &netError)) {
+            reject(netError);
+        } else if (!IsNetPortName(device) && !device.startsWith(u'/')) {
             reject(PortText::tr("设备路径须以 / 开头"));
         } else if (lineOfPort.contains(port)) {
             reject(PortText::tr("COM%1 已在第 %2 行给出").arg(port).arg(lineOfPort.value(port)));

@@ -8,7 +8,7 @@
 #include <QTimer>
 
 QtSerialPComm::QtSerialPComm(QObject* parent, SystemRoots roots)
-    : QObject(parent), roots_(std::move(roots)) {}
+    : QObject(parent), roots_(std::move(roots)), net_([this](int port) { return Device(port); }) {}
 
 QtSerialPComm::~QtSerialPComm() = default;
 
@@ -45,6 +45,12 @@ int QtSerialPComm::sio_open(int port) {
         problems_.erase(port);
         return BadPort;
     }
+    if (IsNetPortName(device)) {
+        problems_.erase(port);
+        const int result = net_.sio_open(port);
+        if (result == Ok) netPorts_.insert(port);
+        return result;
+    }
     if (auto problem = ProblemBeforeOpen(device, roots_)) return Refuse(port, *problem, Failed);
     auto serial = std::make_unique<QSerialPort>(device);
     if (!serial->open(QIODevice::ReadWrite)) {
@@ -73,6 +79,7 @@ int QtSerialPComm::sio_open(int port) {
 }
 
 int QtSerialPComm::sio_close(int port) {
+    if (netPorts_.erase(port)) return net_.sio_close(port);
     const auto it = ports_.find(port);
     if (it == ports_.end()) return BadPort;
     it->second.serial->close();
@@ -83,6 +90,7 @@ int QtSerialPComm::sio_close(int port) {
 }
 
 int QtSerialPComm::sio_ioctl(int port, int baud, int mode) {
+    if (IsNet(port)) return net_.sio_ioctl(port, baud, mode);
     Port* p = OpenPort(port);
     if (!p) return BadPort;
     const int rate = BaudRateOfCode(baud);
@@ -119,6 +127,7 @@ int QtSerialPComm::sio_ioctl(int port, int baud, int mode) {
 }
 
 int QtSerialPComm::sio_flowctrl(int port, int mode) {
+    if (IsNet(port)) return net_.sio_flowctrl(port, mode);
     Port* p = OpenPort(port);
     if (!p) return BadPort;
     QSerialPort::FlowControl flow = QSerialPort::NoFlowControl;
@@ -132,6 +141,7 @@ int QtSerialPComm::sio_flowctrl(int port, int mode) {
 }
 
 int QtSerialPComm::sio_DTR(int port, int mode) {
+    if (IsNet(port)) return net_.sio_DTR(port, mode);
     Port* p = OpenPort(port);
     if (!p) return BadPort;
     if (p->pseudoTerminal) return Ok;
@@ -139,6 +149,7 @@ int QtSerialPComm::sio_DTR(int port, int mode) {
 }
 
 int QtSerialPComm::sio_RTS(int port, int mode) {
+    if (IsNet(port)) return net_.sio_RTS(port, mode);
     Port* p = OpenPort(port);
     if (!p) return BadPort;
     if (p->pseudoTerminal) return Ok;
@@ -146,11 +157,13 @@ int QtSerialPComm::sio_RTS(int port, int mode) {
 }
 
 int QtSerialPComm::sio_getbaud(int port) {
+    if (IsNet(port)) return net_.sio_getbaud(port);
     Port* p = OpenPort(port);
     return p ? int(p->serial->baudRate()) : BadPort;
 }
 
 int QtSerialPComm::sio_GetWriteTimeouts(int port, int& ms) {
+    if (IsNet(port)) return net_.sio_GetWriteTimeouts(port, ms);
     Port* p = OpenPort(port);
     if (!p) return BadPort;
     ms = p->writeTimeout;
@@ -158,6 +171,7 @@ int QtSerialPComm::sio_GetWriteTimeouts(int port, int& ms) {
 }
 
 int QtSerialPComm::sio_SetWriteTimeouts(int port, int ms) {
+    if (IsNet(port)) return net_.sio_SetWriteTimeouts(port, ms);
     Port* p = OpenPort(port);
     if (!p) return BadPort;
     p->writeTimeout = ms;
@@ -165,6 +179,7 @@ int QtSerialPComm::sio_SetWriteTimeouts(int port, int ms) {
 }
 
 int QtSerialPComm::sio_write(int port, const char* buf, int len) {
+    if (IsNet(port)) return net_.sio_write(port, buf, len);
     Port* p = OpenPort(port);
     if (!p) return BadPort;
     QSerialPort& serial = *p->serial;
@@ -182,6 +197,7 @@ int QtSerialPComm::sio_write(int port, const char* buf, int len) {
 }
 
 int QtSerialPComm::sio_read(int port, char* buf, int len) {
+    if (IsNet(port)) return net_.sio_read(port, buf, len);
     Port* p = OpenPort(port);
     if (!p) return BadPort;
     const qint64 n = p->serial->read(buf, len);
@@ -189,6 +205,7 @@ int QtSerialPComm::sio_read(int port, char* buf, int len) {
 }
 
 std::optional<PortProblem> QtSerialPComm::OpenProblem(int port) const {
+    if (auto problem = net_.OpenProblem(port); problem && !problems_.count(port)) return problem;
     const auto it = problems_.find(port);
     return it == problems_.end() ? std::nullopt : std::optional<PortProblem>(it->second);
 }

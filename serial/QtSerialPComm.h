@@ -1,14 +1,17 @@
 // The serial library over Qt Serial Port. Port numbers resolve through the COM-number map; a device
 // that another process holds is not opened (pseudo-terminals excepted), and a flood is held to a
-// bounded read buffer instead of being queued without limit.
+// bounded read buffer instead of being queued without limit. A port whose name is a network address
+// (tcp://, rfc2217://) goes to the network backend instead, chosen when it is opened.
 #pragma once
 
+#include "serial/NetPComm.h"
 #include "serial/PComm.h"
 
 #include <QObject>
 #include <QSerialPort>
 #include <map>
 #include <memory>
+#include <set>
 
 class QtSerialPComm : public QObject, public PComm {
     Q_OBJECT
@@ -49,6 +52,7 @@ private:
         int writeTimeout = 500;
     };
     Port* OpenPort(int port);
+    bool IsNet(int port) const { return netPorts_.count(port) != 0; }
     QString Device(int port);
     int Refuse(int port, PortProblem problem, int code);
 
@@ -57,4 +61,6 @@ private:
     std::map<int, PortProblem> problems_;
     QMap<int, QString> scannedPorts_; // the automatic map, for one turn of the event loop
     bool scanValid_ = false;
+    NetPComm net_;
+    std::set<int> netPorts_; // open through net_
 };

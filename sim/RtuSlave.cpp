@@ -60,7 +60,7 @@ QByteArray RtuSlave::Respond(const QByteArray& frame, int lineRate) {
     // Station 0 is answered as the module's own address; the reply names the module's address.
     const int own = module_.Active().station;
     if (station != 0 && station != own) return {};
-    if (lineRate != module_.BaudRate()) return {};
+    if (lineRate != AnyRate && lineRate != module_.BaudRate()) return {};
     QByteArray reply = char(own) + Handle(frame.mid(1, frame.size() - 3));
     quint8 crcL = 0, crcH = 0;
     GetCRC(reply, int(reply.size()), crcL, crcH);

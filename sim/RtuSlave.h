@@ -16,7 +16,9 @@ public:
     // Milliseconds until the pending bytes make a complete frame; empty when none are pending.
     std::optional<qint64> MsUntilFrame(qint64 nowMs) const;
     // The reply to the frame completed by now (empty when there is no frame or no reply). lineRate
-    // is the speed the master side set; the module answers only at its own.
+    // is the speed the master side set; the module answers only at its own. AnyRate: the line has no
+    // speed of its own (a TCP stream), every request is heard.
+    static constexpr int AnyRate = 0;
     QByteArray TakeReply(qint64 nowMs, int lineRate);
 
     // The reply to one whole frame, CRC included.

@@ -1,5 +1,7 @@
 #include "sim/SimOptions.h"
 
+#include "serial/NetSerial.h"
+
 namespace {
 
 std::optional<qint64> Number(const QString& text, qint64 low, qint64 high) {
@@ -13,12 +15,16 @@ std::optional<qint64> Number(const QString& text, qint64 low, qint64 high) {
 
 QString SimUsage() {
     return QStringLiteral(
-        "usage: krt6080e-sim [--link PATH] [--station N[,N...]]... [--baud RATE] [--fault CH]... [--seed N] "
-        "[--verbose]\n"
+        "usage: krt6080e-sim [--link PATH | --tcp HOST:PORT] [--station N[,N...]]... [--baud RATE] [--fault "
+        "CH]...\n"
+        "                    [--seed N] [--verbose]\n"
         "                    [--delay MS[-MS]] [--split N:MS] [--byte-gap MS] [--wire-rate] [--drop PCT]\n"
         "                    [--corrupt PCT] [--twice PCT] [--noise MS]\n"
         "  Simulates a KRT6080E on a pseudo-terminal and prints the device to open on the first line.\n"
         "  --link PATH   also make PATH a symbolic link to the device (removed on exit)\n"
+        "  --tcp HOST:PORT  listen there as a raw serial server instead (one client at a time; the\n"
+        "                line has no speed, every rate is heard); prints tcp://HOST:PORT to open. Port\n"
+        "                0 takes a free one; an IPv6 address goes in brackets: [::1]:4001\n"
         "  --station N   station address at power-up, 1 to 247 (default 1); a list (1,5,9) or the\n"
         "                option repeated puts one module per station on the line, each with its own\n"
         "                settings and values\n"
@@ -70,14 +76,24 @@ std::optional<SimOptions> ParseSimOptions(const QStringList& args, QString* erro
             QStringLiteral("--link"),    QStringLiteral("--station"),  QStringLiteral("--baud"),
             QStringLiteral("--fault"),   QStringLiteral("--seed"),     QStringLiteral("--delay"),
             QStringLiteral("--split"),   QStringLiteral("--byte-gap"), QStringLiteral("--drop"),
-            QStringLiteral("--corrupt"), QStringLiteral("--twice"),    QStringLiteral("--noise")};
+            QStringLiteral("--corrupt"), QStringLiteral("--twice"),    QStringLiteral("--noise"),
+            QStringLiteral("--tcp")};
         if (!valued.contains(name)) return fail(QStringLiteral("unknown option %1").arg(name));
         if (equals < 0) {
             if (i + 1 >= args.size()) return fail(QStringLiteral("%1 needs a value").arg(name));
             value = args[++i];
         }
         const auto bad = [&] { return fail(QStringLiteral("bad value for %1: \"%2\"").arg(name, value)); };
-        if (name == QLatin1String("--link")) {
+        if (name == QLatin1String("--tcp")) {
+            // Port 0 is the simulator's own extension (a free port); the parser takes 1 to 65535.
+            const bool anyPort = value.endsWith(QLatin1String(":0"));
+            QString why;
+            const auto address =
+                ParseNetAddress(QStringLiteral("tcp://") + (anyPort ? value.chopped(1) + u'1' : value), &why);
+            if (!address) return fail(QStringLiteral("bad value for --tcp: \"%1\"").arg(value));
+            options.tcpHost = address->host;
+            options.tcpPort = anyPort ? 0 : address->port;
+        } else if (name == QLatin1String("--link")) {
             if (value.isEmpty()) return bad();
             options.link = value;
         } else if (name == QLatin1String("--station")) {
@@ -126,6 +142,8 @@ std::optional<SimOptions> ParseSimOptions(const QStringList& args, QString* erro
             options.seed = quint32(*seed);
         }
     }
+    if (!options.tcpHost.isEmpty() && !options.link.isEmpty())
+        return fail(QStringLiteral("--tcp and --link exclude each other"));
     if (options.stations.isEmpty()) options.stations.append(options.settings.station);
     options.settings.station = options.stations.front();
     return options;

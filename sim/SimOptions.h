@@ -10,7 +10,9 @@
 #include <optional>
 
 struct SimOptions {
-    QString link;                // a symbolic link to make to the device, when not empty
+    QString link;    // a symbolic link to make to the device, when not empty
+    QString tcpHost; // --tcp: serve over TCP on tcpHost:tcpPort instead of a pseudo-terminal
+    quint16 tcpPort = 0;
     SimSettings settings;        // speed at power-up, and the station of a single module
     QList<int> stations;         // every module's station, in the order given (at least one)
     QList<int> faults;           // channels with an open sensor

@@ -7,8 +7,12 @@
 #include <climits>
 #include <deque>
 #include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 #include <vector>
@@ -84,7 +88,7 @@ bool ServeModules(const QList<SimModule*>& modules, int masterFd, int stopFd, co
         if (fds[0].revents & POLLIN) {
             char buffer[512];
             const ssize_t n = ::read(masterFd, buffer, sizeof buffer);
-            if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return false;
             if (n > 0) {
                 for (RtuSlave& slave : slaves)
                     slave.Received(QByteArray(buffer, n), clock());
@@ -106,7 +110,7 @@ bool ServeModules(const QList<SimModule*>& modules, int masterFd, int stopFd, co
         const auto left = nextFrame(clock());
         if (!left || *left > 0) continue;
         // The speed is read when the frame is complete: the tool may have changed it in between.
-        const int lineRate = ReadLineSpeed(masterFd);
+        const int lineRate = std::max(RtuSlave::AnyRate, ReadLineSpeed(masterFd));
         QList<QByteArray> replies;
         QList<RtuSlave*> answering;
         for (RtuSlave& slave : slaves)
@@ -130,5 +134,66 @@ bool ServeModules(const QList<SimModule*>& modules, int masterFd, int stopFd, co
         for (const LinePiece& piece : shaper.Shape(reply, clock(), answering.front()->BaudRate(),
                                                    answering.front()->CharacterBits(), busyUntil))
             output.push_back(piece);
+    }
+}
+
+int ListenTcp(const QString& host, quint16 port, QString* name, QString* error) {
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE;
+    addrinfo* found = nullptr;
+    const QByteArray service = QByteArray::number(port);
+    if (const int failed = ::getaddrinfo(host.toUtf8().constData(), service.constData(), &hints, &found)) {
+        *error =
+            QStringLiteral("cannot resolve %1: %2").arg(host, QString::fromLocal8Bit(::gai_strerror(failed)));
+        return -1;
+    }
+    int fd = -1;
+    for (const addrinfo* a = found; a && fd < 0; a = a->ai_next) {
+        fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+        const int on = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        if (fd >= 0 && (::bind(fd, a->ai_addr, a->ai_addrlen) != 0 || ::listen(fd, 4) != 0)) {
+            *error = QStringLiteral("cannot listen on %1:%2: %3")
+                         .arg(host)
+                         .arg(port)
+                         .arg(QString::fromLocal8Bit(::strerror(errno)));
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ::freeaddrinfo(found);
+    if (fd < 0) return -1;
+    sockaddr_storage bound{};
+    socklen_t length = sizeof bound;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length);
+    char hostText[NI_MAXHOST] = {}, portText[NI_MAXSERV] = {};
+    ::getnameinfo(reinterpret_cast<sockaddr*>(&bound), length, hostText, sizeof hostText, portText,
+                  sizeof portText, NI_NUMERICHOST | NI_NUMERICSERV);
+    const QString shown = QString::fromLatin1(hostText);
+    *name = QStringLiteral("tcp://%1:%2")
+                .arg(shown.contains(u':') ? u'[' + shown + u']' : shown, QString::fromLatin1(portText));
+    return fd;
+}
+
+bool ServeModulesOverTcp(const QList<SimModule*>& modules, int listenFd, int stopFd, const SimClock& clock,
+                         const SimTrafficLog& log, const LineFaults& faults, quint32 seed) {
+    for (;;) {
+        pollfd fds[2] = {{listenFd, POLLIN, 0}, {stopFd, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0 && errno != EINTR) return false;
+        if (fds[1].revents) return true;
+        if (!(fds[0].revents & POLLIN)) continue;
+        const int client = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (client < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            return false;
+        }
+        const int on = 1;
+        ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        ServeModules(modules, client, stopFd, clock, log, faults,
+                     seed++); // until the client goes, or the stop
+        ::close(client);
+        pollfd stop{stopFd, POLLIN, 0};
+        if (::poll(&stop, 1, 0) > 0) return true;
     }
 }

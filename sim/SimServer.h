@@ -31,17 +31,27 @@ private:
 // Called with "<-" for every request frame taken and "->" for every reply written.
 using SimTrafficLog = std::function<void(const char* direction, const QByteArray& frame)>;
 
-// Serves the modules of one line on the master fd until stopFd is readable: each hears every byte and
-// answers what is addressed to it; when more than one answers (station 0) the replies collide and
-// none is written. clock times the quiet gaps that end a frame (a real one: the loop waits on it).
-// faults: how the line misbehaves, with seed for what is random. Returns false when reading the
-// master failed.
+// Serves the modules of one line on the master fd (or a TCP client's socket) until stopFd is readable: each
+// hears every byte and answers what is addressed to it; when more than one answers (station 0) the replies
+// collide and none is written. clock times the quiet gaps that end a frame (a real one: the loop waits on
+// it). faults: how the line misbehaves, with seed for what is random. Returns false when reading the
+// master failed or the other end closed.
 bool ServeModules(const QList<SimModule*>& modules, int masterFd, int stopFd, const SimClock& clock,
                   const SimTrafficLog& log = {}, const LineFaults& faults = {}, quint32 seed = 0);
 inline bool ServeModule(SimModule& module, int masterFd, int stopFd, const SimClock& clock,
                         const SimTrafficLog& log = {}) {
     return ServeModules({&module}, masterFd, stopFd, clock, log);
 }
+
+// A listening TCP socket on host:port (port 0: one the system picks); -1 with the reason in error.
+// name: the address it listens on, as tcp://HOST:PORT.
+int ListenTcp(const QString& host, quint16 port, QString* name, QString* error);
+
+// Serves the modules to one TCP client at a time, as a raw serial server does, until stopFd is
+// readable; the modules keep their state from one client to the next. Returns false when accepting
+// failed.
+bool ServeModulesOverTcp(const QList<SimModule*>& modules, int listenFd, int stopFd, const SimClock& clock,
+                         const SimTrafficLog& log = {}, const LineFaults& faults = {}, quint32 seed = 0);
 
 // Milliseconds of the steady clock.
 qint64 SimSteadyMs();

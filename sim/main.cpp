@@ -45,8 +45,23 @@ int main(int argc, char* argv[]) {
     sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
     const int stopFd = signalfd(-1, &stopSignals, SFD_CLOEXEC);
 
+    if (stopFd < 0) {
+        std::perror("krt6080e-sim: cannot take the stop signals");
+        return 1;
+    }
+    int listenFd = -1;
+    if (!options->tcpHost.isEmpty()) {
+        QString name;
+        listenFd = ListenTcp(options->tcpHost, options->tcpPort, &name, &error);
+        if (listenFd < 0) {
+            std::fprintf(stderr, "krt6080e-sim: %s\n", qPrintable(error));
+            return 1;
+        }
+        std::printf("%s\n", qPrintable(name));
+        std::fflush(stdout);
+    }
     SimPty pty;
-    if (stopFd < 0 || !pty.isValid()) {
+    if (listenFd < 0 && !pty.isValid()) {
         std::perror("krt6080e-sim: cannot open a pseudo-terminal");
         return 1;
     }
@@ -60,8 +75,10 @@ int main(int argc, char* argv[]) {
             return 1;
         }
     }
-    std::printf("%s\n", qPrintable(pty.devicePath()));
-    std::fflush(stdout);
+    if (listenFd < 0) {
+        std::printf("%s\n", qPrintable(pty.devicePath()));
+        std::fflush(stdout);
+    }
 
     const quint32 seed = options->seed ? *options->seed : std::random_device{}();
     // One module per station, each with values of its own.
@@ -81,7 +98,9 @@ int main(int argc, char* argv[]) {
         log = [](const char* direction, const QByteArray& frame) {
             std::fprintf(stderr, "%s %s\n", direction, qPrintable(GetHEXString(frame)));
         };
-    const bool served = ServeModules(line, pty.masterFd(), stopFd, SimSteadyMs, log, options->line, seed);
+    const bool served =
+        listenFd >= 0 ? ServeModulesOverTcp(line, listenFd, stopFd, SimSteadyMs, log, options->line, seed)
+                      : ServeModules(line, pty.masterFd(), stopFd, SimSteadyMs, log, options->line, seed);
     if (!link.isEmpty()) ::unlink(link.constData());
     if (!served) std::perror("krt6080e-sim: serving failed");
     return served ? 0 : 1;

@@ -3,6 +3,7 @@
 // them and pass their read-back.
 #include "CliRun.h"
 #include "PtyPair.h"
+#include "PythonPeer.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,19 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A Python that imports pymodbus and its serial transport; empty when there is none.
-QString PythonWithPymodbus(QString* tried) {
-    for (const QString& python : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
-        QProcess probe;
-        probe.start(python, {"-c", "import pymodbus.server, serial_asyncio"});
-        if (probe.waitForFinished(20000) && probe.exitStatus() == QProcess::NormalExit &&
-            probe.exitCode() == 0)
-            return python;
-        *tried += python + u' ';
-    }
-    return {};
-}
 
 // Copies bytes both ways between the masters of two pairs: the tool on one slave, the peer on the other.
 class Relay {
@@ -68,7 +56,7 @@ private slots:
     void initTestCase() {
         if (CliRun::program().isEmpty()) QSKIP("KRT6080E_CLI is not set: run through ctest");
         QString tried;
-        python_ = PythonWithPymodbus(&tried);
+        python_ = PythonWith(QStringLiteral("import pymodbus.server, serial_asyncio"), &tried);
         if (python_.isEmpty())
             QSKIP(qPrintable(QStringLiteral("no Python with pymodbus and serial_asyncio (tried %1); "
                                             "scripts/install-deps installs python3-pymodbus")

@@ -667,6 +667,7 @@ Commands:
 
 选项:
   --port COMn|设备    端口（COM 编号按窗口程序的 COM 映射，或设备路径）
+                      串口服务器：tcp://主机:端口（原始 TCP）或 rfc2217://主机:端口
   --baud RATE         波特率（默认 9600）: 300 600 1200 2400 4800 9600 19200 38400 57600 115200
   --parity P          校验: none（默认）、odd、even
   --stop S            停止位: 1（默认）或 2
@@ -674,6 +675,7 @@ Commands:
   --timeout MS        等待应答的毫秒数（默认 300，scan 默认 50）
   --byte-timeout MS   应答中途静默多久算作应答不完整（默认 500 毫秒）
   --retries N         无应答或应答有误时的重试次数（默认 2，scan 默认 0）
+  --connect-timeout MS  连接串口服务器的毫秒数（默认 3000，或环境变量 KRT6080E_CONNECT_TIMEOUT）
   --json              在标准输出上输出一个 JSON 文档
   --quiet             标准输出上不输出结果（只看退出码）
   --verbose           在标准错误上输出每一帧（十六进制）和时间（毫秒）
@@ -685,6 +687,7 @@ Commands:
 
 Options:
   --port COMn|DEVICE  port (a COM number of the window program&apos;s COM map, or a device path)
+                      serial servers: tcp://HOST:PORT (raw TCP) or rfc2217://HOST:PORT
   --baud RATE         baud rate (default 9600): 300 600 1200 2400 4800 9600 19200 38400 57600 115200
   --parity P          parity: none (default), odd, even
   --stop S            stop bits: 1 (default) or 2
@@ -693,6 +696,8 @@ Options:
   --timeout MS        milliseconds to wait for a reply (default 300, scan 50)
   --byte-timeout MS   a silence this long within a reply ends it as incomplete (default 500 ms)
   --retries N         retries after no reply or a bad reply (default 2, scan 0)
+  --connect-timeout MS  milliseconds to connect to a serial server (default 3000, or the
+                      environment variable KRT6080E_CONNECT_TIMEOUT)
   --json              print one JSON document on standard output
   --quiet             print no results on standard output (the exit code only)
   --verbose           print every frame (hex) and its time (ms) on standard error
@@ -1119,6 +1124,65 @@ TIME is an ISO 8601 date or date and time (such as 2026-12-31 or 2026-12-31T08:0
     </message>
 </context>
 <context>
+    <name>NetText</name>
+    <message>
+        <source>端口名 %1 不是网络端口（应为 tcp://主机:端口 或 rfc2217://主机:端口）</source>
+        <translation>The port name %1 is not a network port (expected tcp://HOST:PORT or rfc2217://HOST:PORT)</translation>
+    </message>
+    <message>
+        <source>端口名 %1 中的 IPv6 地址缺少右方括号</source>
+        <translation>The IPv6 address in the port name %1 lacks its closing bracket</translation>
+    </message>
+    <message>
+        <source>端口名 %1 中方括号内不是有效的 IPv6 地址</source>
+        <translation>The brackets in the port name %1 do not hold a valid IPv6 address</translation>
+    </message>
+    <message>
+        <source>端口名 %1 缺少端口号（应为 tcp://主机:端口 或 rfc2217://主机:端口）</source>
+        <translation>The port name %1 has no port number (expected tcp://HOST:PORT or rfc2217://HOST:PORT)</translation>
+    </message>
+    <message>
+        <source>端口名 %1 中的 IPv6 地址须写在方括号中，如 tcp://[2001:db8::20]:4001</source>
+        <translation>The IPv6 address in the port name %1 must be in brackets, as in tcp://[2001:db8::20]:4001</translation>
+    </message>
+    <message>
+        <source>端口名 %1 缺少主机名或地址</source>
+        <translation>The port name %1 has no host name or address</translation>
+    </message>
+    <message>
+        <source>端口名 %1 中的主机名无效</source>
+        <translation>The host name in the port name %1 is not valid</translation>
+    </message>
+    <message>
+        <source>端口名 %1 中的端口号须是 1 到 65535 之间的数</source>
+        <translation>The port number in the port name %1 must be a number from 1 to 65535</translation>
+    </message>
+    <message>
+        <source>奇校验</source>
+        <translation>odd parity</translation>
+    </message>
+    <message>
+        <source>偶校验</source>
+        <translation>even parity</translation>
+    </message>
+    <message>
+        <source>无校验</source>
+        <translation>no parity</translation>
+    </message>
+    <message>
+        <source>波特率 %1</source>
+        <translation>baud rate %1</translation>
+    </message>
+    <message>
+        <source>数据位 8</source>
+        <translation>data bits 8</translation>
+    </message>
+    <message>
+        <source>停止位 %1</source>
+        <translation>stop bits %1</translation>
+    </message>
+</context>
+<context>
     <name>PortMap</name>
     <message>
         <source>是循环的链接</source>
@@ -1342,6 +1406,76 @@ sudo systemctl stop ModemManager</translation>
     <message>
         <source>，另有 %1 项未列出</source>
         <translation>, and %1 more not listed</translation>
+    </message>
+    <message>
+        <source>找不到该主机</source>
+        <translation>the host cannot be found</translation>
+    </message>
+    <message>
+        <source>服务器拒绝连接</source>
+        <translation>the server refused the connection</translation>
+    </message>
+    <message>
+        <source>%1 毫秒内未能连上服务器</source>
+        <translation>no connection to the server within %1 ms</translation>
+    </message>
+    <message>
+        <source>服务器关闭了连接</source>
+        <translation>the server closed the connection</translation>
+    </message>
+    <message>
+        <source>服务器回复“%1”后关闭了连接</source>
+        <translation>the server answered &quot;%1&quot; and closed the connection</translation>
+    </message>
+    <message>
+        <source>服务器不支持 RFC 2217（Telnet 串口控制）</source>
+        <translation>the server does not speak RFC 2217 (Telnet Com Port Control)</translation>
+    </message>
+    <message>
+        <source>服务器未确认%1</source>
+        <translation>the server did not confirm %1</translation>
+    </message>
+    <message>
+        <source>服务器不接受%1（回应 %2）</source>
+        <translation>the server did not accept %1 (it answered %2)</translation>
+    </message>
+    <message>
+        <source>网络端口请写成 tcp://主机:端口 或 rfc2217://主机:端口，IPv6 地址写在方括号中（如 tcp://[2001:db8::20]:4001）。</source>
+        <translation>Write a network port as tcp://HOST:PORT or rfc2217://HOST:PORT, an IPv6 address in brackets (as in tcp://[2001:db8::20]:4001).</translation>
+    </message>
+    <message>
+        <source>请检查主机名是否写对、本机能否解析它（DNS）；也可以直接写串口服务器的 IP 地址。</source>
+        <translation>Check that the host name is spelt right and that this computer can resolve it (DNS); or give the serial server&apos;s IP address instead.</translation>
+    </message>
+    <message>
+        <source>该地址上没有服务在监听：请检查串口服务器是否在运行，以及该 TCP 端口是否已在服务器上配置（ser2net 配置中的 accepter）；有的串口服务器在另一个客户端占用该端口时也拒绝连接。</source>
+        <translation>Nothing listens at that address: check that the serial server is running and that this TCP port is configured on it (the accepter in a ser2net configuration); some serial servers also refuse while another client holds the port.</translation>
+    </message>
+    <message>
+        <source>请检查网络连接、服务器地址和防火墙；网络较慢时可加大连接超时（krt6080e-cli 的 --connect-timeout，或环境变量 KRT6080E_CONNECT_TIMEOUT，单位毫秒）。</source>
+        <translation>Check the network connection, the server address and any firewall; on a slow network allow a longer connect time-out (--connect-timeout of krt6080e-cli, or the environment variable KRT6080E_CONNECT_TIMEOUT, in milliseconds).</translation>
+    </message>
+    <message>
+        <source>另一个客户端可能正占用该端口（ser2net 默认只允许一个客户端）：请先关闭它。否则请检查串口服务器是否仍在运行，以及它的串口设备是否还在。</source>
+        <translation>Another client may hold the port (ser2net allows one client by default): close it first. Otherwise check that the serial server is still running and that its serial device is still there.</translation>
+    </message>
+    <message>
+        <source>请检查服务器上该端口是否配置为 telnet(rfc2217)；原始 TCP 端口请用 %1 打开。</source>
+        <translation>Check that this port is configured as telnet(rfc2217) on the server; open a raw TCP port as %1.</translation>
+    </message>
+    <message>
+        <source>请检查串口服务器和它的串口是否支持该设置，或选择其他值。</source>
+        <translation>Check that the serial server and its serial port support this setting, or choose another value.</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>串口 %1（%2）的连接已断开：%3。
+%4</source>
+        <translation>The connection of port %1 (%2) was lost: %3.
+%4</translation>
     </message>
 </context>
 <context>
