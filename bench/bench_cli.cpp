@@ -1,6 +1,9 @@
 // krt6080e-cli against the simulator over a pseudo-terminal, measured in one run:
 // - "read temps" as a whole process (start to exit) against mbpoll -1 reading the same eight
 //   registers, alternately, at 9600 and 115200 baud: the ratio of the medians;
+// - the same on a paced line that splits every reply after 8 bytes by 16 ms (a common USB adapter's
+//   latency timer) at 9600 baud: how many runs of each read the eight values right, and the ratio of
+//   the medians;
 // - inside one process, 100 read-alls over the tool's link: the median per exchange above the wire
 //   time of its 29 bytes (a pseudo-terminal does not pace: the figure is all overhead, the
 //   simulator's 3.5-character wait before it answers included);
@@ -15,26 +18,40 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QThread>
 #include <cmath>
 
 namespace {
 
-// Wall time of one run of a program to its exit, in ms; -1 when it failed.
-double TimedRun(const QString& program, const QStringList& args, const QString& ports) {
+// Wall time of one run of a program to its exit, in ms, with what it printed; -1 when it failed.
+double TimedRunOutput(const QString& program, const QStringList& args, const QString& ports,
+                      QByteArray& out) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KRT6080E_PORTS"), ports);
+    env.insert(QStringLiteral("KRT6080E_LANG"), QStringLiteral("zh"));
     process.setProcessEnvironment(env);
-    process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer clock;
     clock.start();
     process.start(program, args);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0)
-        return -1;
-    return double(clock.nsecsElapsed()) / 1e6;
+    const bool ended = process.waitForFinished(60000);
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    out = process.readAllStandardOutput();
+    return ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 ? ms : -1;
+}
+
+double TimedRun(const QString& program, const QStringList& args, const QString& ports) {
+    QByteArray out;
+    return TimedRunOutput(program, args, ports, out);
+}
+
+// mbpoll reading the eight temperature registers once (holding registers from 41, 1-based).
+QStringList MbpollReadTemps(int baud, const QString& device) {
+    return {"-m", "rtu", "-a", "1", "-b",  QString::number(baud), "-P", "none", "-t", "4", "-r", "41", "-c",
+            "8",  "-1",  "-o", "1", device};
 }
 
 bool CompareWithMbpoll(int baud, bool& met) {
@@ -42,9 +59,7 @@ bool CompareWithMbpoll(int baud, bool& met) {
     if (!sim.start()) return false;
     const QString ports = QStringLiteral("1=") + sim.devicePath();
     const QStringList cli{"--port", "COM1", "--baud", QString::number(baud), "read", "temps"};
-    const QStringList mbpoll{"-m", "rtu",  "-a", "1",  "-b", QString::number(baud),
-                             "-P", "none", "-t", "4",  "-r", "41",
-                             "-c", "8",    "-1", "-o", "1",  sim.devicePath()};
+    const QStringList mbpoll = MbpollReadTemps(baud, sim.devicePath());
     QList<double> ours, theirs;
     for (int i = 0; i < 30; ++i) { // alternately, so that the machine's noise falls on both
         ours.append(TimedRun(QStringLiteral(KRT_CLI_PATH), cli, ports));
@@ -55,6 +70,85 @@ bool CompareWithMbpoll(int baud, bool& met) {
     bench::Figure(QStringLiteral("cli.read_temps_process.%1").arg(baud), a, "ms", 2);
     bench::Figure(QStringLiteral("mbpoll.read_8_registers_process.%1").arg(baud), b, "ms", 2);
     met = bench::Goal(QStringLiteral("cli.vs_mbpoll_ratio.%1").arg(baud), a / b, 1.5, "x", 3) && met;
+    return true;
+}
+
+// The eight values a run printed, one a line ("CH1\t25.3", mbpoll's "[41]: \t253"); empty when
+// there are not eight.
+QList<double> EightValues(const QByteArray& out) {
+    QList<double> values;
+    for (const QByteArray& line : out.split('\n')) {
+        const QString text = QString::fromUtf8(line).trimmed();
+        if (!text.startsWith(u'[') && !text.startsWith(QLatin1String("CH"))) continue;
+        bool ok = false;
+        const double value = text.section(QRegularExpression(QStringLiteral("\\s+")), -1).toDouble(&ok);
+        if (ok) values << value;
+    }
+    return values.size() == 8 ? values : QList<double>{};
+}
+
+// On the paced, split line the simulator logs every reply: a run read right when its eight values
+// are those of the last read-all reply logged before it ended.
+bool CompareOnSplitLine(bool& met) {
+    constexpr int Runs = 30;
+    SimProcess sim({"--seed", "4", "--wire-rate", "--split", "8:16", "--verbose"});
+    if (!sim.start()) return false;
+    const QString ports = QStringLiteral("1=") + sim.devicePath();
+    const QStringList cli{"--port", "COM1", "read", "temps"};
+    const QStringList mbpoll = MbpollReadTemps(9600, sim.devicePath());
+    const auto lastReadAll = [&sim] {
+        // The log comes through the event loop; the simulator has written it before the run ended.
+        QByteArray log;
+        for (int wait = 0; wait < 10 && !log.endsWith('\n'); ++wait) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(5);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            log += sim.standardError();
+        }
+        QList<double> raw;
+        for (const QByteArray& line : log.split('\n')) {
+            const QByteArray bytes = QByteArray::fromHex(line.mid(3));
+            if (!line.startsWith("-> ") || bytes.size() != 21 || bytes[2] != 16) continue;
+            raw.clear();
+            for (int c = 0; c < 8; ++c)
+                raw << double(qint16(quint8(bytes[3 + 2 * c]) << 8 | quint8(bytes[4 + 2 * c])));
+        }
+        return raw;
+    };
+    QList<double> ours, theirs;
+    int oursRight = 0, theirsRight = 0;
+    for (int i = 0; i < Runs; ++i) {
+        QByteArray out;
+        double ms = TimedRunOutput(QStringLiteral(KRT_CLI_PATH), cli, ports, out);
+        QList<double> values = EightValues(out), raw = lastReadAll();
+        for (double& v : raw)
+            v /= 10;
+        if (ms >= 0 && !values.isEmpty() && values == raw) {
+            ++oursRight;
+            ours << ms;
+        }
+        ms = TimedRunOutput(QStringLiteral("mbpoll"), mbpoll, ports, out);
+        values = EightValues(out);
+        raw = lastReadAll();
+        // The words, however mbpoll signs them.
+        for (double& v : raw)
+            v = quint16(qint32(v));
+        for (double& v : values)
+            v = quint16(qint32(v));
+        if (ms >= 0 && !values.isEmpty() && values == raw) {
+            ++theirsRight;
+            theirs << ms;
+        }
+    }
+    bench::Figure(QStringLiteral("cli.split_8_16.read_temps_right"), 100.0 * oursRight / Runs, "%", 0);
+    bench::Figure(QStringLiteral("mbpoll.split_8_16.read_8_registers_right"), 100.0 * theirsRight / Runs, "%",
+                  0);
+    met = oursRight == Runs && met;
+    if (ours.isEmpty() || theirs.isEmpty()) return true;
+    const double a = bench::Median(ours), b = bench::Median(theirs);
+    bench::Figure(QStringLiteral("cli.split_8_16.read_temps_process"), a, "ms", 2);
+    bench::Figure(QStringLiteral("mbpoll.split_8_16.read_8_registers_process"), b, "ms", 2);
+    met = bench::Goal(QStringLiteral("cli.split_8_16.vs_mbpoll_ratio"), a / b, 1.2, "x", 3) && met;
     return true;
 }
 
@@ -117,12 +211,17 @@ int main(int argc, char* argv[]) {
     bool met = true;
     if (QStandardPaths::findExecutable(QStringLiteral("mbpoll")).isEmpty())
         bench::Note(QStringLiteral("mbpoll is not installed: no process comparison"));
-    else
+    else {
         for (int baud : {9600, 115200})
             if (!CompareWithMbpoll(baud, met)) {
                 bench::Note(QStringLiteral("a run at %1 baud failed").arg(baud));
                 return 1;
             }
+        if (!CompareOnSplitLine(met)) {
+            bench::Note(QStringLiteral("the simulator on the split line did not start"));
+            return 1;
+        }
+    }
     for (int baud : {9600, 115200})
         if (!ReadAlls(baud, met)) {
             bench::Note(QStringLiteral("the read-alls at %1 baud failed").arg(baud));

@@ -1,8 +1,10 @@
-// Reply latency: the main window offscreen against the simulator over a pseudo-terminal, at 9600 baud.
-// For each exchange, the time from the click to the decoded box, and the floor that the design fixes
-// for it: the wait until the poll that first reads the reply, then the quiet time (OnComm at the
-// third poll after it, 150 ms) and Timer1's 300 ms. The overhead is what the exchange took above that
-// floor. Clicks come at a random point of the poll period, as a person's do.
+// Reply latency: the main window offscreen against the simulator over a pseudo-terminal, at 9600 baud,
+// on a plain line and on one paced at the line's rate that splits every reply after 8 bytes by 16 ms
+// (a common USB adapter's latency timer). For each exchange, the time from the click to the decoded
+// box, and the floor that the design fixes for it: the wait until the poll that reads the reply's
+// last piece, then the quiet time (OnComm at the third poll after it, 150 ms) and Timer1's 300 ms.
+// The overhead is what the exchange took above that floor. Clicks come at a random point of the poll
+// period, as a person's do.
 #include "BenchReport.h"
 #include "LiveWindow.h"
 #include "SimProcess.h"
@@ -39,7 +41,8 @@ const Kind Kinds[] = {
 
 // Times of one exchange, in ms since the click; negative until seen.
 struct Exchange {
-    double read = -1, onComm = -1, decoded = -1;
+    double read = -1, onComm = -1, decoded = -1; // read: the poll that read the last piece so far
+    int stored = 0;
 };
 
 // Runs the event loop for ms, or until the loop left in *quitter is quit.
@@ -51,18 +54,14 @@ void RunEventLoop(int ms, QEventLoop** quitter = nullptr) {
     if (quitter) *quitter = nullptr;
 }
 
-} // namespace
-
-int main(int argc, char* argv[]) {
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    QApplication app(argc, argv);
-
-    SimProcess sim({QStringLiteral("--seed"), QStringLiteral("1")});
+// The exchanges of every kind on one line; figures named prefix + kind. False when one was not
+// decoded in time or a message box came up.
+bool MeasureLine(const QString& prefixOfLine, const QStringList& simArgs) {
+    SimProcess sim(QStringList{QStringLiteral("--seed"), QStringLiteral("1")} + simArgs);
     if (!sim.start()) {
         bench::Note(
             QStringLiteral("the simulator did not start (KRT6080E_SIM=%1)").arg(SimProcess::program()));
-        return 1;
+        return false;
     }
     LiveWindow live(QStringLiteral("1=%1").arg(sim.devicePath()));
     frmMain& w = live.w;
@@ -70,7 +69,7 @@ int main(int argc, char* argv[]) {
     w.show();
     if (!live.open()) {
         bench::Note(QStringLiteral("COM1 did not open"));
-        return 1;
+        return false;
     }
 
     QElapsedTimer sinceClick;
@@ -78,9 +77,10 @@ int main(int argc, char* argv[]) {
     bool measuring = false;
     QEventLoop* waiting = nullptr; // quit once the box is decoded
     // Connected after the port object's own poll handler, so the bytes of this tick are in the store.
-    QObject::connect(Inside(w).timerPCComm, &WinTimer::Timer, [&] {
-        if (measuring && now.read < 0 && Inside(w).oComm->DataLen() > 0)
-            now.read = double(sinceClick.nsecsElapsed()) / 1e6;
+    const auto polled = QObject::connect(Inside(w).timerPCComm, &WinTimer::Timer, [&] {
+        if (!measuring || now.onComm >= 0 || Inside(w).oComm->DataLen() <= now.stored) return;
+        now.stored = Inside(w).oComm->DataLen();
+        now.read = double(sinceClick.nsecsElapsed()) / 1e6;
     });
     QObject::connect(Inside(w).oComm, &cComm::OnComm, [&] {
         if (measuring && now.onComm < 0) now.onComm = double(sinceClick.nsecsElapsed()) / 1e6;
@@ -122,9 +122,9 @@ int main(int argc, char* argv[]) {
         allTotal << total;
         allOverhead << overhead;
 
-        const QString prefix = QStringLiteral("latency.%1.").arg(QLatin1String(kind.name));
-        bench::Note(QStringLiteral("%1: %2 of %3 exchanges decoded")
-                        .arg(QLatin1String(kind.name))
+        const QString prefix = prefixOfLine + QStringLiteral("%1.").arg(QLatin1String(kind.name));
+        bench::Note(QStringLiteral("%1%2: %3 of %4 exchanges decoded")
+                        .arg(prefixOfLine, QLatin1String(kind.name))
                         .arg(total.size())
                         .arg(kind.exchanges));
         bench::Figure(prefix + QStringLiteral("click_to_decode.median"), bench::Median(total), "ms");
@@ -136,14 +136,30 @@ int main(int argc, char* argv[]) {
         bench::Goal(prefix + QStringLiteral("overhead.median"), bench::Median(overhead), 15, "ms");
         bench::Goal(prefix + QStringLiteral("overhead.p95"), bench::Percentile(overhead, 95), 40, "ms");
     }
+    QObject::disconnect(polled);
     // The least the design allows is 450 ms (a reply read just at a poll); above that the wait for the
     // next poll, 0 to 50 ms, comes first.
-    bench::Figure(QStringLiteral("latency.all.click_to_decode.median"), bench::Median(allTotal), "ms");
-    bench::Figure(QStringLiteral("latency.all.click_to_decode.p95"), bench::Percentile(allTotal, 95), "ms");
-    bench::Goal(QStringLiteral("latency.all.overhead.median"), bench::Median(allOverhead), 15, "ms");
-    bench::Goal(QStringLiteral("latency.all.overhead.p95"), bench::Percentile(allOverhead, 95), 40, "ms");
+    bench::Figure(prefixOfLine + QStringLiteral("all.click_to_decode.median"), bench::Median(allTotal), "ms");
+    bench::Figure(prefixOfLine + QStringLiteral("all.click_to_decode.p95"), bench::Percentile(allTotal, 95),
+                  "ms");
+    bench::Goal(prefixOfLine + QStringLiteral("all.overhead.median"), bench::Median(allOverhead), 15, "ms");
+    bench::Goal(prefixOfLine + QStringLiteral("all.overhead.p95"), bench::Percentile(allOverhead, 95), 40,
+                "ms");
     if (!messages.isEmpty()) bench::Note(QStringLiteral("message boxes: %1").arg(messages.join(u'|')));
     if (!complete) bench::Note(QStringLiteral("some exchanges were not decoded within 3 s"));
     w.form().cmdClosePort->click();
-    return complete && messages.isEmpty() ? 0 : 1;
+    return complete && messages.isEmpty();
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    const bool plain = MeasureLine(QStringLiteral("latency."), {});
+    const bool split =
+        MeasureLine(QStringLiteral("latency.split_8_16."),
+                    {QStringLiteral("--wire-rate"), QStringLiteral("--split"), QStringLiteral("8:16")});
+    return plain && split ? 0 : 1;
 }

@@ -29,6 +29,7 @@ void frmMain::Command1_Click() {
     ui->ComboPort->setEnabled(false);
     ui->cmdOpenPort->setEnabled(false);
     ui->cmdClosePort->setEnabled(false);
+    CancelRequests();
     PendingCmd = CommandId::NoReplyAwaited;
 
     if (oAC) oAC->deleteLater();

@@ -23,6 +23,11 @@ public:
     virtual int sio_write(int port, const char* buf, int len) = 0;
     virtual int sio_read(int port, char* buf, int len) = 0; // bytes read, 0 for none, negative on error
 
+    // The device the library opened as port, while it is open; empty where it cannot tell.
+    virtual QString OpenDevice(int port) const {
+        Q_UNUSED(port);
+        return {};
+    }
     // Why the last sio_open or line set-up of port failed, where the library can tell.
     virtual std::optional<PortProblem> OpenProblem(int port) const {
         Q_UNUSED(port);

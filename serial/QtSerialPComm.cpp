@@ -78,6 +78,11 @@ int QtSerialPComm::sio_open(int port) {
     return Ok;
 }
 
+QString QtSerialPComm::OpenDevice(int port) const {
+    const auto it = ports_.find(port);
+    return it == ports_.end() ? QString() : it->second.device;
+}
+
 int QtSerialPComm::sio_close(int port) {
     if (netPorts_.erase(port)) return net_.sio_close(port);
     const auto it = ports_.find(port);

@@ -20,6 +20,7 @@ public:
     ~QtSerialPComm() override;
 
     int sio_open(int port) override;
+    QString OpenDevice(int port) const override;
     int sio_close(int port) override;
     int sio_ioctl(int port, int baud, int mode) override;
     int sio_flowctrl(int port, int mode) override;

@@ -65,6 +65,7 @@ int cComm::OpenComm(int ComPort, int Baudrate, int StopBit, int Parity) {
         return LibraryRefused;
     }
     Settings.PortOpen = true;
+    OpenDevice_ = Library.OpenDevice(Settings.Port);
     if (PollTimer) PollTimer->start();
     return Opened;
 }

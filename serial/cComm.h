@@ -40,6 +40,9 @@ public:
     QByteArray GetData();
     int DataLen() const { return DataLen_; }
     bool PortOpen() const { return Settings.PortOpen; }
+    // The device the last port opened was, as the library named it when it opened it; kept after
+    // the port closed or went away, for the texts that tell of it.
+    const QString& OpenDevice() const { return OpenDevice_; }
     // Why the last open of port failed, where the library can tell.
     std::optional<PortProblem> OpenProblem(int port) const { return Library.OpenProblem(port); }
 
@@ -84,6 +87,7 @@ private:
     QByteArray Store;
     int DataLen_ = 0;
     LineSettings Settings;
+    QString OpenDevice_;
     // Lent by the window; guarded, as the window may destroy it before the port object.
     QPointer<WinTimer> PollTimer;
 };

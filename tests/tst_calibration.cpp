@@ -292,34 +292,38 @@ private slots:
         QCOMPARE(rig.texts(f.boxes), shown);
     }
 
-    // Channels whose two bytes the reply does not hold keep what the click put there.
+    // A read-all answered with fewer registers than it asked for is named and not decoded: every box
+    // keeps what the click put there.
     void shortReadAll_data() {
         QTest::addColumn<int>("frame");
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("named");
         const QString s = QStringLiteral(" ");
         Row(Offsets, "two words and a byte") << Framed("000305"
                                                        "0064"
                                                        "FF9C"
                                                        "00")
-                                             << QStringList({"1", "-1", s, s, s, s, s, s});
-        // The byte count says 7, the seventh byte is CH4's high byte only.
+                                             << QStringList(8, s) << "应答的寄存器数不符";
+        // The byte count says 7, but six bytes come: shorter than it says it is.
         Row(BValues, "three words and a byte") << Framed("000307"
                                                          "0F6E"
                                                          "0D6B"
                                                          "0F"
                                                          "6E")
-                                               << QStringList({"3950", "3435", "3950", "", "", "", "", ""});
+                                               << QStringList(8, QString()) << "应答不完整 (11 字节)";
     }
     void shortReadAll() {
         QFETCH(int, frame);
         QFETCH(QByteArray, reply);
         QFETCH(QStringList, shown);
+        QFETCH(QString, named);
         const CalibrationUnderTest& f = FrameOf(frame);
         WindowRig rig(WindowRig::Online);
         rig.click(f.readAll);
         rig.reply(reply);
         QCOMPARE(rig.texts(f.boxes), shown);
+        QVERIFY(rig.monitor().endsWith(named + u'\n'));
     }
 
     void setAll_data() {
@@ -487,7 +491,9 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::German));
         WindowRig rig(WindowRig::Online);
         rig.setText(f.boxes[0], typed);
-        QCOMPARE(rig.click(f.setButtons[0]), QList<QByteArray>{Framed("0106" + Reg(f, 1) + word)});
+        const QByteArray write = Framed("0106" + Reg(f, 1) + word);
+        QCOMPARE(rig.click(f.setButtons[0]), QList<QByteArray>{write});
+        rig.reply(write); // the echo
         rig.setText(f.boxes[0], refused);
         QVERIFY(rig.click(f.setButtons[0]).isEmpty());
         QCOMPARE(rig.messages.size(), 1);

@@ -220,8 +220,8 @@ private slots:
         QPlainTextEdit* monitor = rig.w().form().txtMonitor;
         rig.w().show();
         QVERIFY(QTest::qWaitForWindowExposed(&rig.w()));
-        for (int i = 0; i < 100; ++i)
-            rig.w().SendCommand(QStringLiteral("01 03 00 28 00 01"));
+        for (int i = 0; i < 100; ++i) // requests go one at a time: the lines a long session leaves
+            rig.w().AppendMonitor(QStringLiteral("发送: \r\n01 03 00 28 00 01 04 02"));
         monitor->setFocus();
         monitor->moveCursor(QTextCursor::Start);
         QCOMPARE(monitor->verticalScrollBar()->value(), 0);

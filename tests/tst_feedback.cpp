@@ -78,15 +78,49 @@ private slots:
         QCOMPARE(rig.monitor(), StartText + ReadCh1Sent + Ch1Received);
     }
 
-    void newRequestRestartsTheTimeout() {
+    // A request made while another waits goes out at that one's time-out, with a time-out of its own;
+    // clicked again before it went out, it is the same request.
+    void nextRequestWaitsForTheTimeout() {
         Rig rig;
         rig.readCh1();
         rig.clock.advance(1000);
-        rig.readCh1();
-        rig.clock.advance(1016); // the first request's time-out has long passed
-        QCOMPARE(rig.noReplyLines(), 0);
+        QVERIFY(rig.click("Command8").isEmpty());
+        QVERIFY(rig.click("Command8").isEmpty());
+        rig.clock.advance(17);
+        QCOMPARE(rig.monitor(), StartText + ReadCh1Sent + QStringLiteral("无应答 (1017 ms)\n") + ReadCh1Sent);
+        QCOMPARE(rig.sent().size(), 2);
+        rig.clock.advance(1016);
+        QCOMPARE(rig.noReplyLines(), 1);
         rig.clock.advance(1);
-        QCOMPARE(rig.monitor(), StartText + ReadCh1Sent + ReadCh1Sent + QStringLiteral("无应答 (1017 ms)\n"));
+        QCOMPARE(rig.noReplyLines(), 2);
+        rig.clock.advance(5000);
+        QCOMPARE(rig.sent().size(), 0);
+    }
+
+    // Closing the port or losing it while a request waits, with another queued: nothing is awaited
+    // any more, so no "无应答" comes and nothing is sent later.
+    void endOfThePortCancelsTheWait_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("closed") << "close";
+        QTest::newRow("lost") << "lost";
+    }
+    void endOfThePortCancelsTheWait() {
+        QFETCH(QString, how);
+        Rig rig;
+        rig.readCh1();
+        rig.w().form().Command12->click(); // queued behind it
+        rig.clock.advance(500);
+        if (how == QLatin1String("close")) {
+            rig.w().form().cmdClosePort->click();
+        } else {
+            rig.lib.port(1).exists = false;
+            rig.clock.advance(cComm::PollInterval);
+        }
+        QVERIFY(!rig.lib.port(1).open);
+        rig.clock.advance(10000);
+        QCOMPARE(rig.noReplyLines(), 0);
+        QCOMPARE(rig.sent().size(), 1);
+        QVERIFY(!rig.monitor().contains(QStringLiteral("01 03 00 28 00 08")));
     }
 
     // A reply that has begun is no longer awaited: a bad one is shown as a bad take, and no
@@ -140,6 +174,32 @@ private slots:
         QCOMPARE(rig.w().form().CH1->text(), QStringLiteral(" ")); // nothing decoded
         rig.clock.advance(2000);
         QCOMPARE(rig.noReplyLines(), 0); // an exception reply is an answer
+    }
+
+    // A frame that is not the reply to the request on the line (a late reply to an earlier one, or
+    // another station's) is shown and named, and not decoded under this request's id.
+    void frameForAnotherRequestIsNamed_data() {
+        QTest::addColumn<QByteArray>("frame");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("another station")
+            << WithCrc(QByteArray::fromHex("02030200FA")) << "应答来自另一站地址 2";
+        QTest::newRow("another function")
+            << WithCrc(QByteArray::fromHex("010600280001")) << "应答的功能码不符 (06)";
+        QTest::newRow("eight registers")
+            << WithCrc(QByteArray::fromHex("01031000FA") + QByteArray(14, '\0')) << "应答的寄存器数不符";
+    }
+    void frameForAnotherRequestIsNamed() {
+        QFETCH(QByteArray, frame);
+        QFETCH(QString, line);
+        Rig rig;
+        rig.readCh1();
+        rig.reply(frame);
+        const QString hex = QString::fromLatin1(frame.toHex(' ').toUpper());
+        QCOMPARE(rig.monitor(),
+                 StartText + ReadCh1Sent + QStringLiteral("接收: \n") + hex + u'\n' + line + u'\n');
+        QCOMPARE(rig.w().form().CH1->text(), QStringLiteral(" "));
+        rig.clock.advance(2000);
+        QCOMPARE(rig.noReplyLines(), 0);
     }
 
     // The window's own lines as they always were, through CLR and the context menu's "清除".

@@ -117,9 +117,11 @@ private slots:
             QCOMPARE(rig.text(value.box), shown);
             const QByteArray write = Framed("0106" + Words({value.reg, word}));
             QCOMPARE(rig.click(value.set), QList<QByteArray>{write});
+            rig.reply(write);             // the echo: the next request goes out at once
             if (shown.startsWith(u'-')) { // typed with the minus sign some locales write
                 rig.setText(value.box, QString(shown).replace(0, 1, u'\u2212'));
                 QCOMPARE(rig.click(value.set), QList<QByteArray>{write});
+                rig.reply(write);
             }
         }
         if (!boxes.readAll.isEmpty()) {

@@ -85,14 +85,20 @@ private slots:
         QVERIFY(rig.messages.isEmpty());
     }
 
-    // A reply for another read is not shown in this one's control.
+    // A reply is shown in the control of the read it answers: a second read clicked before the
+    // first is answered waits for that answer, and its own reply goes to its own control.
     void readsHaveTheirOwnIds() {
         WindowRig rig(WindowRig::Online);
-        rig.click(QStringLiteral("Command20"));
-        rig.click(QStringLiteral("Command58"));
+        const QString idBefore = rig.text(QStringLiteral("random_ID"));
+        QCOMPARE(rig.click(QStringLiteral("Command20")).size(), 1);
+        QVERIFY(rig.click(QStringLiteral("Command58")).isEmpty());
+        rig.reply(WithCrc(Bytes({0x01, 0x03, 0x02, 0x00, 0x07})));
+        QCOMPARE(rig.text(QStringLiteral("fhGPRSaddr")), QStringLiteral("7"));
+        QCOMPARE(rig.text(QStringLiteral("random_ID")), idBefore);
+        QCOMPARE(rig.sent().size(), 2);
         rig.reply(WithCrc(Bytes({0x01, 0x03, 0x02, 0x01, 0x2C})));
         QCOMPARE(rig.text(QStringLiteral("random_ID")), QStringLiteral("300"));
-        QCOMPARE(rig.text(QStringLiteral("fhGPRSaddr")), QStringLiteral(" "));
+        QCOMPARE(rig.text(QStringLiteral("fhGPRSaddr")), QStringLiteral("7"));
     }
 
     void baudListNeverKeeps43000() {
@@ -141,9 +147,11 @@ private slots:
         QFETCH(int, index);
         QFETCH(int, reg);
         WindowRig rig(WindowRig::Online);
-        rig.click(QStringLiteral("Command20")); // a read is pending before the write
+        rig.click(QStringLiteral("Command20")); // a read is awaited before the write
         rig.w().findChild<QComboBox*>(list)->setCurrentIndex(index);
-        QCOMPARE(rig.click(button), QList<QByteArray>{WithCrc(Bytes({0x01, 0x06, 0x00, reg, 0x00, index}))});
+        QVERIFY(rig.click(button).isEmpty()); // it waits for the read's answer
+        rig.reply(WithCrc(Bytes({0x01, 0x03, 0x02, 0x00, 0x01})));
+        QCOMPARE(rig.sent().mid(1), QList<QByteArray>{WithCrc(Bytes({0x01, 0x06, 0x00, reg, 0x00, index}))});
         QCOMPARE(Inside(rig.w()).PendingCmd, 0);
         QVERIFY(rig.messages.isEmpty());
     }
@@ -199,6 +207,7 @@ private slots:
         QFETCH(int, low);
         WindowRig rig(WindowRig::Online);
         rig.click(QStringLiteral("Command20"));
+        rig.reply(WithCrc(Bytes({0x01, 0x03, 0x02, 0x00, 0x01})));
         rig.w().form().fhGPRSaddr->setText(text);
         QCOMPARE(rig.click(QStringLiteral("Command21")),
                  QList<QByteArray>{WithCrc(Bytes({0x01, 0x06, 0x00, 0x1E, high, low}))});
@@ -253,6 +262,7 @@ private slots:
     void restartSendsGuard() {
         WindowRig rig(WindowRig::Online);
         rig.click(QStringLiteral("Command20"));
+        rig.reply(WithCrc(Bytes({0x01, 0x03, 0x02, 0x00, 0x01})));
         const int high = BuildSettings::RestartGuard >> 8, low = BuildSettings::RestartGuard & 0xFF;
         QCOMPARE(rig.click(QStringLiteral("Command72")),
                  QList<QByteArray>{WithCrc(Bytes({0x01, 0x06, 0x00, 0x25, high, low}))});

@@ -130,7 +130,8 @@ private slots:
                  QStringList({"65537", "", "196611", "262148", "327685", "393222", "458759", "524296"}));
     }
 
-    // Channels whose bytes the reply does not all hold stay empty.
+    // A read-all answered with fewer registers than it asked for is named and not decoded: every box
+    // stays empty.
     void shortReadAll_data() {
         QTest::addColumn<bool>("high");
         QTest::addColumn<QByteArray>("reply");
@@ -140,12 +141,12 @@ private slots:
                                                           "0001"
                                                           "0002"
                                                           "00")
-                                                << QStringList({"1", "2", "", "", "", "", "", ""});
+                                                << QStringList(8, QString());
         QTest::newRow("high, one and three bytes") << true
                                                    << Framed("010307"
                                                              "00000064"
                                                              "000001")
-                                                   << QStringList({"100", "", "", "", "", "", "", ""});
+                                                   << QStringList(8, QString());
     }
     void shortReadAll() {
         QFETCH(bool, high);

@@ -142,13 +142,17 @@ private slots:
         QFETCH(bool, asks);
         WindowRig rig(WindowRig::Online);
         rig.w().form().Slaveaddr->setText(station);
+        // Each request has its time-out before the next click: a click while one waits is queued.
+        const int timeout = 1100;
         QCOMPARE(rig.click("Command20").size(), 1); // read the station address
         QVERIFY(rig.questions.isEmpty());
+        rig.clock.advance(timeout);
 
         rig.answer = false;
         const QList<QByteArray> declined = rig.click("Command72"); // restart
         QCOMPARE(rig.questions.size(), asks ? 1 : 0);
         QCOMPARE(declined.size(), asks ? 0 : 1);
+        rig.clock.advance(timeout);
         if (asks) {
             const QString& question = rig.questions[0].text;
             QVERIFY2(question.contains(QStringLiteral("重启模块")) &&
@@ -157,6 +161,7 @@ private slots:
             rig.answer = true;
             QCOMPARE(rig.click("Command72").size(), 1);
             QCOMPARE(rig.questions.size(), 2);
+            rig.clock.advance(timeout);
         }
         rig.answer = false; // not asked again: the answer does not matter
         rig.w().form().fhGPRSaddr->setText(QStringLiteral("7"));

@@ -262,6 +262,8 @@ private slots:
         auto& ui = rig.w().form();
         ui.Command1->setEnabled(true);
         QVERIFY(rig.open(1));
+        // After an unplug the number may map to another adapter: the line names the one that was open.
+        qputenv("KRT6080E_PORTS", QFile::encodeName("1=" + tree_.addNode(QStringLiteral("ttyUSB0"))));
         const QString logBefore = rig.monitor();
         if (onWrite) {
             rig.lib.port(1).failWrite = true;
@@ -277,7 +279,7 @@ private slots:
         const QString added = rig.monitor().mid(logBefore.size());
         QCOMPARE(added.count(u'\n'), 1);
         QVERIFY2(added.contains(QStringLiteral("COM1")) && added.contains(device) &&
-                     added.contains(QStringLiteral("已断开")),
+                     added.contains(QStringLiteral("已断开")) && !added.contains(QStringLiteral("ttyUSB0")),
                  qPrintable(added));
         QVERIFY(rig.messages.isEmpty());
 

@@ -2,6 +2,7 @@
 // log of every try, the selection of what answered, the port panel during a search, a new search.
 #include "WindowRig.h"
 #include "frmMainProbe.h"
+#include "record/SettingsStore.h"
 #include "search/cAutoComm.h"
 #include "serial/cComm.h"
 #include "ui_frmMain.h"
@@ -52,6 +53,8 @@ struct SearchRig : WindowRig {
 class tst_search : public QObject {
     Q_OBJECT
 private slots:
+    void init() { SettingsStore().clear(); } // a port opened by one test picks no rate for the next
+
     void searchLogsEveryTryAndSelectsWhatAnswered() {
         SearchRig rig({1, 3, 4});
         rig.lib.responder = AnswerOn(4, 300);
@@ -171,6 +174,34 @@ private slots:
 
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(first.isNull());
+    }
+
+    // The port the scanner is trying goes away: the panel stays the scanner's until the search ends.
+    // A port lost after a search, with the scanner gone, closes the panel as any lost port does.
+    void lostPortDuringAndAfterASearch() {
+        SearchRig rig({1});
+        auto& ui = rig.w().form();
+        ui.Command1->click();
+        for (int t = 0; t < 2000 && !rig.lib.port(1).open; t += 10)
+            rig.clock.advance(10);
+        QVERIFY(rig.lib.port(1).open);
+        rig.lib.port(1).exists = false;
+        rig.clock.advance(cComm::PollInterval);
+        QVERIFY(rig.monitor().contains(QStringLiteral("已断开")));
+        QVERIFY(!ui.ComboPort->isEnabled() && !ui.cmdOpenPort->isEnabled() && !ui.cmdClosePort->isEnabled());
+        QVERIFY(!ui.Command1->isEnabled());
+        rig.lib.port(1).exists = true;
+        rig.runToEnd();
+        QVERIFY(Inside(rig.w()).oAC == nullptr);
+        QVERIFY(ui.ComboPort->isEnabled() && ui.cmdOpenPort->isEnabled() && ui.Command1->isEnabled());
+
+        ui.Combt->setCurrentIndex(ui.Combt->findText(QStringLiteral("9600")));
+        QVERIFY(rig.open(1));
+        const qsizetype lines = rig.monitor().count(QStringLiteral("已断开"));
+        rig.lib.port(1).exists = false;
+        rig.clock.advance(cComm::PollInterval);
+        QCOMPARE(rig.monitor().count(QStringLiteral("已断开")), lines + 1);
+        QVERIFY(ui.cmdOpenPort->isEnabled() && !ui.cmdClosePort->isEnabled() && ui.Command1->isEnabled());
     }
 };
 

@@ -189,7 +189,8 @@ private slots:
         QCOMPARE(rig.w().form().CH1->text(), QStringLiteral("2.53"));
     }
 
-    // Channels whose two bytes the reply does not hold keep the click's space.
+    // A read-all answered with fewer registers than it asked for is named and not decoded: every box
+    // keeps the click's space.
     void shortReadAll_data() {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QStringList>("expected");
@@ -199,13 +200,13 @@ private slots:
                                                   "000A"
                                                   "0014"
                                                   "001E")
-                                        << QStringList({"1", "2", "3", s, s, s, s, s}) << QString();
+                                        << QStringList(8, s) << QStringLiteral("应答的寄存器数不符\n");
         QTest::newRow("half a fourth") << Framed("010307"
                                                  "000A"
                                                  "0014"
                                                  "001E"
                                                  "00")
-                                       << QStringList({"1", "2", "3", s, s, s, s, s}) << QString();
+                                       << QStringList(8, s) << QStringLiteral("应答的寄存器数不符\n");
         QTest::newRow("exception reply")
             << Framed("018302") << QStringList(8, s) << QStringLiteral("异常 02: 非法数据地址\n");
     }

@@ -1,6 +1,6 @@
 // The trend window on the main window, on the scripted serial library and the driven clock: how it
-// is opened, and its sampling through the window's read-all request and decoder (the interval, a
-// click that spoils a sample, no answer, a sensor fault, the 0.01 degC resolution).
+// is opened, and its sampling through the window's request queue with the read-all request and
+// decoder (the interval, a click during sampling, no answer, a sensor fault, the 0.01 degC resolution).
 #include "ReferenceCrc.h"
 #include "WindowRig.h"
 #include "frmMainProbe.h"
@@ -139,51 +139,58 @@ private slots:
         QCOMPARE(trend->channelRow(0).last->text(), QStringLiteral("25.3"));
     }
 
-    // A main-window button clicked while a sample is awaited drops that sample; one clicked just
-    // before a sample is due drops that one unasked (its reply would be decoded as the sample if the
-    // module were slower with the read-all: here the B values, 3950, as 395.0 degC). Nothing wrong
-    // is drawn, both are counted, sampling goes on.
-    void clickDropsTheSampleItOverlaps() {
+    // A main-window button clicked while a sample is on the line waits for it in the window's queue,
+    // and a sample due while the user's request is on the line goes out after it: each reply is
+    // decoded under its own request, so the sample draws the temperatures, never the B values (3950
+    // as 395.0 degC), and the click fills its own box. A sample still queued at the next interval is
+    // dropped and counted, not asked for twice.
+    void clickDuringSamplingIsQueued() {
         TrendRig rig;
         TrendWindow* trend = rig.start(2);
         rig.clock.advance(100);
-        rig.click("Command8"); // "读取CH1" while the first read-all is awaited
+        QVERIFY(rig.click("Command8").isEmpty()); // "读取CH1" while the first read-all is awaited
         rig.clock.advance(1700);
-        QCOMPARE(trend->sampler().dropped(), 1);
-        QCOMPARE(trend->store().size(), 0);
+        QCOMPARE(trend->store().size(), 1);
+        QCOMPARE(trend->store().last().value[0], 25.3f);
+        QCOMPARE(rig.ui.CH1->text(), QStringLiteral("25.3"));
+        QCOMPARE(rig.sent(), (QList<QByteArray>{ReadAll(false), Framed("010300280001")}));
 
-        rig.clock.advance(200); // the sample at 2 s
-        rig.clock.advance(1700);
-        QCOMPARE(trend->store().size(), 1);
-        rig.click("Command54"); // B values, 100 ms before the sample at 4 s
-        rig.module.slowReadAll = true;
-        rig.clock.advance(600);
-        rig.module.slowReadAll = false;
-        for (const QByteArray& late : rig.module.held)
-            rig.lib.queue(1, late);
-        rig.clock.advance(1400);
-        for (qsizetype i = 0; i < trend->store().size(); ++i)
-            QCOMPARE(trend->store().at(i).value[0], 25.3f);
-        QCOMPARE(trend->sampler().dropped(), 2);
-        QCOMPARE(trend->store().size(), 1);
-        rig.clock.advance(2000); // the sample at 6 s
+        QCOMPARE(rig.click("Command54").size(), 1); // B values, 200 ms before the sample at 2 s
+        rig.clock.advance(1000);
         QCOMPARE(trend->store().size(), 2);
         QCOMPARE(trend->store().last().value[0], 25.3f);
-        QVERIFY(trend->statusLabel()->text().contains(QStringLiteral("丢弃 2")));
-        const QList<QByteArray> sent = rig.sent();
-        QCOMPARE(sent.count(ReadAll(false)), 3); // at 0, 2 and 6 s
+        QCOMPARE(rig.sent(), (QList<QByteArray>{Framed("000302580008"), ReadAll(false)}));
+
+        // 3.5 s: three requests no one answers, each with its time-out of about 1.03 s, ahead of the
+        // sample at 4 s, which is still queued at 6 s.
+        rig.clock.advance(700);
+        rig.module.silent = true;
+        rig.click("Command8");
+        rig.click("Command9");
+        rig.click("Command54");
+        rig.clock.advance(2500);
+        QCOMPARE(trend->sampler().dropped(), 1);
+        QCOMPARE(trend->sampler().unanswered(), 0);
+        rig.module.silent = false;
+        rig.clock.advance(1500); // it goes out at about 6.57 s, and is decoded before 8 s
+        QCOMPARE(trend->store().size(), 3);
+        QCOMPARE(trend->store().last().value[0], 25.3f);
+        QVERIFY(trend->statusLabel()->text().contains(QStringLiteral("丢弃 1")));
+        QCOMPARE(rig.sent().count(ReadAll(false)), 1); // the sample of 4 s, once
     }
 
-    // No answer within the interval is a gap (no value, not zero), counted; so is a port that is
-    // closed, without a message each time.
+    // No answer by the request's time-out is a gap (no value, not zero), counted; the interval due
+    // while it still waits is dropped, not asked for twice. A port that is closed is a gap each time,
+    // without a message.
     void noAnswerIsAGap() {
         TrendRig rig;
         TrendWindow* trend = rig.start(1);
         rig.clock.advance(900);
         rig.module.silent = true;
-        rig.clock.advance(1000); // the request at 1 s is not answered
+        rig.clock.advance(1000); // the request at 1 s is not answered: its time-out is at 2.03 s
         rig.module.silent = false;
-        rig.clock.advance(1000);
+        rig.clock.advance(2000);
+        QCOMPARE(trend->sampler().dropped(), 1); // the sample at 2 s
         const TrendStore& store = trend->store();
         QCOMPARE(store.size(), 3);
         QVERIFY(store.at(1).noAnswer);

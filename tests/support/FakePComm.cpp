@@ -1,6 +1,7 @@
 #include "FakePComm.h"
 
 #include "serial/Global.h"
+#include "serial/PortMap.h"
 
 FakePComm::FakePComm(QList<int> existing) {
     for (int number : existing)
@@ -18,6 +19,11 @@ int FakePComm::sio_open(int port) {
     if (it == ports_.end() || !it->exists || it->open || it->problem) return -1;
     it->open = true;
     return 0;
+}
+
+QString FakePComm::OpenDevice(int port) const {
+    const auto it = ports_.find(port);
+    return it != ports_.end() && it->open ? DeviceForPort(port) : QString();
 }
 
 int FakePComm::sio_close(int port) {

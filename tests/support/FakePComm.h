@@ -36,6 +36,8 @@ public:
     explicit FakePComm(QList<int> existing = {1});
 
     Port& port(int number) { return ports_[number]; }
+    // The device KRT6080E_PORTS maps an open port to, as a library names the device it opened.
+    QString OpenDevice(int number) const override;
     bool hasPort(int number) const { return ports_.contains(number) && ports_[number].exists; }
     void queue(int number, const QByteArray& chunk) { ports_[number].incoming.append(chunk); }
 

@@ -90,7 +90,8 @@ QComboBox* F::*const Lists[] = {&F::bt, &F::usart_stop, &F::usart_PS};
 QList<Box> BoxesOf(int id, int hardwareIdReadId) {
     if (id >= 2 && id <= 5) return {Temperatures[id - 2]};
     if (id >= 11 && id <= 14) return {Temperatures[id - 7]};
-    if (id == 6) return QList<Box>(std::begin(Temperatures), std::end(Temperatures));
+    if (id == 6 || id == 15) // the read-all, clicked or the trend window's sample
+        return QList<Box>(std::begin(Temperatures), std::end(Temperatures));
     if (id == 8) return {{&F::NtcTemp, Text::ModuleTemp}};
     if (id == 9) return {{&F::fhGPRSaddr, Text::Word}};
     if (id >= 20 && id <= 27) return {BValues[id - 20]};
@@ -138,10 +139,11 @@ ReplyFuzzer::ReplyFuzzer() : rig_({1}, WindowRig::Closed, {}, MonitorEnv{.sessio
     // The hardware ID read's id is the window's own choice: take it from its button.
     rig_.w().form().Command58->click();
     hardwareIdReadId_ = Inside(rig_.w()).PendingCmd;
+    lastSentId_ = hardwareIdReadId_;
     rig_.sent();
     rig_.clock.advance(2000); // that request's "无应答" comes before the first input
-    ids_ = {-1, 0, 1, 15, 19, 29, 30, 42, 59, 69, 70, 255, 999, hardwareIdReadId_};
-    for (int id : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 40, 41})
+    ids_ = {-1, 0, 1, 16, 19, 29, 30, 42, 59, 69, 70, 255, 999, hardwareIdReadId_};
+    for (int id : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 40, 41})
         ids_.append(id);
     for (int id = 20; id <= 28; ++id)
         ids_ << id << id + 11 << id + 30 << id + 40; // 20-28, 31-39, 50-58, 60-68
@@ -171,15 +173,29 @@ QString ReplyFuzzer::run(const QByteArray& input) {
 
     Inside(w).PendingCmd = id;
     const bool sent = flags & SentFlag;
-    if (sent) w.SendCommand(QStringLiteral("01 03 00 28 00 01"));
+    if (sent) {
+        w.SendCommand(QStringLiteral("01 03 00 28 00 01"));
+        lastSentId_ = id;
+    }
     rig_.reply(reply); // one poll reads it all
     // What the window left (nothing awaited under -1) does not reach the next input.
     Inside(w).oComm->GetData();
     if (sent) rig_.clock.advance(TimeoutAt9600 - WindowRig::ReplyCycleMs); // past the reply time-out
 
     // The frame check of the cycle: at least 3 bytes, the last two the CRC of the rest.
-    const bool valid = id != -1 && reply.size() >= 3 && WithCrc(reply.left(reply.size() - 2)) == reply;
-    const bool decodable = valid && !(quint8(reply[1]) & 0x80);
+    const auto frameAt = [&reply](int length) {
+        return reply.size() >= length && WithCrc(reply.left(length - 2)) == reply.left(length);
+    };
+    const bool valid = id != -1 && reply.size() >= 3 && frameAt(int(reply.size()));
+    // Taken under the id of the request that went out last, a frame is judged against that read of
+    // one register at station 1: it answers when it begins with that read's reply (7 bytes, byte
+    // count 2) or an exception to it (5 bytes), each with its CRC; any other frame is named on a line
+    // of its own and not decoded.
+    const bool answers = reply.size() >= 5 && quint8(reply[0]) == 1 &&
+                         ((quint8(reply[1]) == 0x03 && quint8(reply[2]) == 2 && frameAt(7)) ||
+                          (quint8(reply[1]) == 0x83 && frameAt(5)));
+    const bool named = valid && id == lastSentId_ && !answers;
+    const bool decodable = valid && !named && !(quint8(reply[1]) & 0x80);
     const QList<Box> allowed = decodable ? BoxesOf(id, hardwareIdReadId_) : QList<Box>{};
     const int divisor = hundredths ? 100 : 10;
     QStringList faults;
@@ -222,8 +238,8 @@ QString ReplyFuzzer::run(const QByteArray& input) {
     bool exceptionExpected = false;
     if (valid) {
         expected << QStringLiteral("接收: ") << Hex(reply);
-        exceptionExpected = !decodable;
-        if (exceptionExpected) expected << QString(); // checked below
+        exceptionExpected = !decodable && !named;
+        if (exceptionExpected || named) expected << QString(); // checked below
     } else if (id != -1 && !reply.isEmpty()) {
         expected << QStringLiteral("校验错误: ") + Hex(reply.left(256)) +
                         (reply.size() > 256 ? QStringLiteral(" … (共 %1 字节)").arg(reply.size())
@@ -232,6 +248,13 @@ QString ReplyFuzzer::run(const QByteArray& input) {
     if (sent && id != -1 && reply.isEmpty()) expected << QStringLiteral("无应答 (%1 ms)").arg(TimeoutAt9600);
     const QString log = rig_.monitor();
     const QString added = log.mid(logBefore.size());
+    if (named) {
+        // The name is the last line the reply adds, whatever it says.
+        const QString line = added.section(u'\n', expected.size() - 1, expected.size() - 1);
+        if (!line.isEmpty() && !line.startsWith(QStringLiteral("接收")) &&
+            !line.startsWith(QStringLiteral("无应答")))
+            expected.last() = line;
+    }
     if (exceptionExpected) {
         // The exception's line is the last one the reply adds.
         const QString line = added.section(u'\n', expected.size() - 1, expected.size() - 1);

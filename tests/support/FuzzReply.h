@@ -38,5 +38,8 @@ private:
     WindowRig rig_;
     QList<int> ids_;
     int hardwareIdReadId_ = 0;
+    // The id of the last request that went out; both requests sent are reads of one register at
+    // station 1, so a frame taken under that id is judged against such a read.
+    int lastSentId_ = 0;
     int changedRuns_ = 0;
 };

@@ -5,8 +5,6 @@
 class frmMain;
 
 void SetupTemperatures(frmMain& window);
-// The read-all of "实时温度(℃)" without blanking its boxes first (the trend window's samples).
-void SendTemperatureReadAll(frmMain& window);
 void SetupNtcResistances(frmMain& window);
 void SetupOffsets(frmMain& window);
 void SetupBValues(frmMain& window);

@@ -14,6 +14,8 @@ constexpr int ReplyOnlyLogged = 0; // and the value at start
 // Channel temperatures, channels 1 to 8.
 constexpr std::array<int, 8> TemperatureRead = {2, 3, 4, 5, 11, 12, 13, 14};
 constexpr int TemperatureReadAll = 6;
+// The trend window's sample: the read-all's request and decoder, its values to the trend window.
+constexpr int TrendSample = 15;
 
 // NTC resistances, channels 1 to 8, in the 16-bit and the 32-bit range.
 constexpr std::array<int, 8> NtcNormalRead = {50, 51, 52, 53, 54, 55, 56, 57};
@@ -44,7 +46,7 @@ template <std::size_t... N> constexpr auto Join(const std::array<int, N>&... lis
 }
 
 // Every id that has a decoder.
-constexpr auto DecoderIds = Join(TemperatureRead, std::array{TemperatureReadAll}, NtcNormalRead,
+constexpr auto DecoderIds = Join(TemperatureRead, std::array{TemperatureReadAll, TrendSample}, NtcNormalRead,
                                  std::array{NtcNormalReadAll}, NtcHighRead, std::array{NtcHighReadAll},
                                  OffsetRead, std::array{OffsetReadAll}, BValueRead, std::array{BValueReadAll},
                                  std::array{Reset, ModuleTemperatureRead, StationRead, BaudRead, StopBitsRead,

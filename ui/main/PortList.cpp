@@ -117,8 +117,7 @@ QString OpenFailureMessage(int port, int result, int rate, const cComm& comm, co
     return ProblemMessage(Entry(port), unknown);
 }
 
-QString PortLostLine(int port, const SystemRoots& roots) {
-    const QString device = DeviceName(port, roots);
+QString PortLostLine(int port, const QString& device, const SystemRoots& roots) {
     const QString named = device.isEmpty() ? QString() : WindowText::tr("（%1）").arg(device);
     // Another reader takes bytes the port was told were there: the library calls that a lost device.
     const QString reader = device.isEmpty() ? QString() : DeviceHolder(device, roots, true);

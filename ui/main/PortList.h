@@ -28,8 +28,8 @@ QString NoPortMessage(const SystemRoots& roots);
 // Why COM<port> did not open at rate, from OpenComm's result and the library's account.
 QString OpenFailureMessage(int port, int result, int rate, const cComm& comm, const SystemRoots& roots);
 
-// The monitor line when the open port went away.
-QString PortLostLine(int port, const SystemRoots& roots);
+// The monitor line when the open port, the device named when it was opened, went away.
+QString PortLostLine(int port, const QString& device, const SystemRoots& roots);
 
 // The device behind COM<port>, for texts.
 QString DeviceName(int port, const SystemRoots& roots);

@@ -34,7 +34,10 @@ void frmMain::Form_Load() {
     oComm->InitObject(timerPCComm);
     connect(oComm.get(), &cComm::OnComm, this, &frmMain::oComm_OnComm);
     // A reply has begun: from here the take ends it, as the cycle says.
-    connect(oComm.get(), &cComm::OnReceive, ReplyTimeout, &WinTimer::stop);
+    connect(oComm.get(), &cComm::OnReceive, this, [this] {
+        // Bytes that the cycle ignores (nothing awaited) end no wait either.
+        if (PendingCmd != CommandId::NoReplyAwaited) ReplyTimeout->stop();
+    });
     connect(oComm.get(), &cComm::OnLost, this, &frmMain::oComm_OnLost);
     ui->StopBit->setCurrentIndex(0);
     ui->Parity->setCurrentIndex(0);
@@ -97,12 +100,18 @@ void frmMain::cmdOpenPort_Click() {
 
 // The open port went away (pulled, or the far end hung up): the port object has closed it.
 void frmMain::oComm_OnLost() {
-    SetButtonState();
-    if (oAC->StepState() == cAutoComm::Idle) ui->Command1->setEnabled(true);
-    AppendMonitor(PortLostLine(oComm->lineSettings().Port, env_.roots));
+    CancelRequests();
+    // During a search the scanner owns the port until it is done; its end gives the panel back.
+    const bool searching = oAC && oAC->StepState() != cAutoComm::Idle;
+    if (!searching) {
+        SetButtonState();
+        ui->Command1->setEnabled(true);
+    }
+    AppendMonitor(PortLostLine(oComm->lineSettings().Port, oComm->OpenDevice(), env_.roots));
 }
 
 void frmMain::cmdClosePort_Click() {
+    CancelRequests();
     oComm->CloseComm();
     SetButtonState();
     ui->Command1->setEnabled(true);

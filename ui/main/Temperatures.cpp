@@ -1,10 +1,15 @@
 // The frame "实时温度(℃)": one read per channel and a read-all, at 0.1 °C or, with temp_High ticked,
 // at 0.01 °C. The read-all at 0.01 °C also marks the channels outside 24.95 to 25.05 °C in red.
+#include "codec/Codec.h"
 #include "codec/ModuleMap.h"
 #include "codec/NumberText.h"
+#include "search/cAutoComm.h"
+#include "serial/cComm.h"
 #include "ui/main/CommandFrames.h"
 #include "ui/main/frmMain.h"
 #include "ui_frmMain.h"
+
+#include <algorithm>
 
 #include <QColor>
 #include <QPalette>
@@ -83,11 +88,6 @@ void SendRead(frmMain& window, const char* tenths, const char* hundredths) {
 
 } // namespace
 
-void SendTemperatureReadAll(frmMain& window) {
-    window.SetPendingCmd(CommandId::TemperatureReadAll);
-    SendRead(window, ReadAllTenths, ReadAllHundredths);
-}
-
 void SetupTemperatures(frmMain& window) {
     Ui::frmMain& ui = window.form();
     // The resolution is read again when a reply is decoded: the id does not record it.
@@ -108,9 +108,11 @@ void SetupTemperatures(frmMain& window) {
     QObject::connect(ui.Command12, &QPushButton::clicked, &window, [&window, &ui] {
         for (const TemperatureRow& row : TemperatureRows)
             (ui.*row.box)->setText(QStringLiteral(" "));
-        SendTemperatureReadAll(window);
+        window.SetPendingCmd(CommandId::TemperatureReadAll);
+        SendRead(window, ReadAllTenths, ReadAllHundredths);
     });
-    window.AddDecoder(CommandId::TemperatureReadAll, [&window, &ui, divisor] {
+    // The trend window's sample fills the boxes as the click does.
+    const auto decodeAll = [&window, &ui, divisor] {
         const int d = divisor();
         TrendReading reading{{}, d};
         for (int n = 1; n <= 8; ++n) {
@@ -121,6 +123,24 @@ void SetupTemperatures(frmMain& window) {
             box->setText(TemperatureText(*raw, d));
             if (d == 100 && *raw != SensorFaultRaw) SetTextColour(box, *raw);
         }
-        emit window.TemperaturesDecoded(reading);
-    });
+        return reading;
+    };
+    window.AddDecoder(CommandId::TemperatureReadAll, [decodeAll] { decodeAll(); });
+    window.AddDecoder(CommandId::TrendSample,
+                      [&window, decodeAll] { emit window.TrendSampleDecoded(decodeAll()); });
+}
+
+bool frmMain::RequestAllTemperatures() {
+    const bool searching = oAC && oAC->StepState() != cAutoComm::Idle; // the scanner has the port
+    const auto station = StationPrefix(ui->Slaveaddr->text());
+    if (searching || !oComm->PortOpen() || !station || !ui->Command12->isEnabled()) return false;
+    SetPendingCmd(CommandId::TrendSample);
+    SendCommand(*station + QLatin1String(ui->temp_High->isChecked() ? ReadAllHundredths : ReadAllTenths));
+    return true;
+}
+
+bool frmMain::TrendSamplePending() const {
+    if (Awaiting && Sent && Sent->id == CommandId::TrendSample) return true;
+    return std::any_of(Queue.cbegin(), Queue.cend(),
+                       [](const Request& waiting) { return waiting.id == CommandId::TrendSample; });
 }

@@ -1,9 +1,6 @@
 // The way from the main window to the trend window: "温度趋势…" in the context menu of the frame
 // "实时温度(℃)" and Ctrl+T open it (one at a time, closed with the main window), and the window samples
-// through the main window's own read-all request and decoder.
-#include "codec/Codec.h"
-#include "search/cAutoComm.h"
-#include "serial/cComm.h"
+// through the main window's request queue, with the read-all request and decoder.
 #include "ui/main/CommandFrames.h"
 #include "ui/main/frmMain.h"
 #include "ui/trend/TrendWindow.h"
@@ -19,21 +16,14 @@ namespace {
 class MainWindowSource : public TrendSource {
 public:
     explicit MainWindowSource(frmMain* window) : TrendSource(window), window_(window) {
-        connect(window, &frmMain::TemperaturesDecoded, this, &TrendSource::temperaturesDecoded);
-        connect(window, &frmMain::CommandSent, this, [this] {
-            if (!requesting_) emit commandSent();
-        });
+        connect(window, &frmMain::TrendSampleDecoded, this, &TrendSource::temperaturesDecoded);
+        connect(window, &frmMain::TrendSampleUnanswered, this, &TrendSource::unanswered);
     }
-    bool requestTemperatures() override {
-        requesting_ = true;
-        const bool sent = window_->RequestAllTemperatures();
-        requesting_ = false;
-        return sent;
-    }
+    bool requestTemperatures() override { return window_->RequestAllTemperatures(); }
+    bool requestPending() const override { return window_->TrendSamplePending(); }
 
 private:
     frmMain* window_;
-    bool requesting_ = false;
 };
 
 // Opens the one trend window, and closes it when the main window closes.
@@ -101,14 +91,4 @@ void SetupTrend(frmMain& window) {
     QGroupBox* frame = window.form().Frame3;
     frame->addAction(action);
     frame->setContextMenuPolicy(Qt::ActionsContextMenu);
-}
-
-bool frmMain::RequestAllTemperatures() {
-    const bool searching = oAC && oAC->StepState() != cAutoComm::Idle; // the scanner has the port
-    if (searching || !oComm->PortOpen() || !StationPrefix(ui->Slaveaddr->text()) ||
-        !ui->Command12->isEnabled())
-        return false;
-    // The boxes keep the last values until the reply's decoder writes the new ones.
-    SendTemperatureReadAll(*this);
-    return true;
 }

@@ -12,7 +12,9 @@
 #include "ui_frmMain.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 frmMain::frmMain(frmMainEnv env, QWidget* parent)
     : QWidget(parent), env_(std::move(env)), ui(std::make_unique<Ui::frmMain>()) {
@@ -82,6 +84,13 @@ bool frmMain::AddDecoder(int id, std::function<void()> decoder) {
     return true;
 }
 
+void frmMain::SetPendingCmd(qint32 id) {
+    if (Awaiting)
+        NextCmd = id;
+    else
+        PendingCmd = id;
+}
+
 void frmMain::SendCommand(const QString& text) {
     const auto frame = BuildFrame(text);
     if (!frame) return;
@@ -89,18 +98,52 @@ void frmMain::SendCommand(const QString& text) {
         ShowMessage(tr("串口未打开!"));
         return;
     }
-    if (!oComm->SendData(*frame)) return; // the port was lost instead: it says so in the monitor
-    emit CommandSent();
-    LastRequestBroadcast = frame->at(0) == 0;
-    if (AllowMonitor) AppendMonitor(tr("发送: \r\n") + GetHEXString(*frame));
+    const Request request{NextCmd.value_or(PendingCmd), *frame};
+    NextCmd.reset();
+    if (!Awaiting) {
+        Transmit(request);
+        return;
+    }
+    const bool queued = std::any_of(Queue.cbegin(), Queue.cend(), [&](const Request& waiting) {
+        return waiting.id == request.id && waiting.frame == request.frame;
+    });
+    if (!queued) Queue.append(request);
+}
+
+void frmMain::Transmit(const Request& request) {
+    PendingCmd = request.id;
+    if (!oComm->SendData(request.frame)) return; // the port was lost instead: it says so in the monitor
+    Sent = request;
+    Awaiting = true;
+    LastRequestBroadcast = request.frame.at(0) == 0;
+    if (AllowMonitor) AppendMonitor(tr("发送: \r\n") + GetHEXString(request.frame));
     // From when the request has left the wire: one second plus the longest reply it can get.
     const auto& line = oComm->lineSettings();
     const int rate = BaudRateOfCode(line.BaudCode);
     const double bits = CharacterBits((line.ParityCode & SioMode::ParityMask) != SioMode::ParityNone,
                                       line.StopBitsCode == SioMode::Stop2 ? 2 : 1);
-    ReplyTimeout->setInterval(ReplyTimeoutMs(rate, bits, LongestReplyLength(*frame)) +
-                              int(std::ceil(WireMs(frame->size(), rate, bits))));
+    ReplyTimeout->setInterval(ReplyTimeoutMs(rate, bits, LongestReplyLength(request.frame)) +
+                              int(std::ceil(WireMs(request.frame.size(), rate, bits))));
     ReplyTimeout->start();
+}
+
+void frmMain::ExchangeDone(bool decoded) {
+    Awaiting = false;
+    if (!decoded && Sent && Sent->id == CommandId::TrendSample) emit TrendSampleUnanswered();
+    NextCmd.reset();
+    ReplyTimeout->stop();
+    if (Queue.isEmpty() || !oComm->PortOpen()) return;
+    // What came after the last take belongs to no request that is still awaited.
+    oComm->GetData();
+    Transmit(Queue.takeFirst());
+}
+
+void frmMain::CancelRequests() {
+    Queue.clear();
+    Sent.reset();
+    Awaiting = false;
+    NextCmd.reset();
+    ReplyTimeout->stop();
 }
 
 void frmMain::AppendMonitor(const QString& text) {
@@ -112,6 +155,7 @@ void frmMain::ReplyTimeout_Timer() {
     // A search that started meanwhile awaits nothing of its own here.
     if (PendingCmd != CommandId::NoReplyAwaited && AllowMonitor)
         AppendMonitor(NoReplyLine(ReplyTimeout->interval()));
+    ExchangeDone(false);
 }
 
 void frmMain::oComm_OnComm() {
@@ -128,7 +172,9 @@ void frmMain::Timer1_Timer() {
 void frmMain::ProcessReply() {
     if (PendingCmd == CommandId::NoReplyAwaited) return;
     RecvBuf = oComm->GetData();
-    // Fewer than 3 bytes never pass the check. A bad take is shown, but it is no reply.
+    const bool awaited = Awaiting;
+    // Fewer than 3 bytes never pass the check. A bad take is shown, but it is no reply; it ends the
+    // exchange all the same.
     if (!CheckCRC(RecvBuf, int(RecvBuf.size()))) {
         if (AllowMonitor && !RecvBuf.isEmpty()) {
             AppendMonitor(BadTakeLine(RecvBuf));
@@ -137,16 +183,33 @@ void frmMain::ProcessReply() {
                 AppendMonitor(tr("（请求发往站 0，即广播地址：线上似乎有多个模块同时应答，应答互相冲突。"
                                  "请只接一个模块，或在“地址”框中填写模块自己的站地址。）"));
         }
+        if (awaited && !RecvBuf.isEmpty()) ExchangeDone(false);
         return;
     }
-    ReplyTimeout->stop();
+    // A frame is judged against the request that went out last under the pending id: one from another
+    // station, of another function or with another register count (a late reply to an earlier
+    // request) is named, and not decoded under this request's id.
+    QString problem;
+    if (Sent && Sent->id == PendingCmd) {
+        RtuExchange exchange(Sent->frame, {}, 0);
+        if (exchange.feed(RecvBuf, 0) == RtuExchange::State::Incomplete)
+            exchange.advance(std::numeric_limits<qint64>::max() / 2);
+        problem = exchange.problem();
+    }
     // A Modbus exception reply (function code with bit 7 set) carries no register data.
     const bool exceptionReply = IsExceptionReply(RecvBuf);
     const auto decoder = Decoders.constFind(PendingCmd);
-    if (!exceptionReply && decoder != Decoders.constEnd()) (*decoder)();
-    if (!AllowMonitor) return;
-    AppendMonitor(tr("接收: \r\n") + GetHEXString(RecvBuf));
-    if (exceptionReply) AppendMonitor(ExceptionLine(RecvBuf));
+    const bool decoded = !exceptionReply && problem.isEmpty() && decoder != Decoders.constEnd();
+    if (decoded) (*decoder)();
+    if (AllowMonitor) {
+        AppendMonitor(tr("接收: \r\n") + GetHEXString(RecvBuf));
+        if (!problem.isEmpty())
+            AppendMonitor(problem);
+        else if (exceptionReply)
+            AppendMonitor(ExceptionLine(RecvBuf));
+    }
+    // The next request goes out once this reply is decoded and logged under its own id.
+    if (awaited) ExchangeDone(decoded);
 }
 
 std::optional<quint8> frmMain::RecvByte(int index) const {

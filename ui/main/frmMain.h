@@ -1,6 +1,8 @@
 // The main window: the port panel, one button per module operation, and the monitor box that logs
-// every frame. One request at a time: a button writes the id of the reply it awaits into PendingCmd
-// and sends; ProcessReply decodes whatever valid frame comes next under that id.
+// every frame. One request on the line at a time: a button writes the id of the reply it awaits and
+// sends; ProcessReply decodes the next valid frame that answers that request under its id. A request
+// made while another is on the line waits in a queue until that one has its reply or its time-out,
+// and goes out then with its own id.
 //
 // The command frames (temperatures, resistances, offsets, B values, module settings) are units of
 // their own over the public interface below; the cycle, the port panel and the device search are
@@ -15,6 +17,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QMessageBox>
 #include <QWidget>
 #include <functional>
@@ -58,8 +61,11 @@ public:
     // The window's clock: its tick count, and timers that run on it (a QTimer, or a test's).
     WinClock& clock() { return *env_.clock; }
 
-    // The request/response cycle: a command writes the id of the reply it awaits, then sends.
-    void SetPendingCmd(qint32 id) { PendingCmd = id; }
+    // The request/response cycle: a command writes the id of the reply it awaits, then sends. While a
+    // request is on the line, the id goes with the next SendCommand into the queue.
+    void SetPendingCmd(qint32 id);
+    // Sends at once when the line is free; queues otherwise. A request equal to one already queued
+    // (the same id and frame: a button clicked again before its request went out) is that one.
     void SendCommand(const QString& text);
     void AppendMonitor(const QString& text);
     // The monitor every unit logs through.
@@ -88,14 +94,17 @@ public:
     // 16-bit. Empty (after telling the user which box and what is wrong) when it cannot be sent.
     std::optional<quint16> RegisterWordOrWarn(const QString& text, double scale, const QString& where);
 
-    // A click on "读取所有" for the trend window, made only where it sends without a message: false
-    // when nothing was sent (port closed, a search going on, no valid station address).
+    // The read-all request for the trend window, through the queue, made only where it goes without a
+    // message: false when nothing was sent (port closed, a search going on, no valid station
+    // address). The boxes keep their values until the reply is decoded into them.
     bool RequestAllTemperatures();
+    // True while the trend window's request waits in the queue or on the line.
+    bool TrendSamplePending() const;
 
 signals:
-    void CommandSent();                                    // a frame went out through SendCommand
-    void PortOpenChanged(bool open);                       // opened, closed or lost
-    void TemperaturesDecoded(const TrendReading& reading); // the read-all decoder ran
+    void TrendSampleDecoded(const TrendReading& reading); // the read-all decoder ran for the trend window
+    void TrendSampleUnanswered();    // the trend window's request had its time-out or a take not decoded
+    void PortOpenChanged(bool open); // opened, closed or lost
 
 private:
     friend struct frmMainProbe; // tests/support: what the tests look at inside
@@ -105,6 +114,14 @@ private:
     void oComm_OnComm();
     void Timer1_Timer();
     void ReplyTimeout_Timer();
+    struct Request {
+        qint32 id;
+        QByteArray frame;
+    };
+    void Transmit(const Request& request);
+    // The request on the line has its reply (decoded or not) or its time-out: the next goes.
+    void ExchangeDone(bool decoded);
+    void CancelRequests(); // the port closed or went to the scanner: nothing is awaited any more
 
     // Port panel, load and unload.
     void Form_Load();
@@ -136,7 +153,11 @@ private:
     WinTimer* Timer1 = nullptr;
     WinTimer* timerPCComm = nullptr;
     MonitorBox* Monitor = nullptr;
-    WinTimer* ReplyTimeout = nullptr; // one-shot: armed by SendCommand, stopped by a valid frame
+    WinTimer* ReplyTimeout = nullptr; // one-shot: armed by a send, stopped by a reply's first byte
+    bool Awaiting = false;            // a request is on the line without its reply or time-out yet
+    std::optional<qint32> NextCmd;    // the id written while a request was on the line
+    QList<Request> Queue;             // requests waiting for the line, oldest first
+    std::optional<Request> Sent;      // the last request that went out: takes are judged against it
     QHash<int, std::function<void()>> Decoders;
     bool BroadcastAgreed = false;
     bool LastRequestBroadcast = false; // the last frame sent went to station 0

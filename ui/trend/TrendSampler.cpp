@@ -12,7 +12,11 @@ TrendSampler::TrendSampler(TrendSource* source, TrendStore* store, WinClock* clo
     timer_->setInterval(1000);
     connect(timer_, &WinTimer::Timer, this, &TrendSampler::tick);
     connect(source_, &TrendSource::temperaturesDecoded, this, &TrendSampler::decoded);
-    connect(source_, &TrendSource::commandSent, this, &TrendSampler::otherCommandSent);
+    connect(source_, &TrendSource::unanswered, this, [this] {
+        if (!awaiting_) return;
+        awaiting_ = false;
+        recordUnanswered();
+    });
 }
 
 void TrendSampler::setInterval(int seconds) {
@@ -31,16 +35,16 @@ void TrendSampler::stop() {
 }
 
 void TrendSampler::tick() {
-    if (awaiting_) {
-        awaiting_ = false;
-        recordUnanswered();
-    }
-    // The reply to a command the user just sent may still be on its way: a request now would be
-    // answered into the middle of it, or that reply decoded as this sample.
-    if (otherSentTick_ && clock_->now() - *otherSentTick_ < quint32(SettleMs)) {
+    if (awaiting_ && source_->requestPending()) {
+        // The line is busy (the user's commands, or a slow answer): the request still waiting is
+        // this interval's sample too.
         ++dropped_;
         emit countsChanged();
         return;
+    }
+    if (awaiting_) {
+        awaiting_ = false;
+        recordUnanswered();
     }
     requestedAtMs_ = wallMs_();
     if (source_->requestTemperatures())
@@ -70,14 +74,6 @@ void TrendSampler::decoded(const TrendReading& reading) {
             sample.value[size_t(c)] = float(*raw) / float(reading.divisor);
     }
     record(sample);
-}
-
-void TrendSampler::otherCommandSent() {
-    otherSentTick_ = clock_->now();
-    if (!awaiting_) return;
-    awaiting_ = false;
-    ++dropped_;
-    emit countsChanged();
 }
 
 void TrendSampler::record(const TrendSample& sample) {

@@ -1,7 +1,8 @@
 // Takes the samples of a trend run: at every interval it asks the main window for the eight
 // temperatures and turns what the window's decoder made of the reply into a sample. No reply by the
-// next interval is a gap; a channel's fault value is a gap with a mark. Another command of the window
-// spoils the sample it overlaps: that sample is dropped, not drawn, and counted.
+// time-out is a gap; a channel's fault value is a gap with a mark. The request waits in the window's
+// queue behind the user's commands; when it is still waiting (queued, or for its reply) at the next
+// interval, that interval's sample is dropped (counted, not drawn) rather than asked for twice.
 #pragma once
 
 #include "record/TrendStore.h"
@@ -14,8 +15,6 @@ class TrendSampler : public QObject {
     Q_OBJECT
 public:
     static constexpr int IntervalSeconds[] = {1, 2, 5, 10, 30, 60};
-    // A command of the window sent this shortly before a sample's request may be answered during it.
-    static constexpr int SettleMs = 1000;
 
     // clock: the tick count and timers (none: the system's; a test drives its own); wallMs: the time
     // stamped on samples, milliseconds since the epoch (none: the system's).
@@ -38,7 +37,6 @@ signals:
 private:
     void tick();
     void decoded(const TrendReading& reading);
-    void otherCommandSent();
     void record(const TrendSample& sample);
     void recordUnanswered(); // a gap at the time of the last request
 
@@ -49,6 +47,5 @@ private:
     WinTimer* timer_;
     bool awaiting_ = false;
     qint64 requestedAtMs_ = 0;
-    std::optional<quint32> otherSentTick_;
     int dropped_ = 0, unanswered_ = 0;
 };

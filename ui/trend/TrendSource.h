@@ -1,6 +1,5 @@
 // What the trend window needs of the main window: the read-all temperature request sent through
-// the window's own cycle, the values its decoder made of the reply, and word of every other
-// command the window sends (its reply can land in the middle of a sample).
+// the window's request queue, and the values its decoder made of the reply to that request.
 #pragma once
 
 #include <QObject>
@@ -16,11 +15,13 @@ class TrendSource : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
-    // Sends the read-all request; false when nothing was sent (port closed, a search going on, no
-    // station address). The command it sends is not announced by commandSent.
+    // Sends the read-all request, or queues it behind the window's others; false when nothing was
+    // sent (port closed, a search going on, no station address).
     virtual bool requestTemperatures() = 0;
+    // True while the last request waits for the line or for its reply.
+    virtual bool requestPending() const { return false; }
 
 signals:
-    void temperaturesDecoded(const TrendReading& reading);
-    void commandSent(); // a command other than the trend's own request
+    void temperaturesDecoded(const TrendReading& reading); // the reply to the trend's own request
+    void unanswered(); // that request had no reply it could decode (a time-out, a bad take)
 };
