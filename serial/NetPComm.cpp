@@ -32,7 +32,13 @@ int NetPComm::sio_open(int port) {
     if (!address) return Refuse(port, problem);
     problems_.erase(port);
     ports_[port].device = std::make_unique<NetSerialDevice>(*address);
+    ports_[port].name = name;
     return Ok;
+}
+
+QString NetPComm::OpenDevice(int port) const {
+    const auto it = ports_.find(port);
+    return it == ports_.end() ? QString() : it->second.name;
 }
 
 int NetPComm::sio_close(int port) {

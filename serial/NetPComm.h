@@ -28,6 +28,7 @@ public:
     int sio_SetWriteTimeouts(int port, int ms) override;
     int sio_write(int port, const char* buf, int len) override;
     int sio_read(int port, char* buf, int len) override;
+    QString OpenDevice(int port) const override;
     std::optional<PortProblem> OpenProblem(int port) const override;
 
     // How long a connection may take to come up, and a server to answer.
@@ -40,6 +41,7 @@ public:
 private:
     struct Port {
         std::unique_ptr<NetSerialDevice> device;
+        QString name; // the URL it was opened as, for the lost-port line
         bool connected = false;
         bool dtr = true, rts = true;
         int writeTimeout = 500;

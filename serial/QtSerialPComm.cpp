@@ -79,6 +79,7 @@ int QtSerialPComm::sio_open(int port) {
 }
 
 QString QtSerialPComm::OpenDevice(int port) const {
+    if (IsNet(port)) return net_.OpenDevice(port);
     const auto it = ports_.find(port);
     return it == ports_.end() ? QString() : it->second.device;
 }
