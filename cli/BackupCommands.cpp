@@ -13,13 +13,9 @@ ModuleBackup ReadBackup(Session& s) {
     ModuleBackup b;
     const Settings m = ReadSettings(s);
     b.station = m.station;
-    if (m.baudCode >= 0 && m.baudCode < int(ModuleBaudRates.size()) &&
-        ModuleBaudRates[size_t(m.baudCode)] != 0)
-        b.baudCode = m.baudCode;
+    b.baudCode = m.baudCode;
     b.parityCode = m.parityCode;
     b.stopCode = m.stopCode;
-    if (b.parityCode > 2 || b.stopCode > 2 || b.station < 1 || b.station > 247)
-        Fail(ExitVerify, CliText::tr("模块的通信参数不在已知范围内，无法备份"));
     const QList<quint16> offsets = s.read(ModuleReg::Offset, ModuleChannels),
                          bValues = s.read(ModuleReg::BValue, ModuleChannels);
     for (int ch = 0; ch < ModuleChannels; ++ch) {
@@ -48,11 +44,7 @@ void Backup(Session& s, Output& out) {
 void Restore(Session& s, Output& out) {
     const CliOptions& o = s.options();
     if (o.words.size() != 2) Fail(ExitUsage, CliText::tr("restore 需要文件名"));
-    QFile file(o.words[1]);
-    if (!file.open(QIODevice::ReadOnly))
-        Fail(ExitBadFile, CliText::tr("无法读取文件 %1: %2").arg(o.words[1], file.errorString()));
-    const ModuleBackup wanted = ParseBackup(file.readAll());
-    file.close();
+    const ModuleBackup wanted = ParseBackup(ReadBackupFile(o.words[1]));
     s.connect();
     const ModuleBackup now = ReadBackup(s);
 
@@ -85,13 +77,24 @@ void Restore(Session& s, Output& out) {
         quint16 reg;
         std::optional<int> want;
         int have;
+        QString (*left)(int);
     };
-    const Item items[] = {{"stop", ModuleReg::StopCode, wanted.stopCode, now.stopCode},
-                          {"parity", ModuleReg::ParityCode, wanted.parityCode, now.parityCode},
-                          {"baud_code", ModuleReg::BaudCode, wanted.baudCode, now.baudCode.value_or(-1)},
-                          {"station", ModuleReg::Station, wanted.station, now.station}};
+    const Item items[] = {
+        {"stop", ModuleReg::StopCode, wanted.stopCode, now.stopCode, &ListCodeLeft},
+        {"parity", ModuleReg::ParityCode, wanted.parityCode, now.parityCode, &ListCodeLeft},
+        {"baud_code", ModuleReg::BaudCode, wanted.baudCode, now.baudCode.value_or(-1), &BaudCodeLeft},
+        {"station", ModuleReg::Station, wanted.station, now.station, &StationLeft}};
+    QJsonArray left;
     for (const Item& item : items) {
         if (!item.want || *item.want == item.have) continue;
+        // What the module would refuse, or could not be reached at again, stays as it is: named.
+        if (const QString why = item.left(*item.want); !why.isEmpty()) {
+            const QString name = QString::fromLatin1(item.name);
+            out.line(CliText::tr("%1 未写入（仍为 %2）: %3").arg(name).arg(item.have).arg(why));
+            left.append(
+                QJsonObject{{"what", name}, {"value", *item.want}, {"kept", item.have}, {"reason", why}});
+            continue;
+        }
         note(QString::fromLatin1(item.name), QString::number(item.have), QString::number(*item.want));
         s.writeSetting(item.reg, quint16(*item.want), QString::fromLatin1(item.name),
                        item.reg != ModuleReg::Station);
@@ -99,6 +102,7 @@ void Restore(Session& s, Output& out) {
     }
     out.line(written ? CliText::tr("已恢复 %1 个值").arg(written) : CliText::tr("模块与文件一致，未写入"));
     out.json().insert("changes", changes);
+    out.json().insert("left", left);
     out.json().insert("written", written);
 }
 

@@ -4,9 +4,13 @@
 #include "codec/ModuleMap.h"
 #include "codec/NumberText.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <cmath>
 
 namespace {
@@ -33,22 +37,110 @@ QJsonArray EightValues(const QJsonObject& root, const QString& name) {
     return values;
 }
 
+// The first key that an object of the document holds twice (the parser keeps only one of them), or
+// empty. The text is valid JSON by then.
+QString DuplicateKey(const QByteArray& bytes) {
+    QList<QSet<QString>> objects; // keys of the open objects; an array is an empty entry with no keys
+    QList<bool> isObject;
+    bool expectKey = false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '"') {
+            qsizetype end = i + 1;
+            while (end < bytes.size() && bytes[end] != '"')
+                end += bytes[end] == '\\' ? 2 : 1;
+            if (expectKey && !isObject.isEmpty() && isObject.back()) {
+                const QString key =
+                    QJsonDocument::fromJson("[" + bytes.mid(i, end - i + 1) + "]")[0].toString();
+                if (objects.back().contains(key)) return key;
+                objects.back().insert(key);
+            }
+            expectKey = false;
+            i = end;
+        } else if (c == '{' || c == '[') {
+            objects.append(QSet<QString>());
+            isObject.append(c == '{');
+            expectKey = c == '{';
+        } else if (c == '}' || c == ']') {
+            if (!objects.isEmpty()) objects.removeLast(), isObject.removeLast();
+        } else if (c == ',') {
+            expectKey = !isObject.isEmpty() && isObject.back();
+        }
+    }
+    return {};
+}
+
+// A list code (parity, stop bits) by its raw value, or by its name in a version 1 file.
+int ListCode(const QJsonObject& settings, int version, const char* key, const QStringList& names) {
+    const QString name = QString::fromLatin1(key);
+    if (version >= 2)
+        return WholeNumber(settings.value(name + "_code"), "settings." + name + "_code", 0, 0xFFFF);
+    const int code = int(names.indexOf(settings.value(name).toString()));
+    if (code < 0) Bad(CliText::tr("settings.%1 必须是 %2").arg(name, names.join(CliText::tr("、"))));
+    return code;
+}
+
 } // namespace
+
+QString StationLeft(int station) {
+    if (station >= 1 && station <= 247) return {};
+    return CliText::tr("站地址 %1 不在 1 到 247 之间，模块不接受").arg(station);
+}
+
+QString BaudCodeLeft(int code) {
+    const int rate = code >= 0 && code < int(ModuleBaudRates.size()) ? ModuleBaudRates[size_t(code)] : 0;
+    if (rate == 0) return CliText::tr("波特率代码 %1 不是模块可用的速率").arg(code);
+    if (!LineRates().contains(rate))
+        return CliText::tr("波特率代码 %1（%2）：本工具无法以该速率与模块通信").arg(code).arg(rate);
+    return {};
+}
+
+QString ListCodeLeft(int code) {
+    if (code >= 0 && code <= 2) return {};
+    return CliText::tr("代码 %1 不在 0 到 2 之间，模块不接受").arg(code);
+}
 
 QByteArray BackupJson(const ModuleBackup& b) {
     QJsonArray offsets, bValues;
     for (int ch = 0; ch < ModuleChannels; ++ch) {
-        offsets.append(b.offsets[size_t(ch)] / 100.0);
+        offsets.append(QString::number(b.offsets[size_t(ch)] / 100.0, 'f', 2).toDouble());
         bValues.append(b.bValues[size_t(ch)]);
     }
-    QJsonObject settings{{"station", b.station},
-                         {"parity", ParityNames.value(b.parityCode)},
-                         {"stop", QString::fromLatin1(StopCodeTexts[size_t(b.stopCode)])}};
-    settings.insert("baud", b.baudCode ? QJsonValue(ModuleBaudRates[size_t(*b.baudCode)]) : QJsonValue());
+    const int baudCode = b.baudCode.value_or(0);
+    const int rate =
+        baudCode >= 0 && baudCode < int(ModuleBaudRates.size()) ? ModuleBaudRates[size_t(baudCode)] : 0;
+    const auto named = [](int code, const QString& name) {
+        return code >= 0 && code <= 2 ? QJsonValue(name) : QJsonValue();
+    };
+    // The codes are what restore reads; the names beside them are for a reader of the file.
+    const QJsonObject settings{
+        {"station", b.station},
+        {"baud", rate ? QJsonValue(rate) : QJsonValue()},
+        {"baud_code", baudCode},
+        {"parity", named(b.parityCode, ParityNames.value(b.parityCode))},
+        {"parity_code", b.parityCode},
+        {"stop", named(b.stopCode, b.stopCode >= 0 && b.stopCode <= 2
+                                       ? QString::fromLatin1(StopCodeTexts[size_t(b.stopCode)])
+                                       : QString())},
+        {"stop_code", b.stopCode}};
     const QJsonObject root{{"format", Format},  {"version", BackupVersion}, {"time", b.time},
                            {"id", b.id},        {"settings", settings},     {"offsets", offsets},
                            {"bvalues", bValues}};
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+QByteArray ReadBackupFile(const QString& path) {
+    const QFileInfo info(path); // a link is judged by what it points to
+    if (info.exists() && !info.isFile())
+        throw CliFailure{ExitBadFile, CliText::tr("无法读取文件 %1: 不是普通文件").arg(path)};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw CliFailure{ExitBadFile, CliText::tr("无法读取文件 %1: %2").arg(path, file.errorString())};
+    const QByteArray bytes = file.read(BackupFileLimit + 1);
+    if (bytes.size() > BackupFileLimit)
+        throw CliFailure{ExitBadFile,
+                         CliText::tr("备份文件无效: 文件大于 %1 KiB").arg(BackupFileLimit / 1024)};
+    return bytes;
 }
 
 ModuleBackup ParseBackup(const QByteArray& bytes) {
@@ -59,30 +151,43 @@ ModuleBackup ParseBackup(const QByteArray& bytes) {
     const QJsonObject root = document.object();
     if (!document.isObject() || root.value("format").toString() != Format)
         Bad(CliText::tr("不是 krt6080e 的备份文件"));
-    if (!root.value("version").isDouble() || root.value("version").toDouble() != BackupVersion)
+    if (const QString key = DuplicateKey(bytes); !key.isEmpty())
+        Bad(CliText::tr("键 \"%1\" 出现了两次").arg(key));
+    const QJsonValue versionValue = root.value("version");
+    if (versionValue.isUndefined()) Bad(CliText::tr("缺少 version"));
+    const double versionNumber = versionValue.toDouble(std::nan(""));
+    if (!versionValue.isDouble() || versionNumber != std::floor(versionNumber))
+        Bad(CliText::tr("version 必须是整数: %1")
+                .arg(QString::fromUtf8(QJsonDocument(QJsonArray{versionValue}).toJson(QJsonDocument::Compact))
+                         .mid(1)
+                         .chopped(1)));
+    const int version = int(versionNumber);
+    if (version < 1 || version > BackupVersion)
         Bad(CliText::tr("版本 %1 不受支持（本工具读版本 %2）")
                 .arg(root.value("version").toVariant().toString())
-                .arg(BackupVersion));
+                .arg(version < 1 ? QString::number(BackupVersion)
+                                 : CliText::tr("1 到 %1").arg(BackupVersion)));
 
     ModuleBackup b;
     b.time = root.value("time").toString();
     b.id = quint16(WholeNumber(root.value("id"), "id", 0, 0xFFFF));
     const QJsonObject settings = root.value("settings").toObject();
     if (!root.value("settings").isObject()) Bad(CliText::tr("缺少 settings"));
-    b.station = WholeNumber(settings.value("station"), "settings.station", 1, 247);
-    const QJsonValue baud = settings.value("baud");
-    if (!baud.isNull()) {
-        const int rate = WholeNumber(baud, "settings.baud", 1, 1000000);
-        if (ModuleBaudCode(rate) < 0 || !LineRates().contains(rate))
-            Bad(CliText::tr("settings.baud %1 不是可用的波特率").arg(rate));
-        b.baudCode = ModuleBaudCode(rate);
+    if (version >= 2) {
+        b.station = WholeNumber(settings.value("station"), "settings.station", 0, 0xFFFF);
+        b.baudCode = WholeNumber(settings.value("baud_code"), "settings.baud_code", 0, 0xFFFF);
+    } else {
+        b.station = WholeNumber(settings.value("station"), "settings.station", 1, 247);
+        const QJsonValue baud = settings.value("baud");
+        if (!baud.isNull()) {
+            const int rate = WholeNumber(baud, "settings.baud", 1, 1000000);
+            if (ModuleBaudCode(rate) < 0 || !LineRates().contains(rate))
+                Bad(CliText::tr("settings.baud %1 不是可用的波特率").arg(rate));
+            b.baudCode = ModuleBaudCode(rate);
+        }
     }
-    b.parityCode = int(ParityNames.indexOf(settings.value("parity").toString()));
-    if (b.parityCode < 0) Bad(CliText::tr("settings.parity 必须是 none、odd 或 even"));
-    b.stopCode = -1;
-    for (size_t code = 0; code < StopCodeTexts.size(); ++code)
-        if (settings.value("stop").toString() == QLatin1String(StopCodeTexts[code])) b.stopCode = int(code);
-    if (b.stopCode < 0) Bad(CliText::tr("settings.stop 必须是 1.0、1.5 或 2.0"));
+    b.parityCode = ListCode(settings, version, "parity", ParityNames);
+    b.stopCode = ListCode(settings, version, "stop", {"1.0", "1.5", "2.0"});
 
     const QJsonArray offsets = EightValues(root, "offsets"), bValues = EightValues(root, "bvalues");
     for (int ch = 0; ch < ModuleChannels; ++ch) {

@@ -2,21 +2,9 @@
 #include "cli/Commands.h"
 #include "cli/Session.h"
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 namespace cli {
-
-void Pause(double seconds) {
-    std::this_thread::sleep_for(std::chrono::microseconds(qint64(seconds * 1e6)));
-}
-
-// Mean and spread (max - min) of each channel's fine readings, in hundredths; the faulty channels.
-struct Readings {
-    std::array<double, 8> mean{}, spread{};
-    QList<int> faulty;
-};
 
 Readings Sample(Session& s, const QList<int>& channels, int samples, double interval) {
     Readings r;
@@ -42,19 +30,11 @@ Readings Sample(Session& s, const QList<int>& channels, int samples, double inte
     return r;
 }
 
-void Calibrate(Session& s, Output& out) {
-    const CliOptions& o = s.options();
-    if (!o.reference) Fail(ExitUsage, CliText::tr("calibrate 需要 --reference T（参考温度，℃）"));
-    if (o.words.size() != 1) Fail(ExitUsage, CliText::tr("calibrate 不带参数"));
-    const double reference = *o.reference;
-    if (!ToRegisterWord(reference * 100)) Fail(ExitUsage, CliText::tr("参考温度超出范围: %1").arg(reference));
-    QList<int> channels = o.channels.value_or(QList<int>{1, 2, 3, 4, 5, 6, 7, 8});
-    std::sort(channels.begin(), channels.end());
-    const int samples = o.samples.value_or(5);
-    const double tolerance = o.tolerance.value_or(0.2), interval = o.interval.value_or(0.2);
-    s.connect();
-
-    const Readings before = Sample(s, channels, samples, interval);
+Calibration CalibrateOffsets(Session& s, const QList<int>& channels, double reference, int samples,
+                             double tolerance, double interval) {
+    Calibration c;
+    c.before = Sample(s, channels, samples, interval);
+    const Readings& before = c.before;
     if (!before.faulty.isEmpty()) {
         QStringList names;
         for (int ch : before.faulty)
@@ -68,20 +48,38 @@ void Calibrate(Session& s, Output& out) {
                                   .arg(samples)
                                   .arg(before.spread[size_t(ch - 1)] / 100, 0, 'f', 2)
                                   .arg(tolerance, 0, 'f', 2));
-    const QList<quint16> old = s.read(ModuleReg::Offset, ModuleChannels);
-    QMap<int, quint16> offsets;
+    c.old = s.read(ModuleReg::Offset, ModuleChannels);
     for (int ch : channels) {
-        const double wanted = Signed(old[ch - 1]) + std::round(reference * 100 - before.mean[size_t(ch - 1)]);
+        const double wanted =
+            Signed(c.old[ch - 1]) + std::round(reference * 100 - before.mean[size_t(ch - 1)]);
         const auto word = ToRegisterWord(wanted);
         if (!word)
             Fail(ExitRefused, CliText::tr("CH%1 所需的偏移值 %2 超出寄存器范围，未写入任何偏移值")
                                   .arg(ch)
                                   .arg(wanted / 100));
-        offsets.insert(ch, *word);
+        c.offsets.insert(ch, *word);
     }
-    s.writeChannels(ModuleReg::Offset, offsets, CliText::tr("偏移值"), true);
+    s.writeChannels(ModuleReg::Offset, c.offsets, "偏移值", true);
+    c.after = Sample(s, channels, samples, interval);
+    return c;
+}
 
-    const Readings after = Sample(s, channels, samples, interval);
+void Calibrate(Session& s, Output& out) {
+    const CliOptions& o = s.options();
+    if (!o.reference) Fail(ExitUsage, CliText::tr("calibrate 需要 --reference T（参考温度，℃）"));
+    if (o.words.size() != 1) Fail(ExitUsage, CliText::tr("calibrate 不带参数"));
+    const double reference = *o.reference;
+    if (!ToRegisterWord(reference * 100)) Fail(ExitUsage, CliText::tr("参考温度超出范围: %1").arg(reference));
+    QList<int> channels = o.channels.value_or(QList<int>{1, 2, 3, 4, 5, 6, 7, 8});
+    std::sort(channels.begin(), channels.end());
+    const int samples = o.samples.value_or(5);
+    const double tolerance = o.tolerance.value_or(0.2), interval = o.interval.value_or(0.2);
+    s.connect();
+
+    const Calibration c = CalibrateOffsets(s, channels, reference, samples, tolerance, interval);
+    const Readings &before = c.before, &after = c.after;
+    const QList<quint16>& old = c.old;
+    const QMap<int, quint16>& offsets = c.offsets;
     out.line(CliText::tr("通道\t读数\t原偏移\t新偏移\t校准后\t误差"));
     QJsonArray rows;
     bool within = after.faulty.isEmpty();
@@ -96,16 +94,15 @@ void Calibrate(Session& s, Output& out) {
                      .arg(now, 0, 'f', 2)
                      .arg(error, 0, 'f', 2));
         rows.append(QJsonObject{{"channel", ch},
-                                {"before", was},
-                                {"old_offset", Signed(old[ch - 1]) / 100.0},
-                                {"offset", Signed(offsets[ch]) / 100.0},
-                                {"after", now},
-                                {"error", error}});
+                                {"before", Number(was, 2)},
+                                {"old_offset", Number(Signed(old[ch - 1]) / 100.0, 2)},
+                                {"offset", Number(Signed(offsets[ch]) / 100.0, 2)},
+                                {"after", Number(now, 2)},
+                                {"error", Number(error, 2)}});
     }
     out.json().insert("reference", reference);
     out.json().insert("channels", rows);
     if (!within) {
-        out.finish();
         Fail(ExitVerify, CliText::tr("校准后有通道的误差超过容差 %1 ℃").arg(tolerance, 0, 'f', 2));
     }
 }

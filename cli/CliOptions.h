@@ -5,6 +5,7 @@
 #include "cli/CliText.h"
 #include "cli/RtuLink.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -21,6 +22,9 @@ enum ExitCode {
     ExitVerify = 6,
     ExitBadFile = 7,
     ExitRefused = 8,
+    ExitUnitFailed = 9, // commission: at least one unit did not pass
+    // A command stopped by a signal: 128 + the signal's number, as shells report it.
+    ExitSignal = 128,
 };
 
 // A failure that ends the program with its code; the message is in Chinese.
@@ -35,7 +39,7 @@ struct CliOptions {
     int station = 1;
     bool stationGiven = false;
     std::optional<int> timeoutMs, byteTimeoutMs, retries, connectTimeoutMs;
-    bool json = false, quiet = false, verbose = false, help = false;
+    bool json = false, quiet = false, verbose = false, help = false, version = false;
 
     QStringList words; // the command and its arguments
 
@@ -44,7 +48,15 @@ struct CliOptions {
     std::optional<QList<int>> ports, bauds, stations, channels;
     std::optional<double> reference, tolerance, interval;
     std::optional<int> samples, count;
-    QString csv;
+    QString csv;         // watch: the file
+    bool csvOut = false; // records: CSV on stdout
+
+    // commission and records.
+    QString serial; // "-": one per line from standard input
+    std::optional<int> findStation, findBaud;
+    QString operatorName, recordFile, db, result;
+    QDateTime since, until;
+
     QStringList given; // every option named, for the check of what a command takes
 };
 
@@ -53,10 +65,13 @@ CliOptions ParseCliOptions(const QStringList& args);
 
 // Help of the program, or of one command.
 QString CliUsage();
+QString CliVersion();
 QString CommandUsage(const QString& command); // empty for an unknown command
 
 // Rates the line may be opened at: the port panel's list without the rates the serial library has not.
 const QList<int>& LineRates();
+// The same rates, those modules most often ship with or are set to first: the order of a search.
+QList<int> LikelyRates();
 
 // "1-3,7" to {1, 2, 3, 7} within low..high; empty on anything else.
 std::optional<QList<int>> ParseNumberRange(const QString& text, int low, int high);

@@ -1,14 +1,22 @@
 #include "cli/Commands.h"
 
+#include "cli/Interrupt.h"
 #include "cli/Session.h"
 
 using namespace cli;
 
 int RunCli(const QStringList& args) {
     bool json = args.contains(QStringLiteral("--json"));
+    InstallInterruptHandlers();
+    CliOptions o; // outlives the try: the output refers to it
+    std::optional<Output> output;
     try {
-        const CliOptions o = ParseCliOptions(args);
+        o = ParseCliOptions(args);
         json = o.json;
+        if (o.version) {
+            Print(CliVersion());
+            return ExitDone;
+        }
         if (o.help) {
             const QString command = o.words.value(0);
             const QString text = command.isEmpty() ? CliUsage() : CommandUsage(command);
@@ -16,7 +24,7 @@ int RunCli(const QStringList& args) {
             Print(text);
             return ExitDone;
         }
-        Output out(o);
+        Output& out = output.emplace(o);
         const QString command = o.words.front();
         out.json().insert(
             "command",
@@ -42,15 +50,21 @@ int RunCli(const QStringList& args) {
             Restore(session, out);
         else if (command == "watch")
             Watch(session, out);
+        else if (command == "commission")
+            Commission(session, out);
+        else if (command == "records")
+            Records(o, out);
         out.finish();
         return ExitDone;
     } catch (const CliFailure& failure) {
         PrintError(failure.message);
-        if (json)
+        const QJsonObject error{{"exit_code", failure.code}, {"message", failure.message}};
+        if (output) { // what the command had found, and why it ended, in its one document
+            output->json().insert("error", error);
+            output->finish();
+        } else if (json)
             Print(QString::fromUtf8(
-                QJsonDocument(QJsonObject{{"error", QJsonObject{{"exit_code", failure.code},
-                                                                {"message", failure.message}}}})
-                    .toJson(QJsonDocument::Indented)));
+                QJsonDocument(QJsonObject{{"error", error}}).toJson(QJsonDocument::Indented)));
         if (failure.code == ExitUsage && !failure.message.contains(QLatin1String("--help")))
             std::fputs(qPrintable(CliText::tr("（krt6080e-cli --help 显示用法）") + u'\n'), stderr);
         return failure.code;

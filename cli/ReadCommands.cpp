@@ -46,10 +46,11 @@ void ReadTemperatures(Session& s, Output& out, bool hundredths) {
         const bool fault = raw == SensorFaultRaw;
         out.line(ChannelName(ch) + u'\t' +
                  (s.options().raw ? QString::number(raw) : TemperatureText(raw, divisor, Plain)));
-        channels.append(QJsonObject{{"channel", ch},
-                                    {"value", fault ? QJsonValue() : Number(double(raw) / divisor)},
-                                    {"fault", fault},
-                                    {"raw", raw}});
+        channels.append(
+            QJsonObject{{"channel", ch},
+                        {"value", fault ? QJsonValue() : Number(double(raw) / divisor, hundredths ? 2 : 1)},
+                        {"fault", fault},
+                        {"raw", raw}});
     }
     out.json().insert("unit", QStringLiteral("°C"));
     out.json().insert("resolution", hundredths ? 0.01 : 0.1);
@@ -84,10 +85,10 @@ void ReadCalibration(Session& s, Output& out, bool offsets) {
         QString text = offsets ? OffsetText(Signed(w), Plain) : BValueText(w);
         if (s.options().raw) text = QString::number(offsets ? Signed(w) : w);
         out.line(ChannelName(ch) + u'\t' + text);
-        channels.append(
-            QJsonObject{{"channel", ch},
-                        {offsets ? "offset" : "bvalue", offsets ? Number(Signed(w) / 100.0) : Number(w)},
-                        {"raw", offsets ? int(Signed(w)) : int(w)}});
+        channels.append(QJsonObject{
+            {"channel", ch},
+            {offsets ? "offset" : "bvalue", offsets ? Number(Signed(w) / 100.0, 2) : Number(w, 0)},
+            {"raw", offsets ? int(Signed(w)) : int(w)}});
     }
     out.json().insert("channels", channels);
 }
@@ -145,7 +146,7 @@ void Read(Session& s, Output& out) {
         const int raw = Signed(s.readOne(ModuleReg::ModuleTemperature));
         out.line(
             CliText::tr("模块温度: %1").arg(o.raw ? QString::number(raw) : TemperatureText(raw, 10, Plain)));
-        out.json().insert("value", raw == SensorFaultRaw ? QJsonValue() : Number(raw / 10.0));
+        out.json().insert("value", raw == SensorFaultRaw ? QJsonValue() : Number(raw / 10.0, 1));
         out.json().insert("fault", raw == SensorFaultRaw);
         out.json().insert("raw", raw);
     }

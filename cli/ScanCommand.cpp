@@ -21,7 +21,7 @@ void Scan(const CliOptions& o, Output& out) {
         for (auto it = map.begin(); it != map.end(); ++it)
             ports.append({QStringLiteral("COM%1").arg(it.key()), it.value()});
     }
-    const QList<int> bauds = o.bauds.value_or(LineRates());
+    const QList<int> bauds = o.bauds.value_or(LikelyRates());
     QList<int> stations = o.stations.value_or(QList<int>());
     if (stations.isEmpty())
         for (int n = 1; n <= 247; ++n)
@@ -43,6 +43,15 @@ void Scan(const CliOptions& o, Output& out) {
         link.setRetries(o.retries.value_or(0));
         link.setByteTimeoutMs(o.byteTimeoutMs.value_or(RtuTiming::DefaultByteTimeoutMs));
         for (int baud : bauds) {
+            // Progress on stderr: a search over every rate takes minutes.
+            std::fprintf(stderr, "%s\n",
+                         qPrintable(CliText::tr("%1 %2 波特：查找 %3 个站地址（第 %4/%5 个速率）")
+                                        .arg(name)
+                                        .arg(baud)
+                                        .arg(stations.size())
+                                        .arg(bauds.indexOf(baud) + 1)
+                                        .arg(bauds.size())));
+            std::fflush(stderr);
             const bool rateSet = link.setBaud(baud);
             if (link.lost()) break;
             if (!rateSet) {
@@ -50,6 +59,7 @@ void Scan(const CliOptions& o, Output& out) {
                 continue;
             }
             for (int station : stations) {
+                CheckInterrupt();
                 const Exchange e = link.exchange(quint8(station), ReadPdu(ModuleReg::Station, 1));
                 if (link.lost()) break; // a serial server that closed: nothing it sent is taken
                 if (e.outcome != Exchange::Outcome::Reply && e.outcome != Exchange::Outcome::Exception)

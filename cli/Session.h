@@ -3,12 +3,14 @@
 #pragma once
 
 #include "cli/CliOptions.h"
+#include "cli/Interrupt.h"
 #include "cli/RtuLink.h"
 #include "codec/ModuleMap.h"
 #include "codec/NumberText.h"
 #include "codec/ReplyFeedback.h"
 #include "serial/PortCheck.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -48,10 +50,15 @@ inline QString ChannelName(int ch) {
 
 class Session {
 public:
-    explicit Session(const CliOptions& o) : o_(o), link_(o.verbose ? stderr : nullptr) {}
+    explicit Session(const CliOptions& o) : o_(o), station_(o.station) { link_.emplace(trace()); }
 
     const CliOptions& options() const { return o_; }
-    RtuLink& link() { return link_; }
+    RtuLink& link() { return *link_; }
+    // Closes the port (its lock and exclusive mode released); connect() opens it again.
+    void close() { link_.emplace(trace()); }
+    // The station the reads and writes go to: --station, or the one a command found.
+    int station() const { return station_; }
+    void setStation(int station) { station_ = station; }
 
     static QString DeviceOf(const QString& port) {
         if (port.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)) {
@@ -70,28 +77,37 @@ public:
     }
 
     void connect(int defaultTimeout = 300, int defaultRetries = 2) {
+        connect(o_.line, defaultTimeout, defaultRetries);
+    }
+    // The port opened (again) at other line settings.
+    void connect(const LineSettings& line, int defaultTimeout = 300, int defaultRetries = 2) {
+        CheckInterrupt();
         const QString device = DeviceOf(o_.port);
-        if (o_.connectTimeoutMs) link_.setConnectTimeoutMs(*o_.connectTimeoutMs);
-        if (const auto problem = link_.open(device, o_.line))
-            Fail(ExitPort, ProblemMessage(o_.port, *problem));
-        link_.setTimeoutMs(o_.timeoutMs.value_or(defaultTimeout));
-        link_.setByteTimeoutMs(o_.byteTimeoutMs.value_or(RtuTiming::DefaultByteTimeoutMs));
-        link_.setRetries(o_.retries.value_or(defaultRetries));
+        if (o_.connectTimeoutMs) link_->setConnectTimeoutMs(*o_.connectTimeoutMs);
+        if (const auto problem = link_->open(device, line)) Fail(ExitPort, ProblemMessage(o_.port, *problem));
+        link_->setTimeoutMs(o_.timeoutMs.value_or(defaultTimeout));
+        link_->setByteTimeoutMs(o_.byteTimeoutMs.value_or(RtuTiming::DefaultByteTimeoutMs));
+        link_->setRetries(o_.retries.value_or(defaultRetries));
     }
 
     Exchange ask(const QByteArray& pdu, int station) {
-        Exchange e = link_.exchange(quint8(station), pdu);
+        CheckInterrupt();
+        Exchange e = link_->exchange(quint8(station), pdu);
         // A serial server that closed the connection: that, not what was read before it closed.
-        if (const auto lost = link_.lost()) Fail(ExitPort, LostMessage(o_.port, *lost));
+        if (const auto lost = link_->lost()) Fail(ExitPort, LostMessage(o_.port, *lost));
         FailOnException(e, station);
         if (!e.ok())
             Fail(ExitNoAnswer,
-                 CliText::tr("站 %1 %2（共试 %3 次）").arg(station).arg(e.problem).arg(e.tries));
+                 CliText::tr("站 %1 %2（共试 %3 次）").arg(station).arg(e.problem).arg(e.tries) +
+                     (e.outcome == Exchange::Outcome::NoAnswer
+                          ? CliText::tr("：请检查 --baud、--station 是否与模块一致，"
+                                        "接线是否正确，或用 scan 查找模块")
+                          : QString()));
         return e;
     }
 
     QList<quint16> read(quint16 first, int count, std::optional<int> station = {}) {
-        const Exchange e = ask(ReadPdu(first, quint16(count)), station.value_or(o_.station));
+        const Exchange e = ask(ReadPdu(first, quint16(count)), station.value_or(station_));
         QList<quint16> words;
         for (int i = 0; i < count; ++i)
             words.append(e.word(i));
@@ -104,10 +120,9 @@ public:
     // otherwise; then read back and compared.
     void writeChannels(quint16 first, const QMap<int, quint16>& values, const QString& what, bool asSigned) {
         if (values.size() == ModuleChannels)
-            ask(WriteManyPdu(first, values.values()), o_.station);
+            ask(WriteManyPdu(first, values.values()), station_);
         else
-            for (auto it = values.begin(); it != values.end(); ++it)
-                ask(WriteOnePdu(quint16(first + it.key() - 1), it.value()), o_.station);
+            writeEach(first, values);
         if (o_.noVerify) return;
         const QList<quint16> back = read(first, ModuleChannels);
         for (auto it = values.begin(); it != values.end(); ++it)
@@ -123,7 +138,7 @@ public:
 
     // One register written and read back; the low byte only for the list codes.
     void writeSetting(quint16 reg, quint16 value, const QString& name, bool lowByte) {
-        ask(WriteOnePdu(reg, value), o_.station);
+        ask(WriteOnePdu(reg, value), station_);
         if (o_.noVerify) return;
         quint16 back = readOne(reg);
         if (lowByte) back &= 0xFF;
@@ -132,11 +147,34 @@ public:
     }
 
 private:
+    // Single writes; one that fails names the channels already written and the one that failed.
+    void writeEach(quint16 first, const QMap<int, quint16>& values) {
+        QStringList written;
+        for (auto it = values.begin(); it != values.end(); ++it) {
+            try {
+                ask(WriteOnePdu(quint16(first + it.key() - 1), it.value()), station_);
+            } catch (const CliFailure& failure) {
+                throw CliFailure{failure.code,
+                                 (written.isEmpty()
+                                      ? CliText::tr("CH%1 写入失败，未写入任何通道: %2").arg(it.key())
+                                      : CliText::tr("已写入 %1；CH%2 写入失败，其余未写入: %3")
+                                            .arg(written.join(u' '))
+                                            .arg(it.key()))
+                                     .arg(failure.message)};
+            }
+            written.append(ChannelName(it.key()));
+        }
+    }
+
+    std::FILE* trace() const { return o_.verbose ? stderr : nullptr; }
+
     const CliOptions& o_;
-    RtuLink link_;
+    int station_;
+    std::optional<RtuLink> link_;
 };
 
-// Output: lines on stdout, or one JSON document at the end.
+// Output: lines on stdout, or one JSON document at the end (a failure goes into that document). A
+// streaming command prints a JSON document a line as it goes (JSON lines) and its root last.
 class Output {
 public:
     explicit Output(const CliOptions& o) : o_(o) {}
@@ -144,26 +182,39 @@ public:
         if (!o_.json && !o_.quiet) Print(text + u'\n');
     }
     QJsonObject& json() { return root_; }
-    void finish() {
+    void setStreaming() { streaming_ = true; }
+    void stream(const QJsonObject& object) {
         if (o_.json && !o_.quiet)
+            Print(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) + u'\n');
+    }
+    void finish() {
+        if (finished_) return;
+        finished_ = true;
+        if (!o_.json || o_.quiet) return;
+        if (streaming_)
+            stream(root_);
+        else
             Print(QString::fromUtf8(QJsonDocument(root_).toJson(QJsonDocument::Indented)));
     }
 
 private:
     const CliOptions& o_;
     QJsonObject root_;
+    bool streaming_ = false, finished_ = false;
 };
 
-inline QJsonValue Number(double value) {
-    return QJsonValue(value);
+// A number as the module resolves it: 24.99, not 24.991999999999997.
+inline QJsonValue Number(double value, int decimals) {
+    return QJsonValue(QString::number(value, 'f', decimals).toDouble());
 }
 
 struct Settings {
     int station, baudCode, parityCode, stopCode;
 };
 
-inline Settings ReadSettings(Session& s) {
-    return {s.readOne(ModuleReg::Station), s.readOne(ModuleReg::BaudCode) & 0xFF,
+// The station may have been read already (by a wait for the module's answer).
+inline Settings ReadSettings(Session& s, std::optional<int> station = {}) {
+    return {station ? *station : s.readOne(ModuleReg::Station), s.readOne(ModuleReg::BaudCode) & 0xFF,
             s.readOne(ModuleReg::ParityCode) & 0xFF, s.readOne(ModuleReg::StopCode) & 0xFF};
 }
 

@@ -1,53 +1,72 @@
-// watch: the eight temperatures at an interval, as lines and CSV rows flushed one by one.
+// watch: the eight temperatures at an interval, as lines, JSON lines and trend CSV rows, each written
+// as it is taken. A sample without an answer leaves a gap, as the trend window does, and the watch
+// goes on.
 #include "cli/Commands.h"
 #include "cli/Session.h"
+#include "record/TrendCsv.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <chrono>
-#include <thread>
+#include <cmath>
 
 namespace cli {
 
 void Watch(Session& s, Output& out) {
     const CliOptions& o = s.options();
     if (o.words.size() != 1) Fail(ExitUsage, CliText::tr("watch 不带参数"));
-    QFile csv(o.csv);
-    if (!o.csv.isEmpty()) {
-        const bool fresh = !csv.exists() || csv.size() == 0;
-        if (!csv.open(QIODevice::WriteOnly | QIODevice::Append))
-            Fail(ExitBadFile, CliText::tr("无法写入文件 %1: %2").arg(o.csv, csv.errorString()));
-        if (fresh) csv.write("time,CH1,CH2,CH3,CH4,CH5,CH6,CH7,CH8\n");
-        csv.flush();
-    }
+    TrendCsv csv;
+    if (!o.csv.isEmpty() && !csv.open(o.csv, true))
+        Fail(ExitBadFile, CliText::tr("无法写入文件 %1: %2").arg(o.csv, csv.errorString()));
     s.connect();
+    out.setStreaming();
     const int divisor = o.hundredths ? 100 : 10;
     const double interval = o.interval.value_or(1.0);
     const auto start = std::chrono::steady_clock::now();
-    QJsonArray rows;
+    int samples = 0, gaps = 0;
     for (int i = 0; !o.count || i < *o.count; ++i) {
-        if (i > 0)
-            std::this_thread::sleep_until(start + std::chrono::microseconds(qint64(i * interval * 1e6)));
-        const QList<quint16> words =
-            s.read(o.hundredths ? ModuleReg::FineTemperature : ModuleReg::Temperature, ModuleChannels);
-        const QString time = QDateTime::currentDateTime()
-                                 .toOffsetFromUtc(QDateTime::currentDateTime().offsetFromUtc())
-                                 .toString(Qt::ISODateWithMs);
-        QStringList texts;
-        QJsonArray values;
-        for (quint16 w : words) {
-            texts.append(TemperatureText(Signed(w), divisor, Plain));
-            values.append(Signed(w) == SensorFaultRaw ? QJsonValue() : Number(Signed(w) / double(divisor)));
+        if (i > 0) {
+            const auto due = start + std::chrono::microseconds(qint64(i * interval * 1e6));
+            Pause(std::chrono::duration<double>(due - std::chrono::steady_clock::now()).count());
         }
-        out.line(time + u'\t' + texts.join(u'\t'));
-        if (csv.isOpen()) {
-            csv.write((time + u',' + texts.join(u',') + u'\n').toUtf8());
-            if (!csv.flush())
-                Fail(ExitBadFile, CliText::tr("无法写入文件 %1: %2").arg(o.csv, csv.errorString()));
+        std::optional<QList<quint16>> words;
+        try {
+            words =
+                s.read(o.hundredths ? ModuleReg::FineTemperature : ModuleReg::Temperature, ModuleChannels);
+        } catch (const CliFailure& failure) {
+            if (failure.code != ExitNoAnswer) throw;
+            PrintError(failure.message);
         }
-        rows.append(QJsonObject{{"time", time}, {"values", values}});
+        const QDateTime now = QDateTime::currentDateTime();
+        const QString time = now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODateWithMs);
+        TrendSample sample = TrendSample::Gap(now.toMSecsSinceEpoch());
+        sample.decimals = o.hundredths ? 2 : 1;
+        QJsonObject row{{"time", time}};
+        ++samples;
+        if (words) {
+            QStringList texts;
+            QJsonArray values;
+            for (int c = 0; c < ModuleChannels; ++c) {
+                const int raw = Signed((*words)[c]);
+                texts.append(TemperatureText(raw, divisor, Plain));
+                const bool fault = raw == SensorFaultRaw;
+                values.append(fault ? QJsonValue() : Number(raw / double(divisor), sample.decimals));
+                sample.value[size_t(c)] = fault ? NAN : float(raw / double(divisor));
+                if (fault) sample.faults |= quint8(1u << c);
+            }
+            out.line(time + u'\t' + texts.join(u'\t'));
+            row.insert("values", values);
+        } else {
+            ++gaps;
+            sample.noAnswer = true;
+            out.line(time + u'\t' + CliText::tr("无应答"));
+            row.insert("no_answer", true);
+        }
+        out.stream(row);
+        if (csv.isOpen() && !csv.write(sample))
+            Fail(ExitBadFile, CliText::tr("无法写入文件 %1: %2").arg(o.csv, csv.errorString()));
     }
-    out.json().insert("samples", rows);
+    out.json().insert("samples", samples);
+    out.json().insert("no_answer", gaps);
 }
 
 } // namespace cli

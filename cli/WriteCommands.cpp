@@ -43,9 +43,10 @@ void Write(Session& s, Output& out) {
     for (auto it = values.begin(); it != values.end(); ++it) {
         const QString text = offsets ? OffsetText(Signed(it.value()), Plain) : BValueText(it.value());
         out.line(QStringLiteral("%1\t%2").arg(ChannelName(it.key()), text));
-        written.append(QJsonObject{{"channel", it.key()},
-                                   {offsets ? "offset" : "bvalue",
-                                    offsets ? Number(Signed(it.value()) / 100.0) : Number(it.value())}});
+        written.append(
+            QJsonObject{{"channel", it.key()},
+                        {offsets ? "offset" : "bvalue",
+                         offsets ? Number(Signed(it.value()) / 100.0, 2) : Number(it.value(), 0)}});
     }
     out.json().insert("written", written);
     out.json().insert("verified", !o.noVerify);
@@ -92,6 +93,9 @@ void Set(Session& s, Output& out) {
     s.connect();
     s.writeSetting(reg, word, name, what != "station");
     out.line(QStringLiteral("%1 = %2").arg(what, shown));
+    // The module keeps answering by its old settings until it restarts.
+    out.line(CliText::tr("模块重启后才使用新的设置（krt6080e-cli restart）"));
+    out.json().insert("takes_effect", QStringLiteral("restart"));
     out.json().insert(what, what == "station" ? QJsonValue(int(word)) : QJsonValue(shown));
     out.json().insert("code", word);
     out.json().insert("verified", !o.noVerify);

@@ -13,15 +13,15 @@ struct RecordText {
 };
 } // namespace
 
-bool TrendCsv::open(const QString& path) {
+bool TrendCsv::open(const QString& path, bool append) {
     file_.close();
     file_.setFileName(path);
     errno = 0;
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!file_.open(QIODevice::WriteOnly | (append ? QIODevice::Append : QIODevice::Truncate))) {
         error_ = FileFailureText(file_, errno);
         return false;
     }
-    if (put(QByteArray("\xEF\xBB\xBF") + Header())) return true;
+    if (file_.size() > 0 || put(QByteArray("\xEF\xBB\xBF") + Header())) return true;
     file_.close();
     return false;
 }

@@ -12,9 +12,10 @@
 
 class TrendCsv {
 public:
-    // Creates the file (replacing one of the same name) and writes the mark and the header line.
-    // False when it cannot be written; errorString() then says why.
-    bool open(const QString& path);
+    // Creates the file (replacing one of the same name) and writes the mark and the header line; with
+    // append, adds to a file that is there (the mark and header only when it is empty). False when it
+    // cannot be written; errorString() then says why.
+    bool open(const QString& path, bool append = false);
     bool isOpen() const { return file_.isOpen(); }
     bool write(const TrendSample& sample); // false when the row did not reach the file
     void close() { file_.close(); }

@@ -13,9 +13,13 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 #include <poll.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+
+Q_DECLARE_METATYPE(SimSettings)
 
 namespace {
 
@@ -106,12 +110,22 @@ private slots:
     void calibrateRefusesFaultyChannel();
     void calibrateWritesOffsets();
     void backupRestoresOnSecondModule();
+    void backupOfAnyModuleRestores_data();
+    void backupOfAnyModuleRestores();
+    void calibrateJsonIsOneDocument();
     void watchWritesCsv();
     void watchFlushesEveryRow();
+    void watchLeavesGapsAndStreamsJson();
+    void signalClosesPort_data();
+    void signalClosesPort();
+    void partialWriteNamesChannels();
+    void setSaysRestart();
+    void scanShowsProgress();
     void portsTellWhatOpens();
     void badInput_data();
     void badInput();
     void help();
+    void version();
 };
 
 // Every read: the request it sends and the values it shows, from the model's registers.
@@ -330,6 +344,8 @@ void tst_cli_e2e::noAnswerIsRetried() {
         Com1({"--station", "7", "--retries", "2", "--timeout", "50", "read", "id"}), line.ports());
     QCOMPARE(run.exitCode, 4);
     QVERIFY2(run.err.contains(QStringLiteral("站 7 无应答（共试 3 次）")), qPrintable(run.err));
+    for (const char* hint : {"--baud", "--station", "scan"}) // what to check
+        QVERIFY2(run.err.contains(QLatin1String(hint)), qPrintable(run.err));
     const QByteArray frame = Framed("070300210001");
     QCOMPARE(Hex(line.takeRequests()), Hex({frame, frame, frame}));
 
@@ -486,7 +502,9 @@ void tst_cli_e2e::backupRestoresOnSecondModule() {
     const QByteArray bytes = saved.readAll();
     saved.close();
     const QJsonObject json = QJsonDocument::fromJson(bytes).object();
-    QCOMPARE(json["version"].toInt(), 1);
+    QCOMPARE(json["version"].toInt(), 2);
+    QCOMPARE(json["settings"]["baud_code"].toInt(), 6); // the raw codes, beside their meaning
+    QCOMPARE(json["settings"]["stop_code"].toInt(), 2);
     QCOMPARE(json["id"].toInt(), int(first.word(0x21)));
     QVERIFY(QDateTime::fromString(json["time"].toString(), Qt::ISODate).isValid());
 
@@ -512,6 +530,79 @@ void tst_cli_e2e::backupRestoresOnSecondModule() {
         QCOMPARE(quint8(request[1]), quint8(0x03));
 }
 
+// Every file backup writes restores: odd codes are kept raw, and what a module cannot take is left and
+// named (exit 0) while the rest is written.
+void tst_cli_e2e::backupOfAnyModuleRestores_data() {
+    QTest::addColumn<SimSettings>("settings");
+    QTest::addColumn<int>("storedBaudCode"); // written to the register (stored, not active); -1 none
+    QTest::addColumn<QString>("left");       // the key restore leaves on a module at 9600 N 1, station 1
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("rate code 8") << SimSettings{} << 8 << "baud_code"
+                                 << "43000";
+    QTest::newRow("rate code 9") << SimSettings{} << 9 << "baud_code"
+                                 << "56000";
+    QTest::newRow("station 248") << SimSettings{.station = 248} << -1 << "station"
+                                 << "248";
+    QTest::newRow("station 300") << SimSettings{.station = 300} << -1 << "station"
+                                 << "300";
+    QTest::newRow("parity code 3") << SimSettings{.parityCode = 3} << -1 << "parity"
+                                   << "3";
+    QTest::newRow("stop code 3") << SimSettings{.stopCode = 3} << -1 << "stop"
+                                 << "3";
+}
+
+void tst_cli_e2e::backupOfAnyModuleRestores() {
+    QFETCH(SimSettings, settings);
+    QFETCH(int, storedBaudCode);
+    QFETCH(QString, left);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("odd.json"));
+    ServedLine first({settings}, {}, 21);
+    if (storedBaudCode >= 0)
+        QVERIFY(first.module().Write(0x1F, quint16(storedBaudCode)) == SimModule::WriteResult::Ok);
+    first.module().Write(0x1F4, quint16(-25));
+    // Station 0 reaches a module whatever its own address.
+    const CliRun backup = CliRun::run(Com1({"--station", "0", "backup", file}), first.ports());
+    QCOMPARE(backup.exitCode, 0);
+
+    first.takeRequests();
+    const CliRun same = CliRun::run(Com1({"--station", "0", "restore", file}), first.ports());
+    QVERIFY2(same.exitCode == 2, qPrintable(same.err)); // a restore writes: never to station 0
+
+    ServedLine second({SimSettings{}}, {}, 22);
+    const CliRun restore = CliRun::run(Com1({"restore", file, "--json"}), second.ports());
+    QCOMPARE(restore.exitCode, 0);
+    const QJsonArray kept = Json(restore)["left"].toArray();
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(kept[0]["what"].toString(), left);
+    QVERIFY2(kept[0]["reason"].toString().contains(reason), qPrintable(kept[0]["reason"].toString()));
+    QCOMPARE(qint16(second.word(0x1F4)), qint16(-25)); // the rest was written
+    QCOMPARE(second.word(0x1E), quint16(1));
+    QCOMPARE(second.word(0x1F), quint16(5));
+}
+
+// A check that fails after the writes still gives one JSON document: the rows and the error together,
+// the numbers at the module's resolution.
+void tst_cli_e2e::calibrateJsonIsOneDocument() {
+    ServedLine line({SimSettings{}});
+    ReadAs(line, {{1, 2470}});
+    // Whole hundredths cannot come within 0.001 of 25.005.
+    const CliRun run = CliRun::run(Com1({"calibrate", "--reference", "25.005", "--tolerance", "0.001",
+                                         "--samples", "2", "--interval", "0", "--json"}),
+                                   line.ports());
+    QCOMPARE(run.exitCode, 6);
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(run.out.toUtf8(), &error);
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(run.out));
+    QCOMPARE(document["error"]["exit_code"].toInt(), 6);
+    QCOMPARE(document["channels"].toArray().size(), 8);
+    QCOMPARE(document["channels"][0]["before"].toDouble(), 24.70);
+    const QByteArray rows = QJsonDocument(document["channels"].toArray()).toJson();
+    QVERIFY2(!QRegularExpression(QStringLiteral(R"(\d\.\d{3,})")).match(QString::fromUtf8(rows)).hasMatch(),
+             rows.constData());
+}
+
 void tst_cli_e2e::watchWritesCsv() {
     QTemporaryDir dir;
     const QString csv = dir.filePath(QStringLiteral("temps.csv"));
@@ -522,15 +613,22 @@ void tst_cli_e2e::watchWritesCsv() {
     QCOMPARE(run.out.split(u'\n', Qt::SkipEmptyParts).size(), 3);
     QFile file(csv);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QStringList rows = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    // The trend window's format: a UTF-8 mark, CRLF lines, local time to the millisecond, an empty
+    // cell for a channel without a value and the fault column naming it.
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList rows =
+        QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(rows.size(), 4);
-    QCOMPARE(rows[0], QStringLiteral("time,CH1,CH2,CH3,CH4,CH5,CH6,CH7,CH8"));
+    QCOMPARE(rows[0], QStringLiteral("时间,CH1,CH2,CH3,CH4,CH5,CH6,CH7,CH8,故障"));
     for (const QString& row : rows.mid(1)) {
         const QStringList cells = row.split(u',');
-        QCOMPARE(cells.size(), 9);
-        QVERIFY2(QDateTime::fromString(cells[0], Qt::ISODateWithMs).isValid(), qPrintable(cells[0]));
-        QCOMPARE(cells[1].toDouble(), qint16(line.word(0x28)) / 10.0);
-        QCOMPARE(cells[6], QStringLiteral("错误"));
+        QCOMPARE(cells.size(), 10);
+        QVERIFY2(QDateTime::fromString(cells[0], QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz")).isValid(),
+                 qPrintable(cells[0]));
+        QCOMPARE(cells[1], QString::number(qint16(line.word(0x28)) / 10.0, 'f', 1));
+        QCOMPARE(cells[6], QString());
+        QCOMPARE(cells[9], QStringLiteral("CH6"));
     }
 }
 
@@ -554,6 +652,104 @@ void tst_cli_e2e::watchFlushesEveryRow() {
     watch.kill();
     watch.waitForFinished();
     QVERIFY(running);
+}
+
+// A sample without an answer is a gap, counted, and the watch goes on; --json streams a line a sample.
+void tst_cli_e2e::watchLeavesGapsAndStreamsJson() {
+    PtyPair pty;
+    QVERIFY(pty.isValid());
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("gaps.csv"));
+    const QByteArray temps = Framed("010310" + QByteArray("00FA").repeated(8)); // 25.0 each
+    Responder responder(pty, [&](const QByteArray&, int n) { return n == 1 ? QByteArray() : temps; });
+    const CliRun run = CliRun::run(Com1({"watch", "--count", "3", "--interval", "0", "--timeout", "50",
+                                         "--retries", "0", "--json", "--csv", csv}),
+                                   QStringLiteral("1=") + pty.slavePath());
+    QCOMPARE(run.exitCode, 0);
+    const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 4); // three samples and the summary
+    QList<QJsonObject> objects;
+    for (const QString& line : lines) {
+        QJsonParseError error{};
+        objects.append(QJsonDocument::fromJson(line.toUtf8(), &error).object());
+        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(line));
+    }
+    QCOMPARE(objects[0]["values"][0].toDouble(), 25.0);
+    QCOMPARE(objects[1]["no_answer"].toBool(), true);
+    QCOMPARE(objects[2]["values"].toArray().size(), 8);
+    QCOMPARE(objects[3]["samples"].toInt(), 3);
+    QCOMPARE(objects[3]["no_answer"].toInt(), 1);
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> rows = file.readAll().split('\n');
+    QVERIFY2(rows.value(2).endsWith(",,,,,,,,,无应答\r"), rows.value(2).constData());
+}
+
+// Ctrl-C or SIGTERM while a command runs: it stops, with 128 + the signal, and the port is free at
+// once (no lock, no exclusive mode left behind).
+void tst_cli_e2e::signalClosesPort_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGTERM") << SIGTERM;
+}
+
+void tst_cli_e2e::signalClosesPort() {
+    QFETCH(int, signal);
+    ServedLine line({SimSettings{}});
+    QProcess watch;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KRT6080E_PORTS"), line.ports());
+    watch.setProcessEnvironment(env);
+    watch.start(CliRun::program(), Com1({"watch", "--interval", "0.05"}));
+    QVERIFY(watch.waitForStarted());
+    QByteArray shown;
+    while (!shown.contains('\n') && watch.waitForReadyRead(10000))
+        shown += watch.readAllStandardOutput();
+    QVERIFY2(shown.contains('\n'), watch.readAllStandardError().constData());
+    QCOMPARE(::kill(pid_t(watch.processId()), signal), 0);
+    QVERIFY(watch.waitForFinished(5000));
+    QCOMPARE(watch.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(watch.exitCode(), 128 + signal);
+    const CliRun next = CliRun::run(Com1({"read", "id"}), line.ports());
+    QVERIFY2(next.exitCode == 0, qPrintable(next.err));
+}
+
+// Single writes that stop part way name what was written and where it stopped.
+void tst_cli_e2e::partialWriteNamesChannels() {
+    PtyPair pty;
+    QVERIFY(pty.isValid());
+    Responder responder(pty,
+                        [](const QByteArray& request, int n) { return n == 0 ? request : QByteArray(); });
+    const CliRun run =
+        CliRun::run(Com1({"write", "offset", "1=0.5", "3=1", "--retries", "0", "--timeout", "50"}),
+                    QStringLiteral("1=") + pty.slavePath());
+    QCOMPARE(run.exitCode, 4);
+    QVERIFY2(run.err.contains(QStringLiteral("已写入 CH1；CH3 写入失败")), qPrintable(run.err));
+}
+
+void tst_cli_e2e::setSaysRestart() {
+    ServedLine line({SimSettings{}});
+    for (const QStringList& args :
+         {QStringList{"set", "station", "9"}, QStringList{"set", "baud", "19200"}}) {
+        const CliRun run = CliRun::run(Com1(args + QStringList{"--json"}), line.ports());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(Json(run)["takes_effect"].toString(), QStringLiteral("restart"));
+        const CliRun text = CliRun::run(Com1(args), line.ports());
+        QVERIFY2(text.out.contains(QStringLiteral("重启")), qPrintable(text.out));
+    }
+}
+
+// The likely rates first, and a line on stderr as each rate begins.
+void tst_cli_e2e::scanShowsProgress() {
+    PtyPair pty;
+    QVERIFY(pty.isValid());
+    const CliRun run =
+        CliRun::run({"scan", "--stations", "1", "--timeout", "10"}, QStringLiteral("1=") + pty.slavePath());
+    QCOMPARE(run.exitCode, 4);
+    const QStringList progress = run.err.split(u'\n').filter(QStringLiteral("波特"));
+    QVERIFY2(progress.size() >= 8, qPrintable(run.err));
+    QVERIFY2(progress[0].contains(QStringLiteral(" 9600 ")), qPrintable(progress[0]));
+    QVERIFY2(progress[1].contains(QStringLiteral(" 19200 ")), qPrintable(progress[1]));
 }
 
 void tst_cli_e2e::portsTellWhatOpens() {
@@ -616,9 +812,9 @@ void tst_cli_e2e::badInput_data() {
     QTest::newRow("backup truncated") << QStringList{"--port", "COM1", "restore", "@file"} << good.left(120)
                                       << 7 << "备份文件无效: 不是 JSON";
     QByteArray otherVersion = good;
-    otherVersion.replace("\"version\": 1", "\"version\": 2");
+    otherVersion.replace("\"version\": 1", "\"version\": 3");
     QTest::newRow("backup of another version")
-        << QStringList{"--port", "COM1", "restore", "@file"} << otherVersion << 7 << "版本 2 不受支持";
+        << QStringList{"--port", "COM1", "restore", "@file"} << otherVersion << 7 << "版本 3 不受支持";
     QByteArray hugeOffset = good;
     hugeOffset.replace("-1.25", "99999");
     QTest::newRow("backup offset 99999") << QStringList{"--port", "COM1", "restore", "@file"} << hugeOffset
@@ -627,6 +823,23 @@ void tst_cli_e2e::badInput_data() {
     hugeB.replace("[3950, 3950", "[3950, 65536");
     QTest::newRow("backup B value 65536") << QStringList{"--port", "COM1", "restore", "@file"} << hugeB << 7
                                           << "CH2 的 B值 必须是 0 到 65535 之间的整数";
+    // The good file with one piece of its text replaced.
+    const auto edited = [&](const char* from, const char* to) { return QByteArray(good).replace(from, to); };
+    const QStringList restore{"--port", "COM1", "restore", "@file"};
+    QTest::newRow("backup with a key twice")
+        << restore << edited("\"id\": 300,", "\"id\": 300, \"id\": 301,") << 7 << "键 \"id\" 出现了两次";
+    QTest::newRow("backup without a version")
+        << restore << edited("\"version\": 1,", "") << 7 << "缺少 version";
+    QTest::newRow("backup version 1.5")
+        << restore << edited("\"version\": 1", "\"version\": 1.5") << 7 << "version 必须是整数: 1.5";
+    QTest::newRow("backup version as text")
+        << restore << edited("\"version\": 1", "\"version\": \"1\"") << 7 << "version 必须是整数: \"1\"";
+    QTest::newRow("backup too big") << QStringList{"--port", "COM1", "restore", "@file"}
+                                    << good + QByteArray(70 * 1024, ' ') << 7 << "文件大于 64 KiB";
+    QTest::newRow("backup is a pipe")
+        << QStringList{"--port", "COM1", "restore", "@fifo"} << QByteArray() << 7 << "不是普通文件";
+    QTest::newRow("backup links to a device")
+        << QStringList{"--port", "COM1", "restore", "@devzero"} << QByteArray() << 7 << "不是普通文件";
     QTest::newRow("backup missing") << QStringList{"--port", "COM1", "restore", "@absent"} << QByteArray()
                                     << 7 << "无法读取文件";
 }
@@ -649,6 +862,14 @@ void tst_cli_e2e::badInput() {
         if (arg == "@file") arg = path;
         if (arg == "@absent") arg = dir.filePath(QStringLiteral("absent.json"));
         if (arg == "@missing") arg = dir.filePath(QStringLiteral("ttyUSB9"));
+        if (arg == "@fifo") {
+            arg = dir.filePath(QStringLiteral("backup.fifo"));
+            QVERIFY(::mkfifo(QFile::encodeName(arg).constData(), 0600) == 0);
+        }
+        if (arg == "@devzero") { // a link to the endless device, as a careless script might make
+            arg = dir.filePath(QStringLiteral("zero.json"));
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), arg));
+        }
     }
     const CliRun run = CliRun::run(args, QStringLiteral("1=") + pty.slavePath());
     QCOMPARE(run.exitCode, exitCode);
@@ -668,13 +889,21 @@ void tst_cli_e2e::help() {
     for (const char* text :
          {"0 完成", "2 用法错误", "3 端口无法打开", "4 无应答", "5 异常应答", "6 校验", "7 文件错误"})
         QVERIFY2(program.out.contains(QString::fromUtf8(text)), text);
+    QVERIFY(program.out.contains(QStringLiteral("9 有模块未通过调试")));
     for (const char* command : {"ports", "read", "write", "set", "restart", "reset", "scan", "calibrate",
-                                "backup", "restore", "watch"}) {
+                                "backup", "restore", "watch", "commission", "records"}) {
         const CliRun help = CliRun::run({command, "--help"}, QString());
         QCOMPARE(help.exitCode, 0);
         QVERIFY2(help.out.startsWith(QStringLiteral("用法: krt6080e-cli")), command);
     }
     QCOMPARE(CliRun::run({"frobnicate", "--help"}, QString()).exitCode, 2);
+}
+
+void tst_cli_e2e::version() {
+    const CliRun run = CliRun::run({"--version"}, QString());
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(QRegularExpression(QStringLiteral(R"(^krt6080e-cli \d+\.\d+)")).match(run.out).hasMatch(),
+             qPrintable(run.out));
 }
 
 QTEST_GUILESS_MAIN(tst_cli_e2e)

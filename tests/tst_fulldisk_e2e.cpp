@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QJsonDocument>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -85,6 +86,7 @@ private slots:
     void trendPictureKeepsOldFile();
     void appendedFilesNameFullDisk();
     void cliBackupKeepsOldFile();
+    void cliRecordsOnFullDisk();
 };
 
 void tst_fulldisk_e2e::init() {
@@ -205,6 +207,29 @@ void tst_fulldisk_e2e::cliBackupKeepsOldFile() {
     QVERIFY2(run.err.contains(FullDisk) && run.err.contains(path), qPrintable(run.err));
     QCOMPARE(Contents(path), OldContent);
     QCOMPARE(Names(), QStringList{QStringLiteral("module.json")});
+}
+
+// krt6080e-cli commission with its records on a full disk: exit 7 naming why, and what is there stays
+// whole: the database sound with the earlier record, every JSON line a whole record.
+void tst_fulldisk_e2e::cliRecordsOnFullDisk() {
+    if (CliRun::program().isEmpty()) QSKIP("KRT6080E_CLI is not set");
+    ServedLine line({SimSettings{}});
+    QVERIFY(line.isValid());
+    const QString database = InDisk(QStringLiteral("records.sqlite")),
+                  lines = InDisk(QStringLiteral("records.jsonl"));
+    const QStringList args{"--port", "COM1", "commission", "--db", database, "--record", lines, "--serial"};
+    QCOMPARE(CliRun::run(args + QStringList{"R-1"}, line.ports()).exitCode, 0);
+    QVERIFY(SmallDisk::Fill());
+    const CliRun run = CliRun::run(args + QStringList{"R-2"}, line.ports());
+    QCOMPARE(run.exitCode, 7);
+    QVERIFY2(run.err.contains(database), qPrintable(run.err));
+    QVERIFY2(run.out.startsWith(QStringLiteral("R-2\tPASS")), qPrintable(run.out));
+    QVERIFY(QFile::remove(InDisk(QStringLiteral("filler")))); // room for the reader
+    QCOMPARE(CliRun::run({"records", "--db", database}, QString()).out.count(u'\n'), 1);
+    const QList<QByteArray> records = Contents(lines).split('\n');
+    QCOMPARE(records.last(), QByteArray()); // no line cut short
+    for (const QByteArray& record : records.mid(0, records.size() - 1))
+        QVERIFY2(QJsonDocument::fromJson(record).isObject(), record.constData());
 }
 
 int main(int argc, char* argv[]) {

@@ -23,10 +23,6 @@ Writing them overwrites the module&apos;s own values of these channels. Write an
 <context>
     <name>CliText</name>
     <message>
-        <source>模块的通信参数不在已知范围内，无法备份</source>
-        <translation>The module&apos;s line settings are outside the known codes; cannot back up</translation>
-    </message>
-    <message>
         <source>backup 需要文件名</source>
         <translation>backup needs a file name</translation>
     </message>
@@ -93,14 +89,6 @@ Writing them overwrites the module&apos;s own values of these channels. Write an
     <message>
         <source>settings.baud %1 不是可用的波特率</source>
         <translation>settings.baud %1 is not a usable baud rate</translation>
-    </message>
-    <message>
-        <source>settings.parity 必须是 none、odd 或 even</source>
-        <translation>settings.parity must be none, odd or even</translation>
-    </message>
-    <message>
-        <source>settings.stop 必须是 1.0、1.5 或 2.0</source>
-        <translation>settings.stop must be 1.0, 1.5 or 2.0</translation>
     </message>
     <message>
         <source>CH%1 的偏移值超出寄存器范围（-327.68 到 327.67）</source>
@@ -321,15 +309,6 @@ reports each channel&apos;s error after calibration.
 Refuses and writes nothing (exit code 8) when a channel has a sensor fault, or the N readings of a channel spread more
 than the tolerance X (default 0.2 ℃).
 Exit code 6 when an error after calibration exceeds the tolerance.
-</translation>
-    </message>
-    <message>
-        <source>用法: krt6080e-cli --port P backup FILE
-把模块的通信参数、偏移值、B值、硬件随机数和时间写入 JSON 文件（version 1）。
-</source>
-        <translation>usage: krt6080e-cli --port P backup FILE
-Writes the module&apos;s line settings, offsets, B values, hardware random number and the time
-to a JSON file (version 1).
 </translation>
     </message>
     <message>
@@ -560,6 +539,78 @@ Stop bits: %4</translation>
         <translation>Dropped: </translation>
     </message>
     <message>
+        <source>%1 未写入（仍为 %2）: %3</source>
+        <translation>%1 not written (still %2): %3</translation>
+    </message>
+    <message>
+        <source>settings.%1 必须是 %2</source>
+        <translation>settings.%1 must be %2</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>站地址 %1 不在 1 到 247 之间，模块不接受</source>
+        <translation>Station address %1 is not between 1 and 247; the module does not accept it</translation>
+    </message>
+    <message>
+        <source>波特率代码 %1 不是模块可用的速率</source>
+        <translation>Baud rate code %1 is not a rate the module supports</translation>
+    </message>
+    <message>
+        <source>波特率代码 %1（%2）：本工具无法以该速率与模块通信</source>
+        <translation>Baud rate code %1 (%2): this tool cannot talk to the module at that rate</translation>
+    </message>
+    <message>
+        <source>代码 %1 不在 0 到 2 之间，模块不接受</source>
+        <translation>Code %1 is not between 0 and 2; the module does not accept it</translation>
+    </message>
+    <message>
+        <source>无法读取文件 %1: 不是普通文件</source>
+        <translation>Cannot read file %1: not a regular file</translation>
+    </message>
+    <message>
+        <source>备份文件无效: 文件大于 %1 KiB</source>
+        <translation>Invalid backup file: larger than %1 KiB</translation>
+    </message>
+    <message>
+        <source>键 &quot;%1&quot; 出现了两次</source>
+        <translation>key &quot;%1&quot; given twice</translation>
+    </message>
+    <message>
+        <source>缺少 version</source>
+        <translation>version missing</translation>
+    </message>
+    <message>
+        <source>version 必须是整数: %1</source>
+        <translation>version must be an integer: %1</translation>
+    </message>
+    <message>
+        <source>1 到 %1</source>
+        <translation>1 to %1</translation>
+    </message>
+    <message>
+        <source>%1 的值必须是 ISO 8601 日期或时间（如 2026-12-31 或 2026-12-31T08:00）: &quot;%2&quot;</source>
+        <translation>%1 must be an ISO 8601 date or date and time (such as 2026-12-31 or 2026-12-31T08:00): &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>--serial 需要序列号，或 - 从标准输入逐行读取</source>
+        <translation>--serial needs a serial number, or - to read them one a line from standard input</translation>
+    </message>
+    <message>
+        <source>%1 需要文件名</source>
+        <translation>%1 needs a file name</translation>
+    </message>
+    <message>
+        <source>--result 的值必须是 pass、fail 或 aborted: &quot;%1&quot;</source>
+        <translation>--result must be pass, fail or aborted: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>commission 需要 --serial SN（或 --serial - 从标准输入读取）</source>
+        <translation>commission needs --serial SN (or --serial - to read from standard input)</translation>
+    </message>
+    <message>
         <source>用法: krt6080e-cli [选项] 命令 [参数]
 KRT6080E 八通道 NTC 温度变送器的命令行调试工具（Modbus RTU）。
 
@@ -578,29 +629,6 @@ KRT6080E 八通道 NTC 温度变送器的命令行调试工具（Modbus RTU）�
   calibrate --reference T        按参考温度校准各通道的偏移值
   backup FILE | restore FILE     备份 / 恢复模块的参数、偏移值和B值（JSON 文件）
   watch                          连续读温度，每次一行（或 CSV 一行）
-  krt6080e-cli 命令 --help       显示命令的帮助
-
-选项:
-  --port COMn|设备    端口（COM 编号按窗口程序的 COM 映射，或设备路径）
-                      串口服务器：tcp://主机:端口（原始 TCP）或 rfc2217://主机:端口
-  --baud RATE         波特率（默认 9600）: 300 600 1200 2400 4800 9600 19200 38400 57600 115200
-  --parity P          校验: none（默认）、odd、even
-  --stop S            停止位: 1（默认）或 2
-  --station N         站地址 1 到 247（默认 1）；0 只用于模块的读所有（read offsets / bvalues）
-  --timeout MS        等待应答的毫秒数（默认 300，scan 默认 50）
-  --byte-timeout MS   应答中途静默多久算作应答不完整（默认 500 毫秒）
-  --retries N         无应答或应答有误时的重试次数（默认 2，scan 默认 0）
-  --connect-timeout MS  连接串口服务器的毫秒数（默认 3000，或环境变量 KRT6080E_CONNECT_TIMEOUT）
-  --json              在标准输出上输出一个 JSON 文档
-  --quiet             标准输出上不输出结果（只看退出码）
-  --verbose           在标准错误上输出每一帧（十六进制）和时间（毫秒）
-  --no-verify         写入后不读回比较
-  --lang zh|en        输出的语言（默认按系统的语言）
-  --help              显示帮助
-
-退出码:
-  0 完成  2 用法错误  3 端口无法打开  4 无应答  5 异常应答  6 校验（读回比较）失败
-  7 文件错误  8 拒绝执行（校准条件不满足）
 </source>
         <translation>usage: krt6080e-cli [options] command [arguments]
 Command-line commissioning tool for the KRT6080E, an eight-channel NTC temperature transmitter
@@ -623,7 +651,39 @@ Commands:
   calibrate --reference T        calibrate the channels&apos; offsets to a reference temperature
   backup FILE | restore FILE     back up / restore the settings, offsets and B values (JSON file)
   watch                          read the temperatures again and again, one line (or CSV row) each
-  krt6080e-cli COMMAND --help    show the help of a command
+</translation>
+    </message>
+    <message>
+        <source>  commission --serial SN         调试一个模块：查找、读取、写入目标参数、校准、备份，并记录结果
+  records [show SN]              列出调试记录 / 一个模块的全部记录
+</source>
+        <translation>  commission --serial SN         commission a module: find, read, write the target settings, calibrate,
+                                 back up, and record the result
+  records [show SN]              list the commissioning records / one module&apos;s whole history
+</translation>
+    </message>
+    <message>
+        <source>  krt6080e-cli 命令 --help       显示命令的帮助
+
+选项:
+  --port COMn|设备    端口（COM 编号按窗口程序的 COM 映射，或设备路径）
+                      串口服务器：tcp://主机:端口（原始 TCP）或 rfc2217://主机:端口
+  --baud RATE         波特率（默认 9600）: 300 600 1200 2400 4800 9600 19200 38400 57600 115200
+  --parity P          校验: none（默认）、odd、even
+  --stop S            停止位: 1（默认）或 2
+  --station N         站地址 1 到 247（默认 1）；0 只用于模块的读所有（read offsets / bvalues）
+  --timeout MS        等待应答的毫秒数（默认 300，scan 默认 50）
+  --byte-timeout MS   应答中途静默多久算作应答不完整（默认 500 毫秒）
+  --retries N         无应答或应答有误时的重试次数（默认 2，scan 默认 0）
+  --connect-timeout MS  连接串口服务器的毫秒数（默认 3000，或环境变量 KRT6080E_CONNECT_TIMEOUT）
+  --json              在标准输出上输出一个 JSON 文档
+  --quiet             标准输出上不输出结果（只看退出码）
+  --verbose           在标准错误上输出每一帧（十六进制）和时间（毫秒）
+  --no-verify         写入后不读回比较
+  --lang zh|en        输出的语言（默认按系统的语言）
+  --help              显示帮助
+</source>
+        <translation>  krt6080e-cli COMMAND --help    show the help of a command
 
 Options:
   --port COMn|DEVICE  port (a COM number of the window program&apos;s COM map, or a device path)
@@ -644,11 +704,275 @@ Options:
   --no-verify         do not read back and compare after a write
   --lang zh|en        language of the output (default: the system&apos;s language)
   --help              show this help
-
+</translation>
+    </message>
+    <message>
+        <source>  --version           显示版本
+</source>
+        <translation>  --version           show the version
+</translation>
+    </message>
+    <message>
+        <source>
+退出码:
+  0 完成  2 用法错误  3 端口无法打开  4 无应答  5 异常应答  6 校验（读回比较）失败
+  7 文件错误  8 拒绝执行（校准条件不满足）
+</source>
+        <translation>
 Exit codes:
   0 done  2 usage error  3 port will not open  4 no reply  5 exception reply
   6 verification (read-back) failed  7 bad file  8 refused (calibration conditions not met)
 </translation>
+    </message>
+    <message>
+        <source>  9 有模块未通过调试（commission）  130 / 143 被 Ctrl-C / SIGTERM 中止（端口已关闭）
+</source>
+        <translation>  9 a module did not pass (commission)  130 / 143 stopped by Ctrl-C / SIGTERM (port closed)
+</translation>
+    </message>
+    <message>
+        <source>用法: krt6080e-cli --port P backup FILE
+把模块的通信参数、偏移值、B值、硬件随机数和时间写入 JSON 文件（version 2）。
+</source>
+        <translation>usage: krt6080e-cli --port P backup FILE
+Writes the module&apos;s line settings, offsets, B values, hardware random number and the time
+to a JSON file (version 2).
+</translation>
+    </message>
+    <message>
+        <source>记录各参数的原始代码：模块的任何参数都能备份，备份文件都能恢复。
+</source>
+        <translation>Records each setting&apos;s raw code: any module can be backed up, and every backup file restores.
+</translation>
+    </message>
+    <message>
+        <source>只读普通文件（最大 64 KiB），拒绝重复的键。模块无法接受的值（如站地址 0、本工具
+无法通信的波特率）不写入，并说明原因；只有读回不符时退出码为 6。
+</source>
+        <translation>Reads regular files only (at most 64 KiB) and refuses a key given twice. Values the module cannot take
+(such as station address 0, or a baud rate this tool cannot talk at) are not written, with the reason;
+exit code 6 only when a read-back does not match.
+</translation>
+    </message>
+    <message>
+        <source>模块在重启后（restart）才使用新的通信参数。
+</source>
+        <translation>The module uses new line settings only after its restart (restart).
+</translation>
+    </message>
+    <message>
+        <source>常用波特率先试；每个波特率在标准错误上输出一行进度。
+</source>
+        <translation>The common baud rates are tried first; a progress line for each baud rate goes to standard error.
+</translation>
+    </message>
+    <message>
+        <source>CSV 文件与趋势窗口的格式相同。无应答时留一个空行（计数）并继续。
+--json 每次读数输出一行 JSON（JSON lines），最后一行为汇总。
+</source>
+        <translation>The CSV file has the trend window&apos;s format. A sample without a reply leaves an empty row (counted)
+and the watch goes on. --json prints one JSON line per sample (JSON lines), the summary last.
+</translation>
+    </message>
+    <message>
+        <source>用法: krt6080e-cli --port P commission --serial SN|- [--station N] [--baud B] [--parity P] [--stop S]
+                   [--reference T [--tolerance D]] [--operator NAME] [--record FILE] [--db FILE]
+                   [--find-station N] [--find-baud B]
+调试一个模块（--serial - 时从标准输入逐行读序列号，逐个调试，直到输入结束）：
+  1. 查找：按常用波特率依次向站 0 读一次，得到模块的站地址和波特率（--find-station/--find-baud 跳过查找）
+  2. 读取：通信参数、ID、偏移值、B值、温度、模块温度
+  3. 写入与目标不同的参数（--station --baud --parity --stop），重启模块，以新参数读回
+  4. 有 --reference 时按 calibrate 的规则校准偏移值，再读温度：各通道与参考温度之差
+     须在 --tolerance（默认 0.2 ℃）以内
+  5. 备份模块最终的参数（写入记录）
+每一步在标准错误上输出一行，最后输出结果行。每个模块的记录（无论通过、失败、无应答或中止）
+写入 SQLite 数据库（默认在用户数据目录，--db 指定其他文件），--record 另以 JSON lines 追加。
+退出码: 0 全部通过，9 有模块未通过。
+</source>
+        <translation>usage: krt6080e-cli --port P commission --serial SN|- [--station N] [--baud B] [--parity P] [--stop S]
+                   [--reference T [--tolerance D]] [--operator NAME] [--record FILE] [--db FILE]
+                   [--find-station N] [--find-baud B]
+Commissions a module (with --serial -, reads serial numbers one a line from standard input, one unit
+after another, until the end of the input):
+  1. find: one read at station 0 per baud rate, the common rates first, gives the module&apos;s station
+     address and baud rate (--find-station/--find-baud skip the search)
+  2. read: line settings, ID, offsets, B values, temperatures, module temperature
+  3. write the settings that differ from the target (--station --baud --parity --stop), restart the
+     module, read them back at the new settings
+  4. with --reference, calibrate the offsets as calibrate does, then read the temperatures: every
+     channel within --tolerance (default 0.2 ℃) of the reference
+  5. back up the module as left (into the record)
+One line per step goes to standard error, then the result line. Each module&apos;s record (pass, fail, no
+reply or aborted) goes to an SQLite database (in the user&apos;s data folder unless --db names another file);
+--record appends it as JSON lines as well.
+Exit codes: 0 all passed, 9 a module did not pass.
+</translation>
+    </message>
+    <message>
+        <source>用法: krt6080e-cli records [--serial SN] [--result pass|fail|aborted] [--since TIME]
+                   [--until TIME] [--json|--csv] [--db FILE]
+       krt6080e-cli records show SN
+列出调试记录（最新的在前）；show 输出一个模块的全部记录（每一步和数值）。
+TIME 为 ISO 8601 日期或时间（如 2026-12-31 或 2026-12-31T08:00）。
+</source>
+        <translation>usage: krt6080e-cli records [--serial SN] [--result pass|fail|aborted] [--since TIME]
+                   [--until TIME] [--json|--csv] [--db FILE]
+       krt6080e-cli records show SN
+Lists the commissioning records (newest first); show prints one module&apos;s whole history (every step and value).
+TIME is an ISO 8601 date or date and time (such as 2026-12-31 or 2026-12-31T08:00).
+</translation>
+    </message>
+    <message>
+        <source>通过</source>
+        <translation>passed</translation>
+    </message>
+    <message>
+        <source>跳过</source>
+        <translation>skipped</translation>
+    </message>
+    <message>
+        <source>中止</source>
+        <translation>aborted</translation>
+    </message>
+    <message>
+        <source>失败</source>
+        <translation>failed</translation>
+    </message>
+    <message>
+        <source>%1 %2: %3（%4 ms）%5</source>
+        <translation>%1 %2: %3 (%4 ms)%5</translation>
+    </message>
+    <message>
+        <source>站 %1，%2 波特</source>
+        <translation>station %1, %2 baud</translation>
+    </message>
+    <message>
+        <source>未找到模块：站 %1 在 %2 个速率上均无应答；请检查接线和电源，或用 --find-baud、--find-station 指定</source>
+        <translation>Module not found: no reply at station %1 at any of %2 rates; check the wiring and power, or give --find-baud, --find-station</translation>
+    </message>
+    <message>
+        <source>%1 %2→%3</source>
+        <translation>%1 %2→%3</translation>
+    </message>
+    <message>
+        <source>重启后%1为 %2，目标是 %3</source>
+        <translation>After the restart the %1 is %2, the target is %3</translation>
+    </message>
+    <message>
+        <source>%1；重启后 %2 ms 以新参数应答</source>
+        <translation>%1; answered at the new settings %2 ms after the restart</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>校准后与参考温度 %1 ℃ 之差超过 %2 ℃: %3</source>
+        <translation>After calibration more than %2 ℃ from the reference %1 ℃: %3</translation>
+    </message>
+    <message>
+        <source>最大误差 %1 ℃</source>
+        <translation>largest error %1 ℃</translation>
+    </message>
+    <message>
+        <source>查找模块</source>
+        <translation>Find module</translation>
+    </message>
+    <message>
+        <source>读取</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>ID %1</source>
+        <translation>ID %1</translation>
+    </message>
+    <message>
+        <source>写入参数并重启</source>
+        <translation>Write settings and restart</translation>
+    </message>
+    <message>
+        <source>校准</source>
+        <translation>Calibrate</translation>
+    </message>
+    <message>
+        <source>备份</source>
+        <translation>Back up</translation>
+    </message>
+    <message>
+        <source>模块没有波特率 %1</source>
+        <translation>The module has no baud rate %1</translation>
+    </message>
+    <message>
+        <source>commission 不带参数</source>
+        <translation>commission takes no arguments</translation>
+    </message>
+    <message>
+        <source>--tolerance 只与 --reference 一起使用</source>
+        <translation>--tolerance is used only with --reference</translation>
+    </message>
+    <message>
+        <source>%1 个模块未通过，%2 个通过</source>
+        <translation>%1 modules did not pass, %2 passed</translation>
+    </message>
+    <message>
+        <source>已被 Ctrl-C 中止，端口已关闭</source>
+        <translation>Stopped by Ctrl-C, port closed</translation>
+    </message>
+    <message>
+        <source>已被信号 %1 中止，端口已关闭</source>
+        <translation>Stopped by signal %1, port closed</translation>
+    </message>
+    <message>
+        <source>records 不带参数，或 records show SN</source>
+        <translation>records takes no arguments, or records show SN</translation>
+    </message>
+    <message>
+        <source>--json 与 --csv 只能选一个</source>
+        <translation>Choose one of --json and --csv</translation>
+    </message>
+    <message>
+        <source>记录数据库 %1 不存在（还没有调试记录）</source>
+        <translation>Record database %1 does not exist (no commissioning records yet)</translation>
+    </message>
+    <message>
+        <source>  原值: %1</source>
+        <translation>  as found: %1</translation>
+    </message>
+    <message>
+        <source>  最终: %1</source>
+        <translation>  as left: %1</translation>
+    </message>
+    <message>
+        <source>  参考温度 %1 ℃，容差 %2 ℃</source>
+        <translation>  reference %1 ℃, tolerance %2 ℃</translation>
+    </message>
+    <message>
+        <source>没有符合条件的记录</source>
+        <translation>No matching records</translation>
+    </message>
+    <message>
+        <source>%1 %2 波特：查找 %3 个站地址（第 %4/%5 个速率）</source>
+        <translation>%1 %2 baud: searching %3 station addresses (rate %4/%5)</translation>
+    </message>
+    <message>
+        <source>：请检查 --baud、--station 是否与模块一致，接线是否正确，或用 scan 查找模块</source>
+        <translation>; check that --baud and --station match the module and that it is wired correctly, or find it with scan</translation>
+    </message>
+    <message>
+        <source>CH%1 写入失败，未写入任何通道: %2</source>
+        <translation>Writing CH%1 failed, no channel written: %2</translation>
+    </message>
+    <message>
+        <source>已写入 %1；CH%2 写入失败，其余未写入: %3</source>
+        <translation>Written %1; writing CH%2 failed, the rest not written: %3</translation>
+    </message>
+    <message>
+        <source>无应答</source>
+        <translation>no reply</translation>
+    </message>
+    <message>
+        <source>模块重启后才使用新的设置（krt6080e-cli restart）</source>
+        <translation>The module uses the new setting after its restart (krt6080e-cli restart)</translation>
     </message>
 </context>
 <context>
@@ -1171,6 +1495,26 @@ sudo systemctl stop ModemManager</translation>
     <message>
         <source>无应答</source>
         <translation>no reply</translation>
+    </message>
+    <message>
+        <source>记录数据库 %1</source>
+        <translation>Record database %1</translation>
+    </message>
+    <message>
+        <source>无法创建目录</source>
+        <translation>cannot create the folder</translation>
+    </message>
+    <message>
+        <source>没有 Qt 的 SQLite 驱动</source>
+        <translation>Qt&apos;s SQLite driver is missing</translation>
+    </message>
+    <message>
+        <source>数据库版本 %1 比本工具新（本工具为版本 %2）</source>
+        <translation>database version %1 is newer than this tool&apos;s (version %2)</translation>
+    </message>
+    <message>
+        <source>未打开</source>
+        <translation>not open</translation>
     </message>
 </context>
 <context>
