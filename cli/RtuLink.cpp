@@ -72,7 +72,7 @@ std::optional<PortProblem> RtuLink::open(const QString& device, const LineSettin
     }
     if (auto problem = ProblemBeforeOpen(device)) return problem;
     auto serial = std::make_unique<QSerialPort>(device);
-    if (!serial->open(QIODevice::ReadWrite)) return ProblemAfterFailedOpen(device, *serial);
+    if (!OpenSerialPort(*serial)) return ProblemAfterFailedOpen(device, *serial);
     // A pseudo-terminal has no modem lines and no parity: those settings are for a real port only.
     const bool pseudoTerminal = IsPseudoTerminal(device);
     const auto parity = line.parity == 1   ? QSerialPort::OddParity

@@ -3,6 +3,7 @@
 #include "serial/NetSerial.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QSerialPort>
@@ -17,6 +18,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -101,6 +103,34 @@ QString LockHolder(const QString& device, const SystemRoots& roots) {
         if (ok && QFileInfo::exists(roots.proc + u'/' + pid)) return ProcessName(roots, pid);
     }
     return {};
+}
+
+// A lock file that a program killed while it was creating it leaves behind: empty, held by nobody,
+// and older than the moment between a creator's open and its write. Qt never takes it for stale.
+bool RemoveAbandonedLock(const QString& device) {
+#ifdef Q_OS_LINUX
+    QString name = device.startsWith(QLatin1String("/dev/")) ? device.mid(5) : device;
+    name.replace(u'/', u'_');
+    bool removed = false;
+    for (const char* folder : {"/run/lock", "/var/lock", "/tmp", "/var/tmp"}) {
+        const QString path = QString::fromLatin1(folder) + QStringLiteral("/LCK..") + name;
+        const QFileInfo info(path);
+        if (!info.isFile() || info.size() != 0 ||
+            info.lastModified().secsTo(QDateTime::currentDateTime()) < 2)
+            continue;
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) continue;
+        struct stat now {};
+        // A live creator holds its lock (flock) from the moment the file exists.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &now) == 0 && now.st_size == 0)
+            removed = QFile::remove(path) || removed;
+        ::close(fd);
+    }
+    return removed;
+#else
+    Q_UNUSED(device);
+    return false;
+#endif
 }
 
 PortProblem BusyProblem(const QString& device, QString holder) {
@@ -190,6 +220,12 @@ std::optional<PortProblem> ProblemBeforeOpen(const QString& device, const System
     Q_UNUSED(roots);
     return std::nullopt;
 #endif
+}
+
+bool OpenSerialPort(QSerialPort& serial) {
+    if (serial.open(QIODevice::ReadWrite)) return true;
+    return serial.error() == QSerialPort::PermissionError && RemoveAbandonedLock(serial.portName()) &&
+           serial.open(QIODevice::ReadWrite);
 }
 
 PortProblem ProblemAfterFailedOpen(const QString& device, const QSerialPort& serial,

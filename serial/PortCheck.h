@@ -59,6 +59,10 @@ QString DeviceHolder(const QString& device, const SystemRoots& roots = {}, bool 
 // pseudo-terminal is exempt: the program that serves it holds its slave end by design).
 std::optional<PortProblem> ProblemBeforeOpen(const QString& device, const SystemRoots& roots = {});
 
+// Opens serial for reading and writing; a lock file abandoned empty by a killed program (which would
+// refuse every later open) is removed and the open tried once more.
+bool OpenSerialPort(QSerialPort& serial);
+
 // Why the open of serial on device failed, from its error and one more look at the device.
 PortProblem ProblemAfterFailedOpen(const QString& device, const QSerialPort& serial,
                                    const SystemRoots& roots = {});

@@ -53,7 +53,7 @@ int QtSerialPComm::sio_open(int port) {
     }
     if (auto problem = ProblemBeforeOpen(device, roots_)) return Refuse(port, *problem, Failed);
     auto serial = std::make_unique<QSerialPort>(device);
-    if (!serial->open(QIODevice::ReadWrite)) {
+    if (!OpenSerialPort(*serial)) {
         qCInfo(lcSerial) << "COM" << port << device << "open failed:" << serial->errorString();
         return Refuse(port, ProblemAfterFailedOpen(device, *serial, roots_), Failed);
     }

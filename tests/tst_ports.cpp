@@ -11,8 +11,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSerialPort>
 #include <QSettings>
 #include <QtTest>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -338,6 +340,40 @@ private slots:
         QCOMPARE(lib.sio_open(1), 0);
         QVERIFY(!lib.OpenProblem(1));
         QCOMPARE(lib.sio_close(1), 0);
+    }
+
+    // A program killed while creating its lock file leaves it empty, and Qt then refuses every later
+    // open; such a file is removed once it is clearly abandoned, never while a creator holds it.
+    void abandonedLockFile_data() {
+        QTest::addColumn<int>("ageSeconds");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("abandoned") << 10 << false << true;
+        QTest::newRow("held by its creator") << 10 << true << false;
+        QTest::newRow("just created") << 0 << false << false;
+    }
+    void abandonedLockFile() {
+        QFETCH(int, ageSeconds);
+        QFETCH(bool, held);
+        QFETCH(bool, opens);
+        PtyPair pty;
+        QVERIFY(pty.isValid());
+        const QString lockPath =
+            QStringLiteral("/var/lock/LCK..") + pty.slavePath().mid(5).replace(u'/', u'_');
+        QFile lock(lockPath);
+        if (!lock.open(QIODevice::NewOnly)) QSKIP("the lock folder cannot be written here");
+        const auto removeLock = qScopeGuard([&] { QFile::remove(lockPath); });
+        if (held) QCOMPARE(::flock(lock.handle(), LOCK_EX | LOCK_NB), 0);
+        QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds),
+                                 QFileDevice::FileModificationTime));
+        {
+            QSerialPort plain(pty.slavePath());
+            if (plain.open(QIODevice::ReadWrite)) QSKIP("this Qt keeps its lock files elsewhere");
+        }
+        QSerialPort serial(pty.slavePath());
+        QCOMPARE(OpenSerialPort(serial), opens);
+        serial.close(); // an open port holds a lock of its own there
+        QCOMPARE(QFile::exists(lockPath), !opens);
     }
 
     void socatPseudoTerminalOpens() {
