@@ -106,7 +106,8 @@ QString LockHolder(const QString& device, const SystemRoots& roots) {
 }
 
 // A lock file that a program killed while it was creating it leaves behind: empty, held by nobody,
-// and older than the moment between a creator's open and its write. Qt never takes it for stale.
+// and older than the few system calls between a creator's open and its write (200 ms is ample).
+// Qt never takes such a file for stale.
 bool RemoveAbandonedLock(const QString& device) {
 #ifdef Q_OS_LINUX
     QString name = device.startsWith(QLatin1String("/dev/")) ? device.mid(5) : device;
@@ -116,7 +117,7 @@ bool RemoveAbandonedLock(const QString& device) {
         const QString path = QString::fromLatin1(folder) + QStringLiteral("/LCK..") + name;
         const QFileInfo info(path);
         if (!info.isFile() || info.size() != 0 ||
-            info.lastModified().secsTo(QDateTime::currentDateTime()) < 2)
+            info.lastModified().msecsTo(QDateTime::currentDateTime()) < 200)
             continue;
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0) continue;
