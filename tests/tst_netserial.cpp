@@ -79,7 +79,7 @@ private slots:
         QTest::newRow("bracket not closed") << "tcp://[fe80::1:4001" << false << 0 << "" << 0 << "右方括号";
         QTest::newRow("ipv4 in brackets") << "tcp://[10.0.0.1]:4001" << false << 0 << "" << 0 << "IPv6";
         QTest::newRow("bad host name") << "tcp://bench_1:4001" << false << 0 << "" << 0 << "主机名无效";
-        QTest::newRow("not a network name") << "/dev/ttyUSB0" << false << 0 << "" << 0 << "不是网络端口";
+        QTest::newRow("not a network name") << "bench/ttyUSB0" << false << 0 << "" << 0 << "不是网络端口";
     }
     void parsesPortNames() {
         QFETCH(QString, name);
