@@ -90,8 +90,11 @@ bool ServeModules(const QList<SimModule*>& modules, int masterFd, int stopFd, co
             const ssize_t n = ::read(masterFd, buffer, sizeof buffer);
             if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return false;
             if (n > 0) {
+                // One moment for every module: each must see the same frame end, or replies to
+                // station 0 would go out one by one instead of colliding.
+                const qint64 at = clock();
                 for (RtuSlave& slave : slaves)
-                    slave.Received(QByteArray(buffer, n), clock());
+                    slave.Received(QByteArray(buffer, n), at);
                 request.append(buffer, n);
             }
             continue;
@@ -107,14 +110,15 @@ bool ServeModules(const QList<SimModule*>& modules, int masterFd, int stopFd, co
             WriteAll(masterFd, QByteArray(1, char(0x55)));
             *nextNoiseMs += faults.noiseMs;
         }
-        const auto left = nextFrame(clock());
+        const qint64 frameAt = clock();
+        const auto left = nextFrame(frameAt);
         if (!left || *left > 0) continue;
         // The speed is read when the frame is complete: the tool may have changed it in between.
         const int lineRate = std::max(RtuSlave::AnyRate, ReadLineSpeed(masterFd));
         QList<QByteArray> replies;
         QList<RtuSlave*> answering;
         for (RtuSlave& slave : slaves)
-            if (const QByteArray reply = slave.TakeReply(clock(), lineRate); !reply.isEmpty()) {
+            if (const QByteArray reply = slave.TakeReply(frameAt, lineRate); !reply.isEmpty()) {
                 replies.append(reply);
                 answering.append(&slave);
             }
