@@ -8,6 +8,7 @@
 #include "ui/main/frmMain.h"
 #include "ui_frmMain.h"
 
+#include <QApplication>
 #include <QSettings>
 
 namespace {
@@ -85,7 +86,10 @@ void frmMain::cmdOpenPort_Click() {
     if (entry.isEmpty()) return;
     const int port = entry.mid(3).toInt();
     const int rate = ui->Combt->currentText().toInt();
+    // A serial server may take up to the connect time-out to answer: the cursor says the window waits.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     const int result = oComm->OpenComm(port, rate, ui->StopBit->currentIndex(), ui->Parity->currentIndex());
+    QApplication::restoreOverrideCursor();
     SetButtonState();
     {
         QSettings store = SettingsStore();
