@@ -13,7 +13,7 @@
 namespace {
 
 // Every option: whether it takes a value and the commands that take it ("*": every command).
-struct OptionSpec {
+struct KnownOption {
     const char* name;
     bool valued;
     QStringList commands;
@@ -22,8 +22,8 @@ struct OptionSpec {
 const QStringList LineCommands = {"read",      "write",  "set",     "restart", "reset",
                                   "calibrate", "backup", "restore", "watch",   "commission"};
 
-const QList<OptionSpec>& Options() {
-    static const QList<OptionSpec> table = {
+const QList<KnownOption>& Options() {
+    static const QList<KnownOption> table = {
         {"--json", false, {"*"}},
         {"--quiet", false, {"*"}},
         {"--verbose", false, {"*"}},
@@ -65,9 +65,9 @@ const QList<OptionSpec>& Options() {
     return table;
 }
 
-const OptionSpec* FindOption(const QString& name) {
-    for (const OptionSpec& spec : Options())
-        if (name == QLatin1String(spec.name)) return &spec;
+const KnownOption* FindOption(const QString& name) {
+    for (const KnownOption& known : Options())
+        if (name == QLatin1String(known.name)) return &known;
     return nullptr;
 }
 
@@ -190,12 +190,12 @@ CliOptions ParseCliOptions(const QStringList& args) {
             value = name.mid(equals + 1);
             name.truncate(equals);
         }
-        const OptionSpec* spec = FindOption(name);
-        if (!spec) Usage(CliText::tr("未知选项: %1").arg(name));
+        const KnownOption* known = FindOption(name);
+        if (!known) Usage(CliText::tr("未知选项: %1").arg(name));
         // records --csv is a flag: the command is the first word, or the word that follows.
         const QString command =
             o.words.isEmpty() ? (i + 1 < args.size() ? args[i + 1] : QString()) : o.words.front();
-        const bool valued = spec->valued && !(name == "--csv" && command == "records");
+        const bool valued = known->valued && !(name == "--csv" && command == "records");
         if (!valued) {
             if (equals > 0) Usage(CliText::tr("选项 %1 不带值").arg(name));
         } else if (equals < 0) {
