@@ -90,12 +90,20 @@ QString ProcessName(const SystemRoots& roots, const QString& pid) {
     return PortText::tr("%1（进程 %2）").arg(name, pid);
 }
 
-// The program named in a serial lock file (LCK..ttyUSB0, the pid on its first line), if it still runs.
-QString LockHolder(const QString& device, const SystemRoots& roots) {
+// Where a serial lock file of device may stand (LCK..ttyUSB0, LCK..pts_3), in the usual lock folders.
+QStringList LockFilePaths(const QString& device) {
     QString name = device.startsWith(QLatin1String("/dev/")) ? device.mid(5) : device;
     name.replace(u'/', u'_');
-    for (const char* folder : {"/run/lock", "/var/lock", "/tmp", "/var/tmp"}) {
-        QFile lock(QString::fromLatin1(folder) + QStringLiteral("/LCK..") + name);
+    QStringList paths;
+    for (const char* folder : {"/run/lock", "/var/lock", "/tmp", "/var/tmp"})
+        paths << QString::fromLatin1(folder) + QStringLiteral("/LCK..") + name;
+    return paths;
+}
+
+// The program named in a serial lock file (the pid on its first line), if it still runs.
+QString LockHolder(const QString& device, const SystemRoots& roots) {
+    for (const QString& path : LockFilePaths(device)) {
+        QFile lock(path);
         if (!lock.open(QIODevice::ReadOnly)) continue;
         const QString pid = QString::fromLatin1(lock.readLine()).trimmed();
         bool ok = false;
@@ -110,11 +118,8 @@ QString LockHolder(const QString& device, const SystemRoots& roots) {
 // Qt never takes such a file for stale.
 bool RemoveAbandonedLock(const QString& device) {
 #ifdef Q_OS_LINUX
-    QString name = device.startsWith(QLatin1String("/dev/")) ? device.mid(5) : device;
-    name.replace(u'/', u'_');
     bool removed = false;
-    for (const char* folder : {"/run/lock", "/var/lock", "/tmp", "/var/tmp"}) {
-        const QString path = QString::fromLatin1(folder) + QStringLiteral("/LCK..") + name;
+    for (const QString& path : LockFilePaths(device)) {
         const QFileInfo info(path);
         if (!info.isFile() || info.size() != 0 ||
             info.lastModified().msecsTo(QDateTime::currentDateTime()) < 200)
