@@ -88,7 +88,7 @@ QString StationLeft(int station) {
 }
 
 QString BaudCodeLeft(int code) {
-    const int rate = code >= 0 && code < int(ModuleBaudRates.size()) ? ModuleBaudRates[size_t(code)] : 0;
+    const int rate = ModuleBaudRate(code);
     if (rate == 0) return CliText::tr("波特率代码 %1 不是模块可用的速率").arg(code);
     if (!LineRates().contains(rate))
         return CliText::tr("波特率代码 %1（%2）：本工具无法以该速率与模块通信").arg(code).arg(rate);
@@ -107,8 +107,7 @@ QByteArray BackupJson(const ModuleBackup& b) {
         bValues.append(b.bValues[size_t(ch)]);
     }
     const int baudCode = b.baudCode.value_or(0);
-    const int rate =
-        baudCode >= 0 && baudCode < int(ModuleBaudRates.size()) ? ModuleBaudRates[size_t(baudCode)] : 0;
+    const int rate = ModuleBaudRate(baudCode);
     const auto named = [](int code, const QString& name) {
         return code >= 0 && code <= 2 ? QJsonValue(name) : QJsonValue();
     };

@@ -161,7 +161,7 @@ QString ApplySettings(Session& s, const Target& target, const Snapshot& found, L
     s.ask(WriteOnePdu(ModuleReg::Restart, BuildSettings::RestartGuard), s.station());
 
     // The module answers by its new settings once it has restarted.
-    const int newBaud = ModuleBaudRates[size_t(target.baudCode.value_or(b.baudCode.value_or(5)))];
+    const int newBaud = ModuleBaudRate(target.baudCode.value_or(b.baudCode.value_or(5)));
     line = {newBaud ? newBaud : line.baud, target.parityCode.value_or(b.parityCode),
             target.stopCode.value_or(b.stopCode) == 2 ? 2 : 1};
     s.setStation(target.station.value_or(b.station));

@@ -108,7 +108,7 @@ void ShowSettings(Output& out, const Settings& m, bool raw) {
                 .arg(m.station)
                 .arg(baud, CodeText(ParityCodeTexts, m.parityCode), CodeText(StopCodeTexts, m.stopCode)));
     }
-    const int rate = m.baudCode < int(ModuleBaudRates.size()) ? ModuleBaudRates[size_t(m.baudCode)] : 0;
+    const int rate = ModuleBaudRate(m.baudCode);
     QJsonObject& j = out.json();
     j.insert("station", m.station);
     j.insert("baud", rate ? QJsonValue(rate) : QJsonValue());

@@ -11,7 +11,7 @@ struct ModuleText {
 
 QString ModuleBaudText(int code) {
     if (code < 0 || code >= int(ModuleBaudRates.size())) return {};
-    const int rate = ModuleBaudRates[size_t(code)];
+    const int rate = ModuleBaudRate(code);
     return rate ? QString::number(rate) : ModuleText::tr("不支持");
 }
 

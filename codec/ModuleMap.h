@@ -39,6 +39,9 @@ constexpr int ModuleBaudCode(int rate) { // -1 when the module has no such rate
         if (rate > 0 && ModuleBaudRates[code] == rate) return int(code);
     return -1;
 }
+constexpr int ModuleBaudRate(int code) { // 0 where the item is "不支持" and outside the list
+    return code >= 0 && code < int(ModuleBaudRates.size()) ? ModuleBaudRates[size_t(code)] : 0;
+}
 QString ModuleBaudText(int code); // "不支持", the rate, or empty outside the list
 
 // Stop-bit and parity codes, as the lists usart_stop and usart_PS show them.
