@@ -59,7 +59,7 @@ Calibration CalibrateOffsets(Session& s, const QList<int>& channels, double refe
                                   .arg(wanted / 100));
         c.offsets.insert(ch, *word);
     }
-    s.writeChannels(ModuleReg::Offset, c.offsets, "偏移值", true);
+    s.writeChannels(ModuleReg::Offset, c.offsets, CliText::tr("偏移值"), true);
     c.after = Sample(s, channels, samples, interval);
     return c;
 }

@@ -72,15 +72,18 @@ struct ListWriteRow {
 };
 
 constexpr ListWriteRow ListWriteRows[] = {
-    {.button = &Ui::frmMain::Command6, .list = &Ui::frmMain::bt, .tail = " 06 00 1F 00 ", .frame = "波特率"},
+    {.button = &Ui::frmMain::Command6,
+     .list = &Ui::frmMain::bt,
+     .tail = " 06 00 1F 00 ",
+     .frame = QT_TRANSLATE_NOOP("frmMain", "波特率")},
     {.button = &Ui::frmMain::Command64,
      .list = &Ui::frmMain::usart_stop,
      .tail = " 06 00 22 00 ",
-     .frame = "停止位"},
+     .frame = QT_TRANSLATE_NOOP("frmMain", "停止位")},
     {.button = &Ui::frmMain::Command60,
      .list = &Ui::frmMain::usart_PS,
      .tail = " 06 00 23 00 ",
-     .frame = "校验"},
+     .frame = QT_TRANSLATE_NOOP("frmMain", "校验")},
 };
 
 constexpr const char* StationWriteTail = " 06 00 1E ";
@@ -140,7 +143,7 @@ void SetupModuleSettings(frmMain& window) {
                 return;
             }
             window.SetPendingCmd(CommandId::ReplyOnlyLogged);
-            if (const auto station = window.StationForWriteOrAsk(QString::fromUtf8(row.frame)))
+            if (const auto station = window.StationForWriteOrAsk(frmMain::tr(row.frame)))
                 window.SendCommand(*station + QLatin1String(row.tail) + HexByte(picked));
         });
     }
