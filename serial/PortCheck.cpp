@@ -22,13 +22,14 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
 
 namespace {
+// Every system's port texts, so translated under one context.
 struct PortText {
     Q_DECLARE_TR_FUNCTIONS(PortText)
 };
 } // namespace
-#endif
 
 namespace {
 

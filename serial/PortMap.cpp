@@ -21,13 +21,14 @@
 #include <linux/serial.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#endif
 
 namespace {
+// Every system's port texts, so translated under one context.
 struct PortText {
     Q_DECLARE_TR_FUNCTIONS(PortText)
 };
 } // namespace
-#endif
 
 namespace {
 
