@@ -1,6 +1,7 @@
 #include "codec/ReplyFeedback.h"
 
 #include "codec/Codec.h"
+#include "codec/NumberText.h"
 #include <QCoreApplication>
 
 namespace {
@@ -45,8 +46,7 @@ bool IsExceptionReply(const QByteArray& frame) {
 QString ExceptionLine(const QByteArray& frame) {
     if (frame.size() < 5) return FeedbackText::tr("异常: ") + ExceptionName(-1);
     const int code = quint8(frame[2]);
-    const QString hex = QString::number(code, 16).toUpper().rightJustified(2, u'0');
-    return FeedbackText::tr("异常 %1: %2").arg(hex, ExceptionName(code));
+    return FeedbackText::tr("异常 %1: %2").arg(HexByte(code), ExceptionName(code));
 }
 
 QString BadTakeLine(const QByteArray& take) {

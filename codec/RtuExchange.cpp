@@ -1,6 +1,7 @@
 #include "codec/RtuExchange.h"
 
 #include "codec/Codec.h"
+#include "codec/NumberText.h"
 #include "codec/ReplyFeedback.h"
 
 #include <algorithm>
@@ -138,8 +139,7 @@ QString RtuExchange::problem() const {
     case Verdict::BadEcho:
         return tr("写入的回显不符");
     case Verdict::OtherFunction:
-        return tr("应答的功能码不符 (%1)")
-            .arg(QString::number(quint8(reply_[1]), 16).toUpper().rightJustified(2, u'0'));
+        return tr("应答的功能码不符 (%1)").arg(HexByte(quint8(reply_[1])));
     case Verdict::CutOff:
         return tr("应答不完整 (%1 字节)").arg(reply_.size());
     }
