@@ -318,7 +318,7 @@ void NetSerialDevice::pump() {
     else
         for (char byte : bytes)
             take(byte);
-    tail_ = (tail_ + data_.mid(before)).right(128);
+    if (data_.size() > before) tail_ = (tail_ + data_.mid(before)).right(128);
     if (socket_->state() != QAbstractSocket::ConnectedState) loseConnection();
 }
 
