@@ -33,10 +33,6 @@ void InstallInterruptHandlers() {
 #endif
 }
 
-int InterruptSignal() {
-    return caught;
-}
-
 void CheckInterrupt() {
     if (caught)
         throw CliFailure{ExitSignal + caught,

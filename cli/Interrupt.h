@@ -9,7 +9,6 @@
 namespace cli {
 
 void InstallInterruptHandlers();
-int InterruptSignal(); // 0 while none came
 // Throws the failure that ends the command when a signal came.
 void CheckInterrupt();
 // Sleeps, waking early for a signal (then throws as CheckInterrupt does).

@@ -116,11 +116,11 @@ bool ServeModules(const QList<SimModule*>& modules, int masterFd, int stopFd, co
         // The speed is read when the frame is complete: the tool may have changed it in between.
         const int lineRate = std::max(RtuSlave::AnyRate, ReadLineSpeed(masterFd));
         QList<QByteArray> replies;
-        QList<RtuSlave*> answering;
+        RtuSlave* answering = nullptr; // the module whose reply goes out when it is the only one
         for (RtuSlave& slave : slaves)
             if (const QByteArray reply = slave.TakeReply(frameAt, lineRate); !reply.isEmpty()) {
                 replies.append(reply);
-                answering.append(&slave);
+                answering = &slave;
             }
         if (log && !request.isEmpty()) log("<-", request);
         request.clear();
@@ -135,8 +135,8 @@ bool ServeModules(const QList<SimModule*>& modules, int masterFd, int stopFd, co
             continue;
         }
         const qint64 busyUntil = output.empty() ? 0 : output.back().atMs;
-        for (const LinePiece& piece : shaper.Shape(reply, clock(), answering.front()->BaudRate(),
-                                                   answering.front()->CharacterBits(), busyUntil))
+        for (const LinePiece& piece :
+             shaper.Shape(reply, clock(), answering->BaudRate(), answering->CharacterBits(), busyUntil))
             output.push_back(piece);
     }
 }
