@@ -102,12 +102,15 @@ void frmMain::cmdOpenPort_Click() {
                     QMessageBox::Warning);
 }
 
+bool frmMain::Searching() const {
+    return oAC && oAC->StepState() != cAutoComm::Idle;
+}
+
 // The open port went away (pulled, or the far end hung up): the port object has closed it.
 void frmMain::oComm_OnLost() {
     CancelRequests();
     // During a search the scanner owns the port until it is done; its end gives the panel back.
-    const bool searching = oAC && oAC->StepState() != cAutoComm::Idle;
-    if (!searching) {
+    if (!Searching()) {
         SetButtonState();
         ui->Command1->setEnabled(true);
     }

@@ -3,7 +3,6 @@
 #include "codec/Codec.h"
 #include "codec/ModuleMap.h"
 #include "codec/NumberText.h"
-#include "search/cAutoComm.h"
 #include "serial/cComm.h"
 #include "ui/main/CommandFrames.h"
 #include "ui/main/frmMain.h"
@@ -131,9 +130,8 @@ void SetupTemperatures(frmMain& window) {
 }
 
 bool frmMain::RequestAllTemperatures() {
-    const bool searching = oAC && oAC->StepState() != cAutoComm::Idle; // the scanner has the port
     const auto station = StationPrefix(ui->Slaveaddr->text());
-    if (searching || !oComm->PortOpen() || !station || !ui->Command12->isEnabled()) return false;
+    if (Searching() || !oComm->PortOpen() || !station || !ui->Command12->isEnabled()) return false;
     SetPendingCmd(CommandId::TrendSample);
     SendCommand(*station + QLatin1String(ui->temp_High->isChecked() ? ReadAllHundredths : ReadAllTenths));
     return true;

@@ -121,7 +121,8 @@ private:
     void Transmit(const Request& request);
     // The request on the line has its reply (decoded or not) or its time-out: the next goes.
     void ExchangeDone(bool decoded);
-    void CancelRequests(); // the port closed or went to the scanner: nothing is awaited any more
+    void CancelRequests();  // the port closed or went to the scanner: nothing is awaited any more
+    bool Searching() const; // a device search runs: the scanner has the port
 
     // Port panel, load and unload.
     void Form_Load();

@@ -12,11 +12,7 @@ TrendSampler::TrendSampler(TrendSource* source, TrendStore* store, WinClock* clo
     timer_->setInterval(1000);
     connect(timer_, &WinTimer::Timer, this, &TrendSampler::tick);
     connect(source_, &TrendSource::temperaturesDecoded, this, &TrendSampler::decoded);
-    connect(source_, &TrendSource::unanswered, this, [this] {
-        if (!awaiting_) return;
-        awaiting_ = false;
-        recordUnanswered();
-    });
+    connect(source_, &TrendSource::unanswered, this, &TrendSampler::giveUpWaiting);
 }
 
 void TrendSampler::setInterval(int seconds) {
@@ -42,15 +38,18 @@ void TrendSampler::tick() {
         emit countsChanged();
         return;
     }
-    if (awaiting_) {
-        awaiting_ = false;
-        recordUnanswered();
-    }
+    giveUpWaiting();
     requestedAtMs_ = wallMs_();
     if (source_->requestTemperatures())
         awaiting_ = true;
     else
         recordUnanswered(); // nothing could be sent: no answer either
+}
+
+void TrendSampler::giveUpWaiting() {
+    if (!awaiting_) return;
+    awaiting_ = false;
+    recordUnanswered();
 }
 
 void TrendSampler::recordUnanswered() {

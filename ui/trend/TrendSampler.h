@@ -39,6 +39,7 @@ private:
     void decoded(const TrendReading& reading);
     void record(const TrendSample& sample);
     void recordUnanswered(); // a gap at the time of the last request
+    void giveUpWaiting();    // the sample awaited, if any, has no answer
 
     TrendSource* source_;
     TrendStore* store_;
