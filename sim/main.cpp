@@ -3,10 +3,10 @@
 #include "sim/SimOptions.h"
 #include "sim/SimServer.h"
 
-#include <QStringList>
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sys/prctl.h>
 #include <sys/signalfd.h>
@@ -60,8 +60,8 @@ int main(int argc, char* argv[]) {
         std::printf("%s\n", qPrintable(name));
         std::fflush(stdout);
     }
-    SimPty pty;
-    if (listenFd < 0 && !pty.isValid()) {
+    std::optional<SimPty> pty; // only for a serial line, not behind --tcp
+    if (listenFd < 0 && !pty.emplace().isValid()) {
         std::perror("krt6080e-sim: cannot open a pseudo-terminal");
         return 1;
     }
@@ -70,13 +70,13 @@ int main(int argc, char* argv[]) {
         struct stat existing {};
         if (::lstat(link.constData(), &existing) == 0 && S_ISLNK(existing.st_mode))
             ::unlink(link.constData()); // left by an earlier run that was killed; never a file of the user's
-        if (::symlink(pty.devicePath().toLocal8Bit().constData(), link.constData()) != 0) {
+        if (::symlink(pty->devicePath().toLocal8Bit().constData(), link.constData()) != 0) {
             std::perror("krt6080e-sim: cannot make the link");
             return 1;
         }
     }
     if (listenFd < 0) {
-        std::printf("%s\n", qPrintable(pty.devicePath()));
+        std::printf("%s\n", qPrintable(pty->devicePath()));
         std::fflush(stdout);
     }
 
@@ -100,7 +100,7 @@ int main(int argc, char* argv[]) {
         };
     const bool served =
         listenFd >= 0 ? ServeModulesOverTcp(line, listenFd, stopFd, SimSteadyMs, log, options->line, seed)
-                      : ServeModules(line, pty.masterFd(), stopFd, SimSteadyMs, log, options->line, seed);
+                      : ServeModules(line, pty->masterFd(), stopFd, SimSteadyMs, log, options->line, seed);
     if (!link.isEmpty()) ::unlink(link.constData());
     if (!served) std::perror("krt6080e-sim: serving failed");
     return served ? 0 : 1;
