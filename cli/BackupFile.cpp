@@ -3,6 +3,7 @@
 #include "cli/CliOptions.h"
 #include "codec/ModuleMap.h"
 #include "codec/NumberText.h"
+#include "record/UnitRecords.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -156,10 +157,7 @@ ModuleBackup ParseBackup(const QByteArray& bytes) {
     if (versionValue.isUndefined()) Bad(CliText::tr("缺少 version"));
     const double versionNumber = versionValue.toDouble(std::nan(""));
     if (!versionValue.isDouble() || versionNumber != std::floor(versionNumber))
-        Bad(CliText::tr("version 必须是整数: %1")
-                .arg(QString::fromUtf8(QJsonDocument(QJsonArray{versionValue}).toJson(QJsonDocument::Compact))
-                         .mid(1)
-                         .chopped(1)));
+        Bad(CliText::tr("version 必须是整数: %1").arg(JsonValueText(versionValue)));
     const int version = int(versionNumber);
     if (version < 1 || version > BackupVersion)
         Bad(CliText::tr("版本 %1 不受支持（本工具读版本 %2）")

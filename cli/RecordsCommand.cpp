@@ -21,10 +21,7 @@ QString CsvField(QString text) {
 QString ValueLine(const QJsonObject& values) {
     QStringList parts;
     for (auto it = values.begin(); it != values.end(); ++it)
-        parts.append(it.key() + u'=' +
-                     QString::fromUtf8(QJsonDocument(QJsonArray{it.value()}).toJson(QJsonDocument::Compact))
-                         .mid(1)
-                         .chopped(1));
+        parts.append(it.key() + u'=' + JsonValueText(it.value()));
     return parts.join(u' ');
 }
 

@@ -43,12 +43,6 @@ QVariant Optional(const std::optional<double>& value) {
     return value ? QVariant(*value) : QVariant(QMetaType::fromType<double>());
 }
 
-QString ValueText(const QJsonValue& value) {
-    return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact))
-        .mid(1)
-        .chopped(1);
-}
-
 QJsonValue TextValue(const QString& text) {
     return QJsonDocument::fromJson("[" + text.toUtf8() + "]").array().at(0);
 }
@@ -58,6 +52,12 @@ QDateTime FromRecordTime(const QString& text) {
 }
 
 } // namespace
+
+QString JsonValueText(const QJsonValue& value) {
+    return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact))
+        .mid(1)
+        .chopped(1);
+}
 
 QString RecordTime(const QDateTime& time) {
     return time.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"));
@@ -195,7 +195,7 @@ bool UnitRecordStore::append(UnitRecord& r) {
     for (const auto& [stage, values] : {std::pair{"found", &r.found}, std::pair{"left", &r.left}})
         for (auto it = values->begin(); it != values->end(); ++it) {
             for (const QVariant& value : {QVariant(id), QVariant(QString::fromLatin1(stage)),
-                                          QVariant(it.key()), QVariant(ValueText(it.value()))})
+                                          QVariant(it.key()), QVariant(JsonValueText(it.value()))})
                 query.addBindValue(value);
             if (!query.exec()) return abandon();
         }

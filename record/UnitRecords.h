@@ -37,6 +37,8 @@ struct UnitRecord {
 QJsonObject UnitRecordJson(const UnitRecord& record);
 // A time as the records hold it: UTC, ISO 8601 to the millisecond (sorts as text).
 QString RecordTime(const QDateTime& time);
+// One JSON value as compact JSON text ("24.5", "\"PASS\"", "null").
+QString JsonValueText(const QJsonValue& value);
 
 struct RecordFilter {
     QString serial, result;
