@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -144,4 +145,10 @@ QString RtuExchange::problem() const {
         return tr("应答不完整 (%1 字节)").arg(reply_.size());
     }
     return {};
+}
+
+QString RtuExchange::ProblemOf(const QByteArray& request, const QByteArray& take) {
+    RtuExchange exchange(request, {}, 0);
+    if (exchange.feed(take, 0) == State::Incomplete) exchange.advance(std::numeric_limits<qint64>::max() / 2);
+    return exchange.problem();
 }

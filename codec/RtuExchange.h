@@ -71,6 +71,9 @@ public:
     qint64 leftWireMs() const { return leftWireMs_; }
     // Why an exchange failed, in the tool's words; empty for Reply and Exception.
     QString problem() const;
+    // The same for a take that is over (no more bytes will come for it), as the window's cycle ends
+    // one: why it is not the reply to request.
+    static QString ProblemOf(const QByteArray& request, const QByteArray& take);
 
 private:
     int expectedLength() const; // 0 while it cannot be told yet

@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 frmMain::frmMain(frmMainEnv env, QWidget* parent)
     : QWidget(parent), env_(std::move(env)), ui(std::make_unique<Ui::frmMain>()) {
@@ -189,13 +188,8 @@ void frmMain::ProcessReply() {
     // A frame is judged against the request that went out last under the pending id: one from another
     // station, of another function or with another register count (a late reply to an earlier
     // request) is named, and not decoded under this request's id.
-    QString problem;
-    if (Sent && Sent->id == PendingCmd) {
-        RtuExchange exchange(Sent->frame, {}, 0);
-        if (exchange.feed(RecvBuf, 0) == RtuExchange::State::Incomplete)
-            exchange.advance(std::numeric_limits<qint64>::max() / 2);
-        problem = exchange.problem();
-    }
+    const QString problem =
+        Sent && Sent->id == PendingCmd ? RtuExchange::ProblemOf(Sent->frame, RecvBuf) : QString();
     // A Modbus exception reply (function code with bit 7 set) carries no register data.
     const bool exceptionReply = IsExceptionReply(RecvBuf);
     const auto decoder = Decoders.constFind(PendingCmd);
