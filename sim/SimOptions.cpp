@@ -2,6 +2,9 @@
 
 #include "serial/NetSerial.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 std::optional<qint64> Number(const QString& text, qint64 low, qint64 high) {
@@ -72,19 +75,36 @@ std::optional<SimOptions> ParseSimOptions(const QStringList& args, QString* erro
             value = name.mid(equals + 1);
             name.truncate(equals);
         }
-        static const QStringList valued = {
-            QStringLiteral("--link"),    QStringLiteral("--station"),  QStringLiteral("--baud"),
-            QStringLiteral("--fault"),   QStringLiteral("--seed"),     QStringLiteral("--delay"),
-            QStringLiteral("--split"),   QStringLiteral("--byte-gap"), QStringLiteral("--drop"),
-            QStringLiteral("--corrupt"), QStringLiteral("--twice"),    QStringLiteral("--noise"),
-            QStringLiteral("--tcp")};
-        if (!valued.contains(name)) return fail(QStringLiteral("unknown option %1").arg(name));
+        // The line faults that are one number each.
+        struct NumberFault {
+            const char* name;
+            int LineFaults::*field;
+            int low, high;
+        };
+        static constexpr NumberFault NumberFaults[] = {{"--byte-gap", &LineFaults::byteGapMs, 1, 60000},
+                                                       {"--noise", &LineFaults::noiseMs, 1, 60000},
+                                                       {"--drop", &LineFaults::dropPercent, 0, 100},
+                                                       {"--corrupt", &LineFaults::corruptPercent, 0, 100},
+                                                       {"--twice", &LineFaults::twicePercent, 0, 100}};
+        const auto numberFault =
+            std::find_if(std::begin(NumberFaults), std::end(NumberFaults),
+                         [&](const NumberFault& fault) { return name == QLatin1String(fault.name); });
+        static const QStringList valued = {QStringLiteral("--link"),  QStringLiteral("--station"),
+                                           QStringLiteral("--baud"),  QStringLiteral("--fault"),
+                                           QStringLiteral("--seed"),  QStringLiteral("--delay"),
+                                           QStringLiteral("--split"), QStringLiteral("--tcp")};
+        if (numberFault == std::end(NumberFaults) && !valued.contains(name))
+            return fail(QStringLiteral("unknown option %1").arg(name));
         if (equals < 0) {
             if (i + 1 >= args.size()) return fail(QStringLiteral("%1 needs a value").arg(name));
             value = args[++i];
         }
         const auto bad = [&] { return fail(QStringLiteral("bad value for %1: \"%2\"").arg(name, value)); };
-        if (name == QLatin1String("--tcp")) {
+        if (numberFault != std::end(NumberFaults)) {
+            const auto number = Number(value, numberFault->low, numberFault->high);
+            if (!number) return bad();
+            options.line.*numberFault->field = int(*number);
+        } else if (name == QLatin1String("--tcp")) {
             // Port 0 is the simulator's own extension (a free port); the parser takes 1 to 65535.
             const bool anyPort = value.endsWith(QLatin1String(":0"));
             QString why;
@@ -124,18 +144,6 @@ std::optional<SimOptions> ParseSimOptions(const QStringList& args, QString* erro
             if (!after || !gap) return bad();
             options.line.splitAfter = int(*after);
             options.line.splitGapMs = int(*gap);
-        } else if (name == QLatin1String("--byte-gap") || name == QLatin1String("--noise")) {
-            const auto ms = Number(value, 1, 60000);
-            if (!ms) return bad();
-            (name == QLatin1String("--noise") ? options.line.noiseMs : options.line.byteGapMs) = int(*ms);
-        } else if (name == QLatin1String("--drop") || name == QLatin1String("--corrupt") ||
-                   name == QLatin1String("--twice")) {
-            const auto percent = Number(value, 0, 100);
-            if (!percent) return bad();
-            int& field = name == QLatin1String("--drop")      ? options.line.dropPercent
-                         : name == QLatin1String("--corrupt") ? options.line.corruptPercent
-                                                              : options.line.twicePercent;
-            field = int(*percent);
         } else if (name == QLatin1String("--seed")) {
             const auto seed = Number(value, 0, 0xFFFFFFFFLL);
             if (!seed) return bad();
