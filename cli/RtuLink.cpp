@@ -75,9 +75,7 @@ std::optional<PortProblem> RtuLink::open(const QString& device, const LineSettin
     if (!OpenSerialPort(*serial)) return ProblemAfterFailedOpen(device, *serial);
     // A pseudo-terminal has no modem lines and no parity: those settings are for a real port only.
     const bool pseudoTerminal = IsPseudoTerminal(device);
-    const auto parity = line.parity == 1   ? QSerialPort::OddParity
-                        : line.parity == 2 ? QSerialPort::EvenParity
-                                           : QSerialPort::NoParity;
+    const auto parity = QtParity(line.parity);
     if (!serial->setBaudRate(line.baud)) return UnsupportedRateProblem(device, line.baud);
     bool set = serial->setDataBits(QSerialPort::Data8) &&
                serial->setStopBits(line.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) &&

@@ -54,17 +54,10 @@ int NetPComm::sio_close(int port) {
 int NetPComm::sio_ioctl(int port, int baud, int mode) {
     Port* p = Find(port);
     if (!p) return BadPort;
-    const int rate = BaudRateOfCode(baud);
-    const int parity = mode & SioMode::ParityMask;
-    if (rate <= 0 || (mode & 0x03) != SioMode::Bits8 ||
-        (parity != SioMode::ParityNone && parity != SioMode::ParityOdd && parity != SioMode::ParityEven))
-        return BadParam;
-    LineSettings line;
-    line.baud = rate;
-    line.parity = parity == SioMode::ParityOdd ? 1 : parity == SioMode::ParityEven ? 2 : 0;
-    line.stopBits = (mode & SioMode::Stop2) ? 2 : 1;
-    const auto problem = p->connected ? p->device->setLine(line)
-                                      : p->device->connectTo(line, connectTimeoutMs_, RefusalWaitMs);
+    const auto line = LineOfSio(baud, mode);
+    if (!line) return BadParam;
+    const auto problem = p->connected ? p->device->setLine(*line)
+                                      : p->device->connectTo(*line, connectTimeoutMs_, RefusalWaitMs);
     if (problem) return Refuse(port, *problem);
     p->connected = true;
     return Ok;

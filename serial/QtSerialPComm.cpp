@@ -99,24 +99,12 @@ int QtSerialPComm::sio_ioctl(int port, int baud, int mode) {
     if (IsNet(port)) return net_.sio_ioctl(port, baud, mode);
     Port* p = OpenPort(port);
     if (!p) return BadPort;
-    const int rate = BaudRateOfCode(baud);
-    if (rate <= 0 || (mode & 0x03) != SioMode::Bits8) return BadParam;
+    const auto line = LineOfSio(baud, mode);
+    if (!line) return BadParam;
+    const int rate = line->baud;
     QSerialPort& serial = *p->serial;
-    QSerialPort::Parity parity = QSerialPort::NoParity;
-    switch (mode & SioMode::ParityMask) {
-    case SioMode::ParityNone:
-        parity = QSerialPort::NoParity;
-        break;
-    case SioMode::ParityOdd:
-        parity = QSerialPort::OddParity;
-        break;
-    case SioMode::ParityEven:
-        parity = QSerialPort::EvenParity;
-        break;
-    default:
-        return BadParam;
-    }
-    const auto stopBits = (mode & SioMode::Stop2) ? QSerialPort::TwoStop : QSerialPort::OneStop;
+    const QSerialPort::Parity parity = QtParity(line->parity);
+    const auto stopBits = line->stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop;
     if (!serial.setBaudRate(rate)) {
         PortProblem problem = UnsupportedRateProblem(p->device, rate);
         problem.detail = serial.errorString();
