@@ -114,7 +114,7 @@ bool UnitRecordStore::fail(const QString& what, const QString& why) {
 
 bool UnitRecordStore::open(const QString& path) {
     const QString what = RecordText::tr("记录数据库 %1").arg(path);
-    if (!QFileInfo(path).absoluteDir().exists() && !QDir().mkpath(QFileInfo(path).absolutePath()))
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) // true for a folder that exists
         return fail(what, RecordText::tr("无法创建目录"));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
     if (!db.isValid()) return fail(what, RecordText::tr("没有 Qt 的 SQLite 驱动"));
