@@ -1,5 +1,6 @@
 #include "record/SessionLog.h"
 
+#include "record/RecordText.h"
 #include "record/WholeFile.h"
 
 #include <QCoreApplication>
@@ -8,12 +9,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <cerrno>
-
-namespace {
-struct RecordText {
-    Q_DECLARE_TR_FUNCTIONS(RecordText)
-};
-} // namespace
 
 namespace {
 // yyyyMMdd-HHmmss-zzz.log, with -n when two runs start in the same millisecond. Nothing else in the

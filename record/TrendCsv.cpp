@@ -1,17 +1,12 @@
 #include "record/TrendCsv.h"
 
+#include "record/RecordText.h"
 #include "record/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QStringList>
 #include <cerrno>
-
-namespace {
-struct RecordText {
-    Q_DECLARE_TR_FUNCTIONS(RecordText)
-};
-} // namespace
 
 bool TrendCsv::open(const QString& path, bool append) {
     file_.close();

@@ -1,5 +1,6 @@
 #include "record/UnitRecords.h"
 
+#include "record/RecordText.h"
 #include "record/WholeFile.h"
 
 #include <QCoreApplication>
@@ -17,10 +18,6 @@
 #include <cerrno>
 
 namespace {
-
-struct RecordText {
-    Q_DECLARE_TR_FUNCTIONS(RecordText)
-};
 
 const char* const Schema[] = {
     "CREATE TABLE schema_version (version INTEGER NOT NULL)",
