@@ -64,10 +64,13 @@ struct TrendRig {
     QStringList warnings;
     TrendWindow window;
     TrendRig(const QString& csvPath, const QString& pngPath)
-        : window(&source, {&clock, [] { return qint64(1'700'000'000'000); },
+        : window(&source, {&clock,
+                           [] { return qint64(1'700'000'000'000); },
                            [this](const QString& text) { warnings << text; },
                            [csvPath](const QString&) { return csvPath; },
-                           [pngPath](const QString&) { return pngPath; }}) {
+                           [pngPath](const QString&) { return pngPath; },
+                           {},
+                           {}}) {
         window.setAttribute(Qt::WA_DeleteOnClose, false);
         window.resize(1100, 620);
     }
