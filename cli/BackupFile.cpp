@@ -101,7 +101,7 @@ QString ListCodeLeft(int code) {
     return CliText::tr("代码 %1 不在 0 到 2 之间，模块不接受").arg(code);
 }
 
-QByteArray BackupJson(const ModuleBackup& b) {
+QJsonObject BackupObject(const ModuleBackup& b) {
     QJsonArray offsets, bValues;
     for (int ch = 0; ch < ModuleChannels; ++ch) {
         offsets.append(QString::number(b.offsets[size_t(ch)] / 100.0, 'f', 2).toDouble());
@@ -123,10 +123,12 @@ QByteArray BackupJson(const ModuleBackup& b) {
                                        ? QString::fromLatin1(StopCodeTexts[size_t(b.stopCode)])
                                        : QString())},
         {"stop_code", b.stopCode}};
-    const QJsonObject root{{"format", Format},  {"version", BackupVersion}, {"time", b.time},
-                           {"id", b.id},        {"settings", settings},     {"offsets", offsets},
-                           {"bvalues", bValues}};
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    return QJsonObject{{"format", Format},     {"version", BackupVersion}, {"time", b.time},    {"id", b.id},
+                       {"settings", settings}, {"offsets", offsets},       {"bvalues", bValues}};
+}
+
+QByteArray BackupJson(const ModuleBackup& b) {
+    return QJsonDocument(BackupObject(b)).toJson(QJsonDocument::Indented);
 }
 
 QByteArray ReadBackupFile(const QString& path) {

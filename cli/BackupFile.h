@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 #include <array>
 #include <optional>
@@ -22,7 +23,8 @@ struct ModuleBackup {
 inline constexpr int BackupVersion = 2;
 inline constexpr qint64 BackupFileLimit = 64 * 1024; // a backup is about 1 KiB
 
-QByteArray BackupJson(const ModuleBackup& backup);
+QJsonObject BackupObject(const ModuleBackup& backup); // what a backup file holds
+QByteArray BackupJson(const ModuleBackup& backup);    // the file's text
 // The file's contents checked whole: format, version, duplicate keys and every value's range.
 // Throws CliFailure(ExitBadFile) naming what is wrong. Reads versions 1 and 2.
 ModuleBackup ParseBackup(const QByteArray& bytes);

@@ -247,12 +247,8 @@ UnitRecord RunUnit(Session& s, const QString& serial, const Target& target) {
         });
         run.step("backup", CliText::tr("备份"), [&] {
             const Snapshot left = ReadModule(s);
-            ModuleBackup backup = left.backup;
-            backup.time = QDateTime::currentDateTime()
-                              .toOffsetFromUtc(QDateTime::currentDateTime().offsetFromUtc())
-                              .toString(Qt::ISODate);
             r.left = Values(left);
-            r.backup = QJsonDocument::fromJson(BackupJson(backup)).object();
+            r.backup = BackupObject(left.backup); // timed as it was read
             return QString();
         });
         r.result = QStringLiteral("pass");
