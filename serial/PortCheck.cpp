@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSerialPort>
+#include <QThread>
 #include <algorithm>
 
 #ifdef Q_OS_LINUX
@@ -114,21 +115,24 @@ QString LockHolder(const QString& device, const SystemRoots& roots) {
     return {};
 }
 
-// A lock file that a program killed while it was creating it leaves behind: empty, held by nobody,
-// and older than the few system calls between a creator's open and its write (200 ms is ample).
-// Qt never takes such a file for stale.
+// A lock file that a program killed while it was creating it leaves behind: empty and held by nobody
+// once the few system calls between a creator's open and its flock are over (200 ms is ample; a file
+// younger than that is waited for, so a program that opens the port right after such a kill is not
+// refused). Qt never takes such a file for stale.
 bool RemoveAbandonedLock(const QString& device) {
 #ifdef Q_OS_LINUX
+    constexpr qint64 creatorTimeMs = 200;
     bool removed = false;
     for (const QString& path : LockFilePaths(device)) {
         const QFileInfo info(path);
-        if (!info.isFile() || info.size() != 0 ||
-            info.lastModified().msecsTo(QDateTime::currentDateTime()) < 200)
-            continue;
+        if (!info.isFile() || info.size() != 0) continue;
+        const qint64 age = info.lastModified().msecsTo(QDateTime::currentDateTime());
+        if (age < 0) continue; // from the future: the clock moved, leave the file alone
+        if (age < creatorTimeMs) QThread::msleep(static_cast<unsigned long>(creatorTimeMs - age));
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0) continue;
         struct stat now {};
-        // A live creator holds its lock (flock) from the moment the file exists.
+        // A live creator holds its lock (flock) from the moment it has the file.
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &now) == 0 && now.st_size == 0)
             removed = QFile::remove(path) || removed;
         ::close(fd);

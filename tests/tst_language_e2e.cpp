@@ -121,7 +121,7 @@ private slots:
 
         const CliRun temps =
             CliRun::run(option + QStringList{"--port", "COM1", "read", "temps"}, ports, 60000, environment);
-        QCOMPARE(temps.exitCode, 0);
+        QVERIFY2(temps.exitCode == 0, qPrintable(temps.err));
         const QStringList lines = temps.out.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 8);
         QCOMPARE(lines[2], english ? QStringLiteral("CH3\tFault") : QStringLiteral("CH3\t错误"));

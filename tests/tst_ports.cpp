@@ -14,8 +14,10 @@
 #include <QSerialPort>
 #include <QSettings>
 #include <QtTest>
+#include <chrono>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -343,18 +345,20 @@ private slots:
     }
 
     // A program killed while creating its lock file leaves it empty, and Qt then refuses every later
-    // open; such a file is removed once it is clearly abandoned, never while a creator holds it.
+    // open; such a file is removed once it is clearly abandoned (a young one is waited for), never
+    // while a creator holds it.
     void abandonedLockFile_data() {
         QTest::addColumn<int>("ageSeconds");
-        QTest::addColumn<bool>("held");
+        QTest::addColumn<int>("heldAfterMs"); // -1: never
         QTest::addColumn<bool>("opens");
-        QTest::newRow("abandoned") << 10 << false << true;
-        QTest::newRow("held by its creator") << 10 << true << false;
-        QTest::newRow("just created") << 0 << false << false;
+        QTest::newRow("abandoned") << 10 << -1 << true;
+        QTest::newRow("held by its creator") << 10 << 0 << false;
+        QTest::newRow("its creator killed a moment ago") << 0 << -1 << true;
+        QTest::newRow("its creator takes it a moment later") << 0 << 30 << false;
     }
     void abandonedLockFile() {
         QFETCH(int, ageSeconds);
-        QFETCH(bool, held);
+        QFETCH(int, heldAfterMs);
         QFETCH(bool, opens);
         PtyPair pty;
         QVERIFY(pty.isValid());
@@ -363,15 +367,23 @@ private slots:
         QFile lock(lockPath);
         if (!lock.open(QIODevice::NewOnly)) QSKIP("the lock folder cannot be written here");
         const auto removeLock = qScopeGuard([&] { QFile::remove(lockPath); });
-        if (held) QCOMPARE(::flock(lock.handle(), LOCK_EX | LOCK_NB), 0);
         QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds),
                                  QFileDevice::FileModificationTime));
         {
             QSerialPort plain(pty.slavePath());
             if (plain.open(QIODevice::ReadWrite)) QSKIP("this Qt keeps its lock files elsewhere");
         }
+        // The open waits on this thread, so the creator is another one.
+        std::thread creator([&] {
+            if (heldAfterMs < 0) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(heldAfterMs));
+            ::flock(lock.handle(), LOCK_EX | LOCK_NB);
+        });
+        if (heldAfterMs == 0) creator.join();
         QSerialPort serial(pty.slavePath());
-        QCOMPARE(OpenSerialPort(serial), opens);
+        const bool opened = OpenSerialPort(serial);
+        if (creator.joinable()) creator.join();
+        QCOMPARE(opened, opens);
         serial.close(); // an open port holds a lock of its own there
         QCOMPARE(QFile::exists(lockPath), !opens);
     }
