@@ -19,9 +19,14 @@ void AppendWord(QByteArray& bytes, quint16 word) {
     bytes.append(char(word & 0xFF));
 }
 
-// The quiet the line must keep after a reply before the next request goes out, beyond the 3.5
-// characters Modbus asks for: a copy of the reply sent again comes within an adapter's latency.
-constexpr int TurnaroundMs = 20;
+// Beyond the 3.5 characters Modbus asks for, the line must be quiet after a reply for as long as its
+// adapter may hold bytes back before the next request goes out: a copy of the reply sent again may
+// still be on its way.
+constexpr int AdapterMarginMs = 4; // beyond a USB adapter's latency timer: its next poll
+// A line whose holding back cannot be told: a serial server packing bytes into segments, or a line
+// that brought bytes after a whole reply.
+constexpr int UnknownHoldMs = 20;
+constexpr int LongestLearnedMs = 100; // a gap inside a reply longer than that is a slow module
 
 } // namespace
 
@@ -58,6 +63,7 @@ RtuLink::~RtuLink() = default;
 std::optional<PortProblem> RtuLink::open(const QString& device, const LineSettings& line) {
     serial_.reset();
     applyLine_ = nullptr;
+    longestGapMs_ = 0;
     line_ = line;
     if (IsNetPortName(device)) {
         PortProblem problem;
@@ -65,6 +71,7 @@ std::optional<PortProblem> RtuLink::open(const QString& device, const LineSettin
         if (!address) return problem;
         auto net = std::make_unique<NetSerialDevice>(*address);
         if (auto refused = net->connectTo(line, connectTimeoutMs_)) return refused;
+        holdMs_ = UnknownHoldMs;
         NetSerialDevice* raw = net.get();
         applyLine_ = [raw](const LineSettings& next) { return raw->setLine(next); };
         serial_ = std::move(net);
@@ -89,6 +96,8 @@ std::optional<PortProblem> RtuLink::open(const QString& device, const LineSettin
         problem.detail = serial->errorString();
         return problem;
     }
+    const int latency = AdapterLatencyMs(device);
+    holdMs_ = latency > 0 ? latency + AdapterMarginMs : 0;
     QSerialPort* raw = serial.get();
     applyLine_ = [raw, device](const LineSettings& next) -> std::optional<PortProblem> {
         if (!raw->setBaudRate(next.baud)) return UnsupportedRateProblem(device, next.baud);
@@ -131,13 +140,9 @@ Exchange RtuLink::exchange(quint8 station, const QByteArray& pdu) {
     const auto frame = BuildFrame(GetHEXString(char(station) + pdu));
     Exchange result;
     for (int attempt = 0; frame && attempt <= retries_; ++attempt) {
-        // After a try that failed its reply may still come: the line must be quiet for as long as
-        // a reply may take before the retry goes out.
         const bool failed = attempt > 0;
-        const qint64 quietMs =
-            failed ? std::max(timing_.responseMs, silenceMs()) : silenceMs() + TurnaroundMs;
         const int tries = result.tries + 1;
-        if (!waitQuiet(quietMs, quietMs + timing_.responseMs, failed)) {
+        if (!waitQuiet(failed)) {
             result.outcome = Exchange::Outcome::NoAnswer;
             result.problem = CliText::tr("线路上一直有数据，请求未发送");
             result.tries = tries - 1;
@@ -158,16 +163,26 @@ void RtuLink::drain() {
         dropped += io().readAll();
     if (!dropped.isEmpty()) {
         lastByteMs_ = now();
+        holdMs_ = std::max(holdMs_, UnknownHoldMs);
         log(CliText::tr("丢弃: "), dropped);
     }
 }
 
-bool RtuLink::waitQuiet(qint64 quietMs, qint64 capMs, bool fromNow) {
-    const qint64 start = now(), giveUpAt = start + capMs;
+qint64 RtuLink::quietBeforeRequestMs(bool afterFailure) const {
+    // After a try that failed its reply may still come: as long as a reply may take.
+    if (afterFailure) return std::max<qint64>(timing_.responseMs, silenceMs());
+    return silenceMs() + std::max(holdMs_, longestGapMs_);
+}
+
+bool RtuLink::waitQuiet(bool afterFailure) {
+    const qint64 start = now();
+    const qint64 giveUpAt = start + quietBeforeRequestMs(afterFailure) + UnknownHoldMs + timing_.responseMs;
     drain();
     for (;;) {
+        // What the line brings meanwhile may lengthen the quiet it needs.
+        const qint64 quietMs = quietBeforeRequestMs(afterFailure);
         const qint64 lastSeen = lastByteMs_ ? *lastByteMs_ : start - quietMs;
-        const qint64 quietAt = (fromNow ? std::max(lastSeen, start) : lastSeen) + quietMs;
+        const qint64 quietAt = (afterFailure ? std::max(lastSeen, start) : lastSeen) + quietMs;
         if (now() >= quietAt) return true;
         if (now() >= giveUpAt) return false;
         if (io().waitForReadyRead(int(std::max<qint64>(1, std::min(quietAt, giveUpAt) - now())))) drain();
@@ -189,7 +204,13 @@ Exchange RtuLink::once(const QByteArray& frame) {
         const qint64 wait = reply.waitMs(now());
         if (wait > 0 && line.waitForReadyRead(int(std::min<qint64>(wait, INT_MAX)))) {
             const QByteArray bytes = line.readAll();
-            if (!bytes.isEmpty()) lastByteMs_ = now();
+            if (!bytes.isEmpty()) {
+                // A gap inside a reply shows what the line holds back: its copy could hide in one.
+                if (!reply.reply().isEmpty() && lastByteMs_)
+                    longestGapMs_ = int(std::max<qint64>(
+                        longestGapMs_, std::min<qint64>(now() - *lastByteMs_, LongestLearnedMs)));
+                lastByteMs_ = now();
+            }
             reply.feed(bytes, now());
         } else if (lost()) {
             break; // what came before the close is no reply

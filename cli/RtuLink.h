@@ -1,8 +1,9 @@
 // One Modbus RTU master on one line, for the command-line tool: a request goes out as a frame and the
 // reply is gathered by RtuExchange until it has the length the request gives it, or a time-out ends
 // it. Nothing left on the line is ever taken for a reply: input is drained before a request, the
-// line must have been quiet for a moment before one goes out (a reply sent twice), and after a try
-// that failed, quiet for the response time-out before the retry (a reply that came too late).
+// line must have been quiet for as long as it may hold bytes back before one goes out (a reply sent
+// twice: 3.5 characters on a UART, an adapter's latency on top), and after a try that failed, quiet
+// for the response time-out before the retry (a reply that came too late).
 // Blocking, with no event loop: each exchange waits on the device itself, so a reply is taken as
 // soon as its last byte is in. Opening the device is kept apart from the exchange, which works on
 // any QIODevice.
@@ -70,10 +71,13 @@ private:
     QIODevice& io() const { return *serial_; }
     qint64 now() const { return clock_.elapsed(); }
     Exchange once(const QByteArray& frame);
-    // Reads and drops what comes until the line has been quiet for quietMs since the last byte
-    // seen (fromNow: and since now); false when it has not been by capMs from now (a line that
-    // never goes quiet).
-    bool waitQuiet(qint64 quietMs, qint64 capMs, bool fromNow);
+    // The quiet the line must keep before a request: for as long as it may hold bytes back, or
+    // after a try that failed, for as long as its reply may take.
+    qint64 quietBeforeRequestMs(bool afterFailure) const;
+    // Reads and drops what comes until the line has been quiet for that long since the last byte
+    // seen (after a failure: and since now); false when it has not been by the time a reply could
+    // have come on top (a line that never goes quiet).
+    bool waitQuiet(bool afterFailure);
     void drain();
     void log(const QString& label, const QByteArray& bytes);
 
@@ -85,6 +89,10 @@ private:
     RtuTiming timing_;
     int retries_ = 2;
     std::optional<qint64> lastByteMs_; // the last byte the line brought, taken or dropped
+    // How long the line may hold bytes back: its adapter's or server's latency (more once it has
+    // brought bytes after a whole reply), and the longest gap seen inside a reply.
+    int holdMs_ = 0;
+    int longestGapMs_ = 0;
     std::FILE* trace_;
     QElapsedTimer clock_;
 };

@@ -166,6 +166,22 @@ bool IsPseudoTerminal(const QString& device) {
 #endif
 }
 
+int AdapterLatencyMs(const QString& device, const SystemRoots& roots) {
+    constexpr int UsualUsbLatencyMs = 16;
+    if (IsPseudoTerminal(device)) return 0;
+    const QString sysDevice = roots.sys + QStringLiteral("/class/tty/") +
+                              QFileInfo(device).canonicalFilePath().section(u'/', -1) +
+                              QStringLiteral("/device");
+    const QFileInfo subsystem(sysDevice + QStringLiteral("/subsystem"));
+    if (!subsystem.isSymLink()) return UsualUsbLatencyMs;
+    const QString bus = QFileInfo(subsystem.symLinkTarget()).fileName();
+    if (bus != QLatin1String("usb") && bus != QLatin1String("usb-serial")) return 0;
+    QFile timer(sysDevice + QStringLiteral("/latency_timer"));
+    bool ok = false;
+    const int ms = timer.open(QIODevice::ReadOnly) ? timer.readAll().trimmed().toInt(&ok) : 0;
+    return ok && ms >= 0 && ms <= 255 ? ms : UsualUsbLatencyMs;
+}
+
 QString DeviceHolder(const QString& device, const SystemRoots& roots, bool skipPtyServers) {
 #ifdef Q_OS_LINUX
     const QByteArray target = QFile::encodeName(QFileInfo(device).canonicalFilePath());

@@ -48,6 +48,12 @@ struct PortProblem {
 // True for the slave side of a pseudo-terminal.
 bool IsPseudoTerminal(const QString& device);
 
+// How long the device's adapter may hold bytes it has received before handing them on: a USB
+// adapter's latency timer (its own setting where the driver shows one, else the usual 16 ms), 0 for
+// a pseudo-terminal or a UART on the board. A device the system says nothing about counts as an
+// adapter.
+int AdapterLatencyMs(const QString& device, const SystemRoots& roots = {});
+
 // Another process that has the device open, found through the process tree: "name (进程 pid)", empty
 // when none can be seen. Processes of other users are hidden from an ordinary user. With
 // skipPtyServers, a process that also holds a pseudo-terminal master (/dev/ptmx) is passed over: it is

@@ -122,6 +122,45 @@ private slots:
         QVERIFY(IsPresentSerialNode(QStringLiteral("ttyUSB3"), sys.roots())); // always counts
     }
 
+    // How long a line may hold bytes back decides the quiet before each request of the command-line
+    // tool: a USB adapter's latency timer, nothing for a UART on the board.
+    void adapterLatency_data() {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<QString>("bus");     // its device's subsystem, "" for none
+        QTest::addColumn<QString>("latency"); // the driver's latency_timer, null for none
+        QTest::addColumn<int>("ms");
+        QTest::newRow("FTDI with its timer") << "ttyUSB0"
+                                             << "usb-serial"
+                                             << "1" << 1;
+        QTest::newRow("FTDI, timer unreadable") << "ttyUSB0"
+                                                << "usb-serial"
+                                                << "x" << 16;
+        QTest::newRow("CDC ACM, no timer") << "ttyACM0"
+                                           << "usb" << QString() << 16;
+        QTest::newRow("UART on the board") << "ttyS0"
+                                           << "pnp" << QString() << 0;
+        QTest::newRow("unknown to the system") << "ttyXR0"
+                                               << "" << QString() << 16;
+    }
+    void adapterLatency() {
+        QFETCH(QString, node);
+        QFETCH(QString, bus);
+        QFETCH(QString, latency);
+        QFETCH(int, ms);
+        FakeSystem sys;
+        const QString device = sys.addNode(node);
+        if (!bus.isEmpty()) sys.setSubsystem(node, bus, latency);
+        // Through a by-id link, as a user pins an adapter.
+        QCOMPARE(AdapterLatencyMs(sys.addLink(QStringLiteral("serial/by-id/x"), device), sys.roots()), ms);
+    }
+
+    void pseudoTerminalHoldsNothingBack() {
+        PtyPair pty;
+        QVERIFY(pty.isValid());
+        FakeSystem sys;
+        QCOMPARE(AdapterLatencyMs(pty.slavePath(), sys.roots()), 0);
+    }
+
     void userEntriesWinAndLinksStayAsWritten() {
         FakeSystem sys;
         const QString ttyS0 = sys.addNode(QStringLiteral("ttyS0"));

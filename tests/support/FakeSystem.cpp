@@ -40,6 +40,17 @@ void FakeSystem::setDriver(const QString& name, const QString& driver) {
     QFile::link(driverDir, device + QStringLiteral("/driver"));
 }
 
+void FakeSystem::setSubsystem(const QString& name, const QString& bus, const QString& latency) {
+    const QString busDir = path(QStringLiteral("sys/bus/") + bus);
+    QDir().mkpath(busDir);
+    const QString device = path(QStringLiteral("sys/class/tty/%1/device").arg(name));
+    QDir().mkpath(device);
+    QFile::link(busDir, device + QStringLiteral("/subsystem"));
+    if (latency.isNull()) return;
+    QFile timer(device + QStringLiteral("/latency_timer"));
+    if (timer.open(QIODevice::WriteOnly)) timer.write(latency.toUtf8() + '\n');
+}
+
 QString FakeSystem::addLink(const QString& relative, const QString& target) {
     const QString link = path(QStringLiteral("dev/") + relative);
     QDir().mkpath(QFileInfo(link).absolutePath());

@@ -20,6 +20,9 @@ public:
     void setUartType(const QString& name, int type);
     // sys/class/tty/name/device/driver as a link to a driver folder called driver.
     void setDriver(const QString& name, const QString& driver);
+    // sys/class/tty/name/device/subsystem as a link to the bus folder called bus, with the
+    // driver's latency_timer file when latency is given.
+    void setSubsystem(const QString& name, const QString& bus, const QString& latency = {});
     // A link in dev/ (relative "serial/by-id/usb-...") to target; returns the link's path.
     QString addLink(const QString& relative, const QString& target);
     // proc/pid with the program name and an open file descriptor on target.
