@@ -163,9 +163,14 @@ void RtuLink::drain() {
         dropped += io().readAll();
     if (!dropped.isEmpty()) {
         lastByteMs_ = now();
-        holdMs_ = std::max(holdMs_, UnknownHoldMs);
-        log(CliText::tr("丢弃: "), dropped);
+        discard(dropped);
     }
+}
+
+void RtuLink::discard(const QByteArray& bytes) {
+    // Bytes after a whole reply: the line holds back more than it has shown.
+    holdMs_ = std::max(holdMs_, UnknownHoldMs);
+    log(CliText::tr("丢弃: "), bytes);
 }
 
 qint64 RtuLink::quietBeforeRequestMs(bool afterFailure) const {
@@ -200,10 +205,11 @@ Exchange RtuLink::once(const QByteArray& frame) {
         if (!line.waitForBytesWritten(int(qMax<qint64>(1, writeDeadline.remainingTime())))) break;
 
     RtuExchange reply(frame, timing_, sentMs, line_.baud, CharacterBits(line_.parity != 0, line_.stopBits));
+    QByteArray bytes;
     while (reply.state() == RtuExchange::State::Incomplete) {
         const qint64 wait = reply.waitMs(now());
         if (wait > 0 && line.waitForReadyRead(int(std::min<qint64>(wait, INT_MAX)))) {
-            const QByteArray bytes = line.readAll();
+            bytes = line.readAll();
             if (!bytes.isEmpty()) {
                 // A gap inside a reply shows what the line holds back: its copy could hide in one.
                 if (!reply.reply().isEmpty() && lastByteMs_)
@@ -219,6 +225,7 @@ Exchange RtuLink::once(const QByteArray& frame) {
         }
     }
     if (!reply.reply().isEmpty()) log(CliText::tr("接收: "), reply.reply());
+    if (reply.surplus() > 0) discard(bytes.right(reply.surplus())); // read with the reply's last bytes
     result.reply = reply.reply();
     result.problem = reply.problem();
     switch (reply.verdict()) {

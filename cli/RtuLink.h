@@ -79,6 +79,7 @@ private:
     // have come on top (a line that never goes quiet).
     bool waitQuiet(bool afterFailure);
     void drain();
+    void discard(const QByteArray& bytes);
     void log(const QString& label, const QByteArray& bytes);
 
     // The open line: a serial port or a serial server's connection, and how its settings change.

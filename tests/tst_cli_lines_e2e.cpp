@@ -109,6 +109,9 @@ private slots:
         QTest::newRow("back to back") << QStringList{"--twice", "100"};
         QTest::newRow("at the wire rate, split")
             << QStringList{"--twice", "100", "--wire-rate", "--split", "8:16"};
+        // The copy's first byte comes in one piece with the reply, the rest an adapter's latency later.
+        QTest::newRow("split, the copy begun with the reply")
+            << QStringList{"--twice", "100", "--split", "8:16"};
     }
     void doubledReplyIsNeverTakenForTheNext() {
         QFETCH(QStringList, faults);
