@@ -2,6 +2,7 @@
 // unchanged Chinese texts under zh_CN and the C locale, --lang and KRT6080E_LANG over the locale;
 // the CLI's JSON keys, exit codes and decimal points the same in every language.
 #include "CliRun.h"
+#include "PtyPair.h"
 #include "SimProcess.h"
 
 #include <QDirIterator>
@@ -21,11 +22,14 @@ QStringList Locale(const QStringList& assignments) {
 }
 
 // The texts of the session file the window writes as it starts, without date, time and port.
-QStringList WindowSessionTexts(const QString& device, const QStringList& environment,
-                               const QStringList& arguments) {
+// The window is killed while it may be trying its ports, which can leave one in exclusive mode
+// (closed to every user but root): its port is a pseudo-terminal of its own, gone with the call.
+QStringList WindowSessionTexts(const QStringList& environment, const QStringList& arguments) {
     QTemporaryDir dir;
+    PtyPair pty;
+    if (!pty.isValid()) return {};
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KRT6080E_PORTS"), QStringLiteral("1=") + device);
+    env.insert(QStringLiteral("KRT6080E_PORTS"), QStringLiteral("1=") + pty.slavePath());
     env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
     CliRun::apply(env, environment);
@@ -100,7 +104,7 @@ private slots:
         const QString ports = QStringLiteral("1=") + sim_.devicePath();
 
         // The window: its session file names the language, then holds the monitor's start-up text.
-        const QStringList session = WindowSessionTexts(sim_.devicePath(), environment, option);
+        const QStringList session = WindowSessionTexts(environment, option);
         QVERIFY2(session.size() >= 5, qPrintable(session.join(u'\n')));
         QCOMPARE(session[0], english ? QStringLiteral("Language: en") : QStringLiteral("语言: zh_CN"));
         QCOMPARE(session[1], english ? QStringLiteral("This tool does not support 43000 baud")
