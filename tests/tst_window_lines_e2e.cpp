@@ -70,6 +70,8 @@ class tst_window_lines_e2e : public QObject {
 private slots:
     void initTestCase() {
         if (SimProcess::program().isEmpty()) QSKIP("KRT6080E_SIM is not set: run through ctest");
+        // The window shows numbers as the locale writes them; the values are read back with a point.
+        QLocale::setDefault(QLocale::c());
     }
 
     // A reply in pieces (a USB adapter's 16 ms latency timer, paced at the line's rate) or one that
