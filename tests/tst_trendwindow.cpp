@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QValueAxis>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -279,7 +280,9 @@ private slots:
             coloursIn(plot.height(), picture.height()); // the plot's axis labels and below
         for (int c = 0; c < 8; ++c)
             QCOMPARE(legend.contains(TrendChart::ChannelColour(c).rgb() & 0xFFFFFF), c != 2);
-        QVERIFY(coloursIn(0, band).contains(0x000000)); // the heading's text
+        // The heading's text: dark pixels (how dark depends on the font the locale picks).
+        const QSet<QRgb> heading = coloursIn(0, band);
+        QVERIFY(std::any_of(heading.begin(), heading.end(), [](QRgb c) { return qGray(c) < 96; }));
         QVERIFY(rig.warnings.isEmpty());
     }
 
