@@ -115,6 +115,22 @@ QString LockHolder(const QString& device, const SystemRoots& roots) {
     return {};
 }
 
+// A lock file of device with no running program named in it (or one this user may not read).
+QString LockFileInTheWay(const QString& device, const SystemRoots& roots) {
+    for (const QString& path : LockFilePaths(device)) {
+        if (!QFileInfo(path).isFile()) continue;
+        QFile lock(path);
+        if (lock.open(QIODevice::ReadOnly)) {
+            bool ok = false;
+            const QString pid = QString::fromLatin1(lock.readLine()).trimmed();
+            pid.toLongLong(&ok);
+            if (ok && QFileInfo::exists(roots.proc + u'/' + pid)) continue;
+        }
+        return path;
+    }
+    return {};
+}
+
 // A lock file that a program killed while it was creating it leaves behind: empty and held by nobody
 // once the few system calls between a creator's open and its flock are over (200 ms is ample; a file
 // younger than that is waited for, so a program that opens the port right after such a kill is not
@@ -275,7 +291,13 @@ PortProblem ProblemAfterFailedOpen(const QString& device, const QSerialPort& ser
         const int error = errno;
         if (fd >= 0) {
             ::close(fd);
-            return BusyProblem(device, LockHolder(device, roots)); // only the lock file stood in the way
+            // Only the lock file stood in the way.
+            PortProblem busy = BusyProblem(device, LockHolder(device, roots));
+            if (busy.holder.isEmpty()) {
+                busy.lockFile = LockFileInTheWay(device, roots);
+                busy.owner = QFileInfo(busy.lockFile).owner();
+            }
+            return busy;
         }
         if (error == EBUSY) {
             // Refused for exclusive mode: a live program holding it is named; with none found, the
@@ -384,6 +406,7 @@ QString ProblemSummary(const PortProblem& p) {
     case PortProblem::Permission:
         return PortText::tr("%1：没有读写权限（属主 %2，属组 %3）").arg(p.device, p.owner, p.group);
     case PortProblem::Busy:
+        if (!p.lockFile.isEmpty()) return PortText::tr("%1：被锁文件 %2 挡住").arg(p.device, p.lockFile);
         return p.holder.isEmpty() ? PortText::tr("%1：正被其他程序占用").arg(p.device)
                                   : PortText::tr("%1：正被 %2 占用").arg(p.device, p.holder);
     case PortProblem::Exclusive:
@@ -429,6 +452,10 @@ QString Advice(const PortProblem& p) {
             return PortText::tr("ModemManager 会探测新插入的串口设备。请等它探测完再打开，或执行：\n"
                                 "sudo systemctl stop ModemManager");
         if (!p.holder.isEmpty()) return PortText::tr("请先关闭 %1，再打开串口。").arg(p.holder);
+        if (!p.lockFile.isEmpty())
+            return PortText::tr("锁文件是某个程序留下的（它可能以 sudo 运行后被强行结束），不会自己消失。"
+                                "确认没有程序在用串口（fuser -v %1）后删除它：\nsudo rm %2")
+                .arg(p.device, p.lockFile);
         return PortText::tr("请先关闭使用它的程序（另一个调试软件或终端程序），再打开串口。"
                             "执行 fuser -v %1 可查看是哪个程序。")
             .arg(p.device);
@@ -453,6 +480,9 @@ QString Reason(const PortProblem& p) {
     case PortProblem::Permission:
         return PortText::tr("没有读写权限");
     case PortProblem::Busy:
+        if (!p.lockFile.isEmpty())
+            return PortText::tr("串口被锁文件 %1（属主 %2）挡住，而没有找到使用串口的程序")
+                .arg(p.lockFile, p.owner);
         return p.holder.isEmpty() ? PortText::tr("串口正被其他程序占用")
                                   : PortText::tr("串口正被 %1 占用").arg(p.holder);
     case PortProblem::Exclusive:

@@ -38,7 +38,10 @@ struct PortProblem {
     QString user;
 
     QString holder; // Busy: "ModemManager (进程 812)", empty when it cannot be found
-    int rate = 0;   // UnsupportedRate
+    // Busy with no holder: the lock file in the way (its owner in owner), which this user cannot
+    // take over, as after a program run by another user (often with sudo) was killed.
+    QString lockFile;
+    int rate = 0; // UnsupportedRate
 
     int timeoutMs = 0;  // ConnectTimeout
     QString serverText; // Dropped: what the server wrote before it closed, when it was text

@@ -572,7 +572,7 @@ void tst_cli_e2e::backupOfAnyModuleRestores() {
 
     ServedLine second({SimSettings{}}, {}, 22);
     const CliRun restore = CliRun::run(Com1({"restore", file, "--json"}), second.ports());
-    QCOMPARE(restore.exitCode, 0);
+    QVERIFY2(restore.exitCode == 0, qPrintable(restore.err + restore.out));
     const QJsonArray kept = Json(restore)["left"].toArray();
     QCOMPARE(kept.size(), 1);
     QCOMPARE(kept[0]["what"].toString(), left);

@@ -427,6 +427,29 @@ private slots:
         QCOMPARE(QFile::exists(lockPath), !opens);
     }
 
+    // A lock file that Qt will not take over, with no running program named in it (another user's
+    // after a killed sudo run; here one from another host, which Qt does not judge by its pid): the
+    // message names the file and how to remove it, not "another program".
+    void lockFileInTheWayIsNamed() {
+        PtyPair pty;
+        QVERIFY(pty.isValid());
+        const QString lockPath =
+            QStringLiteral("/var/lock/LCK..") + pty.slavePath().mid(5).replace(u'/', u'_');
+        QFile lock(lockPath);
+        if (!lock.open(QIODevice::NewOnly)) QSKIP("the lock folder cannot be written here");
+        const auto removeLock = qScopeGuard([&] { QFile::remove(lockPath); });
+        lock.write("2147483646\nkrt6080e\nanother-host\n");
+        lock.close();
+        QSerialPort serial(pty.slavePath());
+        if (OpenSerialPort(serial)) QSKIP("this Qt keeps its lock files elsewhere");
+        const PortProblem problem = ProblemAfterFailedOpen(pty.slavePath(), serial);
+        QCOMPARE(problem.kind, PortProblem::Busy);
+        QCOMPARE(QFileInfo(problem.lockFile).canonicalFilePath(), QFileInfo(lockPath).canonicalFilePath());
+        const QString message = ProblemMessage(QStringLiteral("COM1"), problem);
+        QVERIFY2(message.contains(QStringLiteral("sudo rm ") + problem.lockFile), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("其他程序")), qPrintable(message));
+    }
+
     void socatPseudoTerminalOpens() {
         const QString socat = QStandardPaths::findExecutable(QStringLiteral("socat"));
         if (socat.isEmpty()) QSKIP("socat is not installed");

@@ -1477,6 +1477,20 @@ sudo systemctl stop ModemManager</translation>
         <translation>The connection of port %1 (%2) was lost: %3.
 %4</translation>
     </message>
+    <message>
+        <source>%1：被锁文件 %2 挡住</source>
+        <translation>%1: blocked by the lock file %2</translation>
+    </message>
+    <message>
+        <source>锁文件是某个程序留下的（它可能以 sudo 运行后被强行结束），不会自己消失。确认没有程序在用串口（fuser -v %1）后删除它：
+sudo rm %2</source>
+        <translation>A program left the lock file behind (perhaps one run with sudo and then killed), and it does not go away by itself. Once no program uses the port (fuser -v %1), delete it:
+sudo rm %2</translation>
+    </message>
+    <message>
+        <source>串口被锁文件 %1（属主 %2）挡住，而没有找到使用串口的程序</source>
+        <translation>the lock file %1 (owner %2) is in the way, and no program using the port was found</translation>
+    </message>
 </context>
 <context>
     <name>RecordText</name>
