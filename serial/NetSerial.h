@@ -97,7 +97,9 @@ private:
     QByteArray data_;          // received line bytes, Telnet removed
     QByteArray tail_;          // the last line bytes received, for what a closing server said
     bool heardServer_ = false; // any byte since the connection came up
-    static constexpr int ServerFirstWaitMs = 100;
+    // How long a server may take to speak first (its options, or why it turns the client away);
+    // on a loaded host ser2net has taken over 100 ms. One that speaks ends the wait at once.
+    static constexpr int ServerFirstWaitMs = 300;
     std::optional<PortProblem> lost_;
 
     // Telnet: the parser's state and what each side has agreed to.
