@@ -38,6 +38,17 @@ void WritePortsFile(const QByteArray& content) {
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(content);
 }
+
+// A pseudo-terminal with a serial lock file made for it in the usual lock folder, removed after.
+struct LockedPty {
+    PtyPair pty;
+    QString path = QStringLiteral("/var/lock/LCK..") + pty.slavePath().mid(5).replace(u'/', u'_');
+    QFile lock{path};
+    bool created = pty.isValid() && lock.open(QIODevice::NewOnly);
+    ~LockedPty() {
+        if (created) QFile::remove(path);
+    }
+};
 } // namespace
 
 class tst_ports : public QObject {
@@ -399,52 +410,44 @@ private slots:
         QFETCH(int, ageSeconds);
         QFETCH(int, heldAfterMs);
         QFETCH(bool, opens);
-        PtyPair pty;
-        QVERIFY(pty.isValid());
-        const QString lockPath =
-            QStringLiteral("/var/lock/LCK..") + pty.slavePath().mid(5).replace(u'/', u'_');
-        QFile lock(lockPath);
-        if (!lock.open(QIODevice::NewOnly)) QSKIP("the lock folder cannot be written here");
-        const auto removeLock = qScopeGuard([&] { QFile::remove(lockPath); });
-        QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds),
-                                 QFileDevice::FileModificationTime));
+        LockedPty locked;
+        QVERIFY(locked.pty.isValid());
+        if (!locked.created) QSKIP("the lock folder cannot be written here");
+        QVERIFY(locked.lock.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds),
+                                        QFileDevice::FileModificationTime));
         {
-            QSerialPort plain(pty.slavePath());
+            QSerialPort plain(locked.pty.slavePath());
             if (plain.open(QIODevice::ReadWrite)) QSKIP("this Qt keeps its lock files elsewhere");
         }
         // The open waits on this thread, so the creator is another one.
         std::thread creator([&] {
             if (heldAfterMs < 0) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(heldAfterMs));
-            ::flock(lock.handle(), LOCK_EX | LOCK_NB);
+            ::flock(locked.lock.handle(), LOCK_EX | LOCK_NB);
         });
         if (heldAfterMs == 0) creator.join();
-        QSerialPort serial(pty.slavePath());
+        QSerialPort serial(locked.pty.slavePath());
         const bool opened = OpenSerialPort(serial);
         if (creator.joinable()) creator.join();
         QCOMPARE(opened, opens);
         serial.close(); // an open port holds a lock of its own there
-        QCOMPARE(QFile::exists(lockPath), !opens);
+        QCOMPARE(QFile::exists(locked.path), !opens);
     }
 
     // A lock file that Qt will not take over, with no running program named in it (another user's
     // after a killed sudo run; here one from another host, which Qt does not judge by its pid): the
     // message names the file and how to remove it, not "another program".
     void lockFileInTheWayIsNamed() {
-        PtyPair pty;
-        QVERIFY(pty.isValid());
-        const QString lockPath =
-            QStringLiteral("/var/lock/LCK..") + pty.slavePath().mid(5).replace(u'/', u'_');
-        QFile lock(lockPath);
-        if (!lock.open(QIODevice::NewOnly)) QSKIP("the lock folder cannot be written here");
-        const auto removeLock = qScopeGuard([&] { QFile::remove(lockPath); });
-        lock.write("2147483646\nkrt6080e\nanother-host\n");
-        lock.close();
-        QSerialPort serial(pty.slavePath());
+        LockedPty locked;
+        QVERIFY(locked.pty.isValid());
+        if (!locked.created) QSKIP("the lock folder cannot be written here");
+        locked.lock.write("2147483646\nkrt6080e\nanother-host\n");
+        locked.lock.close();
+        QSerialPort serial(locked.pty.slavePath());
         if (OpenSerialPort(serial)) QSKIP("this Qt keeps its lock files elsewhere");
-        const PortProblem problem = ProblemAfterFailedOpen(pty.slavePath(), serial);
+        const PortProblem problem = ProblemAfterFailedOpen(locked.pty.slavePath(), serial);
         QCOMPARE(problem.kind, PortProblem::Busy);
-        QCOMPARE(QFileInfo(problem.lockFile).canonicalFilePath(), QFileInfo(lockPath).canonicalFilePath());
+        QCOMPARE(QFileInfo(problem.lockFile).canonicalFilePath(), QFileInfo(locked.path).canonicalFilePath());
         const QString message = ProblemMessage(QStringLiteral("COM1"), problem);
         QVERIFY2(message.contains(QStringLiteral("sudo rm ") + problem.lockFile), qPrintable(message));
         QVERIFY2(!message.contains(QStringLiteral("其他程序")), qPrintable(message));
