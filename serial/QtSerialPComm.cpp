@@ -47,9 +47,7 @@ int QtSerialPComm::sio_open(int port) {
     }
     if (IsNetPortName(device)) {
         problems_.erase(port);
-        const int result = net_.sio_open(port);
-        if (result == Ok) netPorts_.insert(port);
-        return result;
+        return net_.sio_open(port);
     }
     if (auto problem = ProblemBeforeOpen(device, roots_)) return Refuse(port, *problem, Failed);
     auto serial = std::make_unique<QSerialPort>(device);
@@ -85,7 +83,7 @@ QString QtSerialPComm::OpenDevice(int port) const {
 }
 
 int QtSerialPComm::sio_close(int port) {
-    if (netPorts_.erase(port)) return net_.sio_close(port);
+    if (IsNet(port)) return net_.sio_close(port);
     const auto it = ports_.find(port);
     if (it == ports_.end()) return BadPort;
     it->second.serial->close();

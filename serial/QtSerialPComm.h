@@ -11,7 +11,6 @@
 #include <QSerialPort>
 #include <map>
 #include <memory>
-#include <set>
 
 class QtSerialPComm : public QObject, public PComm {
     Q_OBJECT
@@ -53,7 +52,8 @@ private:
         int writeTimeout = 500;
     };
     Port* OpenPort(int port);
-    bool IsNet(int port) const { return netPorts_.count(port) != 0; }
+    // Open through net_: it names every port it has open.
+    bool IsNet(int port) const { return !net_.OpenDevice(port).isEmpty(); }
     QString Device(int port);
     int Refuse(int port, PortProblem problem, int code);
 
@@ -63,5 +63,4 @@ private:
     QMap<int, QString> scannedPorts_; // the automatic map, for one turn of the event loop
     bool scanValid_ = false;
     NetPComm net_;
-    std::set<int> netPorts_; // open through net_
 };
