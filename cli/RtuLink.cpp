@@ -62,7 +62,6 @@ RtuLink::~RtuLink() = default;
 
 std::optional<PortProblem> RtuLink::open(const QString& device, const LineSettings& line) {
     serial_.reset();
-    applyLine_ = nullptr;
     longestGapMs_ = 0;
     line_ = line;
     if (IsNetPortName(device)) {
@@ -72,8 +71,6 @@ std::optional<PortProblem> RtuLink::open(const QString& device, const LineSettin
         auto net = std::make_unique<NetSerialDevice>(*address);
         if (auto refused = net->connectTo(line, connectTimeoutMs_)) return refused;
         holdMs_ = UnknownHoldMs;
-        NetSerialDevice* raw = net.get();
-        applyLine_ = [raw](const LineSettings& next) { return raw->setLine(next); };
         serial_ = std::move(net);
         return std::nullopt;
     }
@@ -98,11 +95,6 @@ std::optional<PortProblem> RtuLink::open(const QString& device, const LineSettin
     }
     const int latency = AdapterLatencyMs(device);
     holdMs_ = latency > 0 ? latency + AdapterMarginMs : 0;
-    QSerialPort* raw = serial.get();
-    applyLine_ = [raw, device](const LineSettings& next) -> std::optional<PortProblem> {
-        if (!raw->setBaudRate(next.baud)) return UnsupportedRateProblem(device, next.baud);
-        return std::nullopt;
-    };
     serial_ = std::move(serial);
     return std::nullopt;
 }
@@ -110,7 +102,12 @@ std::optional<PortProblem> RtuLink::open(const QString& device, const LineSettin
 bool RtuLink::setBaud(int baud) {
     LineSettings next = line_;
     next.baud = baud;
-    if (!serial_ || applyLine_(next)) return false;
+    if (!serial_) return false;
+    if (auto* net = qobject_cast<NetSerialDevice*>(serial_.get())) {
+        if (net->setLine(next)) return false;
+    } else if (auto* port = qobject_cast<QSerialPort*>(serial_.get()); !port || !port->setBaudRate(baud)) {
+        return false;
+    }
     line_ = next;
     return true;
 }

@@ -18,7 +18,6 @@
 #include <QElapsedTimer>
 #include <QIODevice>
 #include <QString>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -82,9 +81,8 @@ private:
     void discard(const QByteArray& bytes);
     void log(const QString& label, const QByteArray& bytes);
 
-    // The open line: a serial port or a serial server's connection, and how its settings change.
+    // The open line: a serial port or a serial server's connection.
     std::unique_ptr<QIODevice> serial_;
-    std::function<std::optional<PortProblem>(const LineSettings&)> applyLine_;
     int connectTimeoutMs_ = NetSerialDevice::ConnectTimeoutMs();
     LineSettings line_;
     RtuTiming timing_;
