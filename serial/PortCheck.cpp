@@ -102,32 +102,28 @@ QStringList LockFilePaths(const QString& device) {
     return paths;
 }
 
-// The program named in a serial lock file (the pid on its first line), if it still runs.
+// The pid on a lock file's first line, when that program still runs; empty when it does not, or when
+// the file cannot be read.
+QString LivePidOf(const QString& lockPath, const SystemRoots& roots) {
+    QFile lock(lockPath);
+    if (!lock.open(QIODevice::ReadOnly)) return {};
+    const QString pid = QString::fromLatin1(lock.readLine()).trimmed();
+    bool ok = false;
+    pid.toLongLong(&ok);
+    return ok && QFileInfo::exists(roots.proc + u'/' + pid) ? pid : QString();
+}
+
+// The program named in a serial lock file of device, if it still runs.
 QString LockHolder(const QString& device, const SystemRoots& roots) {
-    for (const QString& path : LockFilePaths(device)) {
-        QFile lock(path);
-        if (!lock.open(QIODevice::ReadOnly)) continue;
-        const QString pid = QString::fromLatin1(lock.readLine()).trimmed();
-        bool ok = false;
-        pid.toLongLong(&ok);
-        if (ok && QFileInfo::exists(roots.proc + u'/' + pid)) return ProcessName(roots, pid);
-    }
+    for (const QString& path : LockFilePaths(device))
+        if (const QString pid = LivePidOf(path, roots); !pid.isEmpty()) return ProcessName(roots, pid);
     return {};
 }
 
 // A lock file of device with no running program named in it (or one this user may not read).
 QString LockFileInTheWay(const QString& device, const SystemRoots& roots) {
-    for (const QString& path : LockFilePaths(device)) {
-        if (!QFileInfo(path).isFile()) continue;
-        QFile lock(path);
-        if (lock.open(QIODevice::ReadOnly)) {
-            bool ok = false;
-            const QString pid = QString::fromLatin1(lock.readLine()).trimmed();
-            pid.toLongLong(&ok);
-            if (ok && QFileInfo::exists(roots.proc + u'/' + pid)) continue;
-        }
-        return path;
-    }
+    for (const QString& path : LockFilePaths(device))
+        if (QFileInfo(path).isFile() && LivePidOf(path, roots).isEmpty()) return path;
     return {};
 }
 
