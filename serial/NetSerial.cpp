@@ -4,9 +4,12 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QRegularExpression>
 #include <QTcpSocket>
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -156,7 +159,9 @@ std::optional<PortProblem> NetSerialDevice::connectTo(const LineSettings& line, 
     lost_.reset();
     data_.clear();
     tail_.clear();
-    heardServer_ = false;
+    heardBytes_ = 0;
+    holding_ = false;
+    held_.clear();
     parse_ = Parse::Data;
     comPortAccepted_ = comPortRefused_ = false;
     sentWill_.clear();
@@ -164,6 +169,8 @@ std::optional<PortProblem> NetSerialDevice::connectTo(const LineSettings& line, 
     settings_.clear();
     answerTimeoutMs_ = timeoutMs;
 
+    QElapsedTimer connecting;
+    connecting.start();
     socket_->connectToHost(address_.host, address_.port);
     if (!socket_->waitForConnected(timeoutMs)) {
         PortProblem p;
@@ -201,17 +208,28 @@ std::optional<PortProblem> NetSerialDevice::connectTo(const LineSettings& line, 
         return std::nullopt;
     }
 
-    // Servers speak first (their own options, or why they turn the client away): hear that before
-    // offering, since bytes sent to a server that has closed make it reset the connection, and the
-    // reset throws away the reason it sent.
-    waitFor([this] { return heardServer_; }, ServerFirstWaitMs);
+    // Servers speak first (their own options, or why they turn the client away): hear them out
+    // before saying anything, answers to their options included, since bytes sent to a server that
+    // has closed make it reset the connection, and the reset throws away the reason it sent. The
+    // reason may follow the options in a segment of its own, held back until this side's
+    // acknowledgement has made a round trip: the server is heard out once it has been quiet for two
+    // connection times (at least 5 ms, at most 50).
+    holding_ = true;
+    const int quietMs = int(std::clamp<qint64>(2 * connecting.elapsed(), 5, 50));
+    waitFor([this] { return heardBytes_ > 0; }, ServerFirstWaitMs);
+    const QDeadlineTimer heardOut(ServerFirstWaitMs);
+    for (qint64 heard = -1; heardBytes_ > 0 && heardBytes_ != heard && !lost_ && !heardOut.hasExpired();) {
+        heard = heardBytes_;
+        waitFor([&] { return heardBytes_ != heard; }, quietMs);
+    }
+    holding_ = false;
     if (lost_) {
         const PortProblem p = *lost_;
         close();
         return p;
     }
     // Binary in both directions, so that the line's bytes pass unchanged; the Com Port option from us.
-    QByteArray offer;
+    QByteArray offer = std::exchange(held_, {}); // the answers to the server's options first
     for (const auto& [verb, opt] : {std::pair{Telnet::Will, Telnet::Binary},
                                     {Telnet::Do, Telnet::Binary},
                                     {Telnet::Will, Telnet::SuppressGoAhead},
@@ -287,6 +305,10 @@ void NetSerialDevice::setModemLines(bool dtr, bool rts) {
 }
 
 void NetSerialDevice::sendRaw(const QByteArray& bytes) {
+    if (holding_) {
+        held_ += bytes;
+        return;
+    }
     if (socket_->state() != QAbstractSocket::ConnectedState) return; // a server that has just closed
     socket_->write(bytes);
     socket_->flush();
@@ -311,7 +333,7 @@ std::optional<PortProblem> NetSerialDevice::lost() {
 void NetSerialDevice::pump() {
     if (lost_) return;
     const QByteArray bytes = socket_->isOpen() ? socket_->readAll() : QByteArray();
-    heardServer_ = heardServer_ || !bytes.isEmpty();
+    heardBytes_ += bytes.size();
     const qsizetype before = data_.size();
     if (address_.kind == NetAddress::Raw)
         data_ += bytes;

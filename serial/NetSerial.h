@@ -94,12 +94,12 @@ private:
     QTcpSocket* socket_;
     LineSettings line_;
     int answerTimeoutMs_ = 0;
-    QByteArray data_;          // received line bytes, Telnet removed
-    QByteArray tail_;          // the last line bytes received, for what a closing server said
-    bool heardServer_ = false; // any byte since the connection came up
-    // How long a server may take to speak first (its options, or why it turns the client away);
-    // on a loaded host ser2net has taken over 100 ms. One that speaks ends the wait at once.
-    static constexpr int ServerFirstWaitMs = 300;
+    QByteArray data_;       // received line bytes, Telnet removed
+    QByteArray tail_;       // the last line bytes received, for what a closing server said
+    qint64 heardBytes_ = 0; // since the connection came up
+    bool holding_ = false;  // while the server is heard out: what this side would send waits in held_
+    QByteArray held_;
+    static constexpr int ServerFirstWaitMs = 100;
     std::optional<PortProblem> lost_;
 
     // Telnet: the parser's state and what each side has agreed to.

@@ -224,16 +224,23 @@ private slots:
         QTRY_COMPARE(fromClient.toHex(' '), QByteArray("01 ff 02"));
     }
 
-    // ser2net's answer to a second client: its text, then the close.
+    // ser2net's answer to a second client: its text, then the close. Under load its text can follow
+    // the options a moment later; a client that has spoken by then makes the close a reset, which
+    // loses the text (here: the server leaves it out).
     void aServerThatTurnsTheClientAwayIsNamed_data() {
         QTest::addColumn<QString>("scheme");
-        QTest::newRow("tcp") << "tcp";
-        QTest::newRow("rfc2217") << "rfc2217";
+        QTest::addColumn<int>("reasonAfterMs");
+        QTest::newRow("tcp") << "tcp" << 0;
+        QTest::newRow("rfc2217") << "rfc2217" << 0;
+        QTest::newRow("rfc2217, the reason a moment after the options") << "rfc2217" << 2;
     }
     void aServerThatTurnsTheClientAwayIsNamed() {
         QFETCH(QString, scheme);
+        QFETCH(int, reasonAfterMs);
         ScriptedServer server([&](const ScriptedServer::Connection& c) {
-            c.write((scheme == "rfc2217" ? Ser2netOffer : QByteArray()) + "Port already in use\r\n");
+            if (scheme == "rfc2217") c.write(Ser2netOffer);
+            if (reasonAfterMs > 0 && !c.readFor(reasonAfterMs).isEmpty()) return;
+            c.write("Port already in use\r\n");
         });
         NetSerialDevice device(AddressOf(server.url(qPrintable(scheme))));
         const auto problem = device.connectTo(LineSettings{}, 1000, 300);
