@@ -11,6 +11,12 @@
 #include <algorithm>
 #include <utility>
 
+#ifdef Q_OS_LINUX
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#endif
+
 namespace {
 
 // Telnet (RFC 854) and its Com Port Control option (RFC 2217).
@@ -215,6 +221,7 @@ std::optional<PortProblem> NetSerialDevice::connectTo(const LineSettings& line, 
     // acknowledgement has made a round trip: the server is heard out once it has been quiet for two
     // connection times (at least 5 ms, at most 50).
     holding_ = true;
+    acknowledgeAtOnce();
     const int quietMs = int(std::clamp<qint64>(2 * connecting.elapsed(), 5, 50));
     waitFor([this] { return heardBytes_ > 0; }, ServerFirstWaitMs);
     const QDeadlineTimer heardOut(ServerFirstWaitMs);
@@ -330,10 +337,22 @@ std::optional<PortProblem> NetSerialDevice::lost() {
     return lost_;
 }
 
+void NetSerialDevice::acknowledgeAtOnce() {
+#ifdef Q_OS_LINUX
+    // Whenever this side has nothing to send at once (while the server is heard out, while its
+    // answers come, between the pieces of a reply), a delayed acknowledgement would hold the
+    // server's next segment back for 40 ms (Nagle's rule on its side). The kernel forgets the
+    // setting, so it is set again after every read.
+    const int on = 1;
+    ::setsockopt(int(socket_->socketDescriptor()), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+#endif
+}
+
 void NetSerialDevice::pump() {
     if (lost_) return;
     const QByteArray bytes = socket_->isOpen() ? socket_->readAll() : QByteArray();
     heardBytes_ += bytes.size();
+    acknowledgeAtOnce();
     const qsizetype before = data_.size();
     if (address_.kind == NetAddress::Raw)
         data_ += bytes;

@@ -82,6 +82,7 @@ private:
     };
 
     void pump();
+    void acknowledgeAtOnce();
     void take(char byte);
     void option(quint8 verb, quint8 option);
     void subnegotiation();
