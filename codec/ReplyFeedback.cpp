@@ -55,8 +55,8 @@ QString BadTakeLine(const QByteArray& take) {
     return line;
 }
 
-int ReplyTimeoutMs(int baudRate, double characterBits, int replyBytes) {
-    return 1000 + int(std::ceil(WireMs(replyBytes, baudRate, characterBits) - 1e-9));
+int ReplyTimeoutMs(int baudRate, double characterBits, int replyBytes, int responseMs) {
+    return responseMs + int(std::ceil(WireMs(replyBytes, baudRate, characterBits) - 1e-9));
 }
 
 QString NoReplyLine(int timeoutMs) {

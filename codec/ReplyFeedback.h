@@ -26,9 +26,10 @@ QString ExceptionLine(const QByteArray& frame);
 // "校验错误: " and the take's hex text; a take longer than BadTakeShownBytes is cut, with its length.
 QString BadTakeLine(const QByteArray& take);
 
-// Milliseconds to wait for a reply of at most replyBytes: one second plus its wire time at the rate,
-// rounded up. A rate of 0 or less (unknown) counts as one second alone.
-int ReplyTimeoutMs(int baudRate, double characterBits, int replyBytes);
+// Milliseconds to wait for a reply of at most replyBytes: responseMs (one second unless the module has
+// shown it needs longer) plus its wire time at the rate, rounded up. A rate of 0 or less (unknown)
+// counts as responseMs alone.
+int ReplyTimeoutMs(int baudRate, double characterBits, int replyBytes, int responseMs = 1000);
 
 // "无应答 (1000 ms)".
 QString NoReplyLine(int timeoutMs);

@@ -30,7 +30,7 @@ void frmMain::Command1_Click() {
     ui->cmdOpenPort->setEnabled(false);
     ui->cmdClosePort->setEnabled(false);
     CancelRequests();
-    PendingCmd = CommandId::NoReplyAwaited;
+    Cycle->PendingCmd = CommandId::NoReplyAwaited;
 
     if (oAC) oAC->deleteLater();
     oAC = new cAutoComm(this);

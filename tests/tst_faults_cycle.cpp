@@ -48,30 +48,28 @@ class tst_faults_cycle : public QObject {
     }
 
 private slots:
-    void mebibyteOfGarbageKeepsTheStoreFull() {
+    // A mebibyte of garbage is a line that never goes quiet: the take is cut at the longest reply
+    // plus a margin, named once, nothing of it decoded or kept, and the valid reply after it decodes.
+    void mebibyteOfGarbageIsALineThatNeverGoesQuiet() {
         Rig rig;
         QByteArray garbage(1 << 20, '\0');
         for (qsizetype i = 0; i < garbage.size(); ++i)
             garbage[i] = char((i * 7 + 3) % 251);
         QVERIFY(!IsFrame(garbage.left(cComm::StoreSize)));
+        const QString logBefore = rig.monitor();
         rig.lib.queue(1, garbage);
         // The port is drained within a second; no quiet time within the burst.
         int polls = 0;
         while (!rig.lib.port(1).incoming.isEmpty() && polls < 2000) {
             rig.clock.advance(cComm::PollInterval);
             ++polls;
+            QVERIFY(Inside(rig.w()).oComm->DataLen() <= 7 + 256);
         }
         QVERIFY2(polls * cComm::PollInterval <= 1000, qPrintable(QStringLiteral("%1 polls").arg(polls)));
-        QCOMPARE(Inside(rig.w()).oComm->DataLen(), cComm::StoreSize);
+        rig.clock.advance(WindowRig::ReplyCycleMs);
         QCOMPARE(rig.ch1(), QStringLiteral(" "));
-
-        const QString logBefore = rig.monitor();
-        rig.clock.advance(WindowRig::UntilAnnouncedMs + WindowRig::ReplyTimerMs +
-                          10); // Timer1 takes the store
-        QCOMPARE(Inside(rig.w()).RecvBuf, garbage.left(cComm::StoreSize));
-        QCOMPARE(Inside(rig.w()).oComm->DataLen(), 0);
-        QCOMPARE(rig.ch1(), QStringLiteral(" "));
-        QCOMPARE(rig.monitor(), logBefore + BadTakeLog(garbage.left(cComm::StoreSize)));
+        QCOMPARE(rig.monitor(), logBefore + QStringLiteral("线路上一直有数据\n"));
+        QVERIFY(rig.lib.port(1).open);
         validReplyFollows(rig);
         QVERIFY(rig.messages.isEmpty());
     }

@@ -78,8 +78,9 @@ private slots:
         QCOMPARE(rig.monitor(), StartText + ReadCh1Sent + Ch1Received);
     }
 
-    // A request made while another waits goes out at that one's time-out, with a time-out of its own;
-    // clicked again before it went out, it is the same request.
+    // A request made while another waits goes out once the line has been quiet for the time-out after
+    // that one's time-out (its reply may still be on its way), with a time-out of its own; clicked
+    // again before it went out, it is the same request.
     void nextRequestWaitsForTheTimeout() {
         Rig rig;
         rig.readCh1();
@@ -87,8 +88,13 @@ private slots:
         QVERIFY(rig.click("Command8").isEmpty());
         QVERIFY(rig.click("Command8").isEmpty());
         rig.clock.advance(17);
+        QCOMPARE(rig.monitor(), StartText + ReadCh1Sent + QStringLiteral("无应答 (1017 ms)\n"));
+        QCOMPARE(rig.sent().size(), 1);
+        rig.clock.advance(1016);
+        QCOMPARE(rig.sent().size(), 0);
+        rig.clock.advance(1);
         QCOMPARE(rig.monitor(), StartText + ReadCh1Sent + QStringLiteral("无应答 (1017 ms)\n") + ReadCh1Sent);
-        QCOMPARE(rig.sent().size(), 2);
+        QCOMPARE(rig.sent().size(), 1);
         rig.clock.advance(1016);
         QCOMPARE(rig.noReplyLines(), 1);
         rig.clock.advance(1);

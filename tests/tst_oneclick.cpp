@@ -142,8 +142,9 @@ private slots:
         QFETCH(bool, asks);
         WindowRig rig(WindowRig::Online);
         rig.w().form().Slaveaddr->setText(station);
-        // Each request has its time-out before the next click: a click while one waits is queued.
-        const int timeout = 1100;
+        // Each request has its time-out and the quiet the line owes after it before the next click: a
+        // click while the line is busy is queued.
+        const int timeout = 2100;
         QCOMPARE(rig.click("Command20").size(), 1); // read the station address
         QVERIFY(rig.questions.isEmpty());
         rig.clock.advance(timeout);

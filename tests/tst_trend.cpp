@@ -161,18 +161,17 @@ private slots:
         QCOMPARE(trend->store().last().value[0], 25.3f);
         QCOMPARE(rig.sent(), (QList<QByteArray>{Framed("000302580008"), ReadAll(false)}));
 
-        // 3.5 s: three requests no one answers, each with its time-out of about 1.03 s, ahead of the
-        // sample at 4 s, which is still queued at 6 s.
-        rig.clock.advance(700);
+        // 3.6 s: a request no one answers, with its time-out of about 1.02 s and as long again of quiet
+        // that the line owes after it, ahead of the sample at 4 s, which is still on the line at 6 s.
+        rig.clock.advance(800);
         rig.module.silent = true;
         rig.click("Command8");
-        rig.click("Command9");
-        rig.click("Command54");
-        rig.clock.advance(2500);
+        rig.clock.advance(1400);
+        rig.module.silent = false;
+        rig.clock.advance(1000);
         QCOMPARE(trend->sampler().dropped(), 1);
         QCOMPARE(trend->sampler().unanswered(), 0);
-        rig.module.silent = false;
-        rig.clock.advance(1500); // it goes out at about 6.57 s, and is decoded before 8 s
+        rig.clock.advance(1000); // it went out at about 5.63 s, and is decoded after 6 s
         QCOMPARE(trend->store().size(), 3);
         QCOMPARE(trend->store().last().value[0], 25.3f);
         QVERIFY(trend->statusLabel()->text().contains(QStringLiteral("丢弃 1")));

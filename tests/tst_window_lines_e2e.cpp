@@ -140,21 +140,24 @@ private slots:
     }
 
     // A module that answers 1.5 s late, after the time-out: "无应答" for the read of CH1, whose reply
-    // then lands while the read-all waits; it is named for what it is and not decoded as the eight
-    // temperatures, and the read-all's own reply, when it comes, is.
+    // then comes while the read-all waits. It is decoded under CH1's own id, the wait grows to cover
+    // the module, and the read-all goes out only after that take, and is decoded from its own reply.
     void lateReplyIsNotTakenForTheNext() {
         Line line({"--delay", "1500"});
         QVERIFY(line.start());
         line.ui().Command8->click();  // CH1
         line.ui().Command12->click(); // "读取所有"
         QTRY_COMPARE_WITH_TIMEOUT(line.count(QStringLiteral("无应答")), 1, 3000);
-        QTRY_COMPARE_WITH_TIMEOUT(line.count(QStringLiteral("应答的寄存器数不符")), 1, 3000);
-        QCOMPARE(line.texts(TemperatureBoxes), QStringList(8, QStringLiteral(" ")));
-        QTRY_VERIFY_WITH_TIMEOUT(line.decoded(TemperatureBoxes), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(line.count(QStringLiteral("模块应答较慢 (1.5 s)")), 1, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(line.decoded(TemperatureBoxes), 6000);
+        QCOMPARE(line.count(QStringLiteral("无应答")), 1); // the read-all had the longer wait
+        QCOMPARE(line.count(QStringLiteral("应答的寄存器数不符")), 0);
         const QList<std::array<float, 8>> readAlls = LoggedReadAlls(line.sim.standardError());
         QCOMPARE(readAlls.size(), 1);
         QCOMPARE(line.texts({"CH1"}), QStringList{QString::number(readAlls[0][0], 'f', 1)});
         QCOMPARE(line.count(QStringLiteral("发送: ")), 2);
+        const QString log = line.monitor();
+        QVERIFY(log.indexOf(QStringLiteral("接收: ")) < log.lastIndexOf(QStringLiteral("发送: ")));
     }
 
     // Closing the port while a request waits for a late reply: no "无应答" comes, and the queued

@@ -1054,6 +1054,13 @@ TIME is an ISO 8601 date or date and time (such as 2026-12-31 or 2026-12-31T08:0
     </message>
 </context>
 <context>
+    <name>LineGuard</name>
+    <message>
+        <source>模块应答较慢 (%1)：此后等待应答 %2</source>
+        <translation>The module answers slowly (%1): from now on a reply is awaited for %2</translation>
+    </message>
+</context>
+<context>
     <name>ModuleText</name>
     <message>
         <source>不支持</source>
@@ -2051,6 +2058,14 @@ Send anyway? (not asked again in this run)</translation>
     <message>
         <source>串口 %1%2 已关闭：%3 同时在读这个串口，读走了发给本程序的数据。请先关闭该程序，再打开串口。</source>
         <translation>Port %1%2 closed: %3 reads the same port at the same time and took data meant for this program. Close that program first, then open the port.</translation>
+    </message>
+    <message>
+        <source>线路上一直有数据，已关闭串口 COM%1</source>
+        <translation>The line never goes quiet: COM%1 has been closed</translation>
+    </message>
+    <message>
+        <source>线路上一直有数据</source>
+        <translation>The line never goes quiet</translation>
     </message>
 </context>
 <context>

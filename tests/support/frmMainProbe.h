@@ -6,8 +6,8 @@
 
 struct frmMainProbe {
     explicit frmMainProbe(frmMain& window)
-        : w(window), PendingCmd(window.PendingCmd), RecvBuf(window.RecvBuf),
-          AllowMonitor(window.AllowMonitor), oComm(window.oComm.get()), oAC(window.oAC),
+        : w(window), PendingCmd(window.Cycle->PendingCmd), RecvBuf(window.Cycle->RecvBuf),
+          AllowMonitor(window.Cycle->AllowMonitor), oComm(window.oComm.get()), oAC(window.oAC),
           Timer1(window.Timer1), timerPCComm(window.timerPCComm) {}
 
     frmMain& w;
@@ -24,7 +24,9 @@ struct frmMainProbe {
     void Command23_Click() { w.Command23_Click(); }
     void Command1_Click() { w.Command1_Click(); }
     // Puts in a decoder whether or not the id has one: for tests that plant a faulty decoder.
-    void ReplaceDecoder(int id, std::function<void()> decoder) { w.Decoders.insert(id, std::move(decoder)); }
+    void ReplaceDecoder(int id, std::function<void()> decoder) {
+        w.Cycle->ReplaceDecoder(id, std::move(decoder));
+    }
 };
 
 inline frmMainProbe Inside(frmMain& window) {

@@ -29,16 +29,11 @@ void frmMain::Form_Load() {
     connect(ui->cmdClosePort, &QPushButton::clicked, this, &frmMain::cmdClosePort_Click);
     connect(ui->Command23, &QPushButton::clicked, this, &frmMain::Command23_Click);
 
-    AllowMonitor = true;
+    Cycle->AllowMonitor = true;
     oAC = new cAutoComm(this);
     oComm = std::make_unique<cComm>(*env_.serial, env_.clock->tickSource());
     oComm->InitObject(timerPCComm);
-    connect(oComm.get(), &cComm::OnComm, this, &frmMain::oComm_OnComm);
-    // A reply has begun: from here the take ends it, as the cycle says.
-    connect(oComm.get(), &cComm::OnReceive, this, [this] {
-        // Bytes that the cycle ignores (nothing awaited) end no wait either.
-        if (PendingCmd != CommandId::NoReplyAwaited) ReplyTimeout->stop();
-    });
+    Cycle->Attach(*oComm);
     connect(oComm.get(), &cComm::OnLost, this, &frmMain::oComm_OnLost);
     ui->StopBit->setCurrentIndex(0);
     ui->Parity->setCurrentIndex(0);
@@ -90,6 +85,7 @@ void frmMain::cmdOpenPort_Click() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const int result = oComm->OpenComm(port, rate, ui->StopBit->currentIndex(), ui->Parity->currentIndex());
     QApplication::restoreOverrideCursor();
+    if (result == cComm::Opened) Cycle->PortOpened();
     SetButtonState();
     {
         QSettings store = SettingsStore();
@@ -115,6 +111,15 @@ void frmMain::oComm_OnLost() {
         ui->Command1->setEnabled(true);
     }
     AppendMonitor(PortLostLine(oComm->lineSettings().Port, oComm->OpenDevice(), env_.roots));
+}
+
+void frmMain::LineFlooded() {
+    oComm->CloseComm();
+    if (!Searching()) {
+        SetButtonState();
+        ui->Command1->setEnabled(true);
+    }
+    AppendMonitor(tr("线路上一直有数据，已关闭串口 COM%1").arg(oComm->lineSettings().Port));
 }
 
 void frmMain::cmdClosePort_Click() {

@@ -136,9 +136,3 @@ bool frmMain::RequestAllTemperatures() {
     SendCommand(*station + QLatin1String(ui->temp_High->isChecked() ? ReadAllHundredths : ReadAllTenths));
     return true;
 }
-
-bool frmMain::TrendSamplePending() const {
-    if (Awaiting && Sent && Sent->id == CommandId::TrendSample) return true;
-    return std::any_of(Queue.cbegin(), Queue.cend(),
-                       [](const Request& waiting) { return waiting.id == CommandId::TrendSample; });
-}

@@ -39,10 +39,13 @@ frmMain::frmMain(frmMainEnv env, QWidget* parent)
     Timer1 = env_.clock->newTimer(this);
     Timer1->setInterval(300);
     timerPCComm = env_.clock->newTimer(this);
-    // The window's own tick handler is connected first, so it runs before a scanner's on a shared tick.
-    connect(Timer1, &WinTimer::Timer, this, &frmMain::Timer1_Timer);
-    ReplyTimeout = env_.clock->newTimer(this);
-    connect(ReplyTimeout, &WinTimer::Timer, this, &frmMain::ReplyTimeout_Timer);
+    // The cycle's tick handler is connected first, so it runs before a scanner's on a shared tick.
+    Cycle = new RequestCycle(*env_.clock, Timer1, this);
+    connect(Cycle, &RequestCycle::MonitorLine, this, &frmMain::AppendMonitor);
+    connect(Cycle, &RequestCycle::Unanswered, this, [this](qint32 id) {
+        if (id == CommandId::TrendSample) emit TrendSampleUnanswered();
+    });
+    connect(Cycle, &RequestCycle::LineFlooded, this, &frmMain::LineFlooded);
 
     SetupTemperatures(*this);
     SetupNtcResistances(*this);
@@ -74,141 +77,33 @@ bool frmMain::Ask(const QString& text, const QString& title, QWidget* over) {
 }
 
 bool frmMain::AddDecoder(int id, std::function<void()> decoder) {
-    if (id == CommandId::NoReplyAwaited || id == CommandId::ReplyOnlyLogged || Decoders.contains(id)) {
-        qCritical("frmMain::AddDecoder: PendingCmd id %d is taken", id);
-        Q_ASSERT_X(false, "frmMain::AddDecoder", "a PendingCmd id is taken");
-        return false;
-    }
-    Decoders.insert(id, std::move(decoder));
-    return true;
+    return Cycle->AddDecoder(id, std::move(decoder));
 }
 
 void frmMain::SetPendingCmd(qint32 id) {
-    if (Awaiting)
-        NextCmd = id;
-    else
-        PendingCmd = id;
+    Cycle->SetPendingCmd(id);
 }
 
 void frmMain::SendCommand(const QString& text) {
-    const auto frame = BuildFrame(text);
-    if (!frame) return;
-    if (!oComm->PortOpen()) {
-        ShowMessage(tr("串口未打开!"));
-        return;
-    }
-    const Request request{NextCmd.value_or(PendingCmd), *frame};
-    NextCmd.reset();
-    if (!Awaiting) {
-        Transmit(request);
-        return;
-    }
-    const bool queued = std::any_of(Queue.cbegin(), Queue.cend(), [&](const Request& waiting) {
-        return waiting.id == request.id && waiting.frame == request.frame;
-    });
-    if (!queued) Queue.append(request);
-}
-
-void frmMain::Transmit(const Request& request) {
-    PendingCmd = request.id;
-    if (!oComm->SendData(request.frame)) return; // the port was lost instead: it says so in the monitor
-    Sent = request;
-    Awaiting = true;
-    LastRequestBroadcast = request.frame.at(0) == 0;
-    if (AllowMonitor) AppendMonitor(tr("发送: \r\n") + GetHEXString(request.frame));
-    // From when the request has left the wire: one second plus the longest reply it can get.
-    const auto& line = oComm->lineSettings();
-    const int rate = BaudRateOfCode(line.BaudCode);
-    const double bits = CharacterBits((line.ParityCode & SioMode::ParityMask) != SioMode::ParityNone,
-                                      line.StopBitsCode == SioMode::Stop2 ? 2 : 1);
-    ReplyTimeout->setInterval(ReplyTimeoutMs(rate, bits, LongestReplyLength(request.frame)) +
-                              int(std::ceil(WireMs(request.frame.size(), rate, bits))));
-    ReplyTimeout->start();
-}
-
-void frmMain::ExchangeDone(bool decoded) {
-    Awaiting = false;
-    if (!decoded && Sent && Sent->id == CommandId::TrendSample) emit TrendSampleUnanswered();
-    NextCmd.reset();
-    ReplyTimeout->stop();
-    if (Queue.isEmpty() || !oComm->PortOpen()) return;
-    // What came after the last take belongs to no request that is still awaited.
-    oComm->GetData();
-    Transmit(Queue.takeFirst());
+    if (Cycle->Send(text) == RequestCycle::SendResult::PortClosed) ShowMessage(tr("串口未打开!"));
 }
 
 void frmMain::CancelRequests() {
-    Queue.clear();
-    Sent.reset();
-    Awaiting = false;
-    NextCmd.reset();
-    ReplyTimeout->stop();
+    Cycle->Cancel();
 }
 
 void frmMain::AppendMonitor(const QString& text) {
     Monitor->append(text);
 }
 
-void frmMain::ReplyTimeout_Timer() {
-    ReplyTimeout->stop();
-    // A search that started meanwhile awaits nothing of its own here.
-    if (PendingCmd != CommandId::NoReplyAwaited && AllowMonitor)
-        AppendMonitor(NoReplyLine(ReplyTimeout->interval()));
-    ExchangeDone(false);
-}
-
-void frmMain::oComm_OnComm() {
-    if (PendingCmd == CommandId::NoReplyAwaited) return;
-    Timer1->stop();
-    Timer1->start();
-}
-
-void frmMain::Timer1_Timer() {
-    Timer1->stop();
-    if (PendingCmd != CommandId::NoReplyAwaited) ProcessReply();
-}
-
-void frmMain::ProcessReply() {
-    if (PendingCmd == CommandId::NoReplyAwaited) return;
-    RecvBuf = oComm->GetData();
-    const bool awaited = Awaiting;
-    // Fewer than 3 bytes never pass the check. A bad take is shown, but it is no reply; it ends the
-    // exchange all the same.
-    if (!CheckCRC(RecvBuf, int(RecvBuf.size()))) {
-        if (AllowMonitor && !RecvBuf.isEmpty()) {
-            AppendMonitor(BadTakeLine(RecvBuf));
-            // Every module on the line answers station 0: their replies overlap.
-            if (LastRequestBroadcast)
-                AppendMonitor(tr("（请求发往站 0，即广播地址：线上似乎有多个模块同时应答，应答互相冲突。"
-                                 "请只接一个模块，或在“地址”框中填写模块自己的站地址。）"));
-        }
-        if (awaited && !RecvBuf.isEmpty()) ExchangeDone(false);
-        return;
-    }
-    // A frame is judged against the request that went out last under the pending id: one from another
-    // station, of another function or with another register count (a late reply to an earlier
-    // request) is named, and not decoded under this request's id.
-    const QString problem =
-        Sent && Sent->id == PendingCmd ? RtuExchange::ProblemOf(Sent->frame, RecvBuf) : QString();
-    // A Modbus exception reply (function code with bit 7 set) carries no register data.
-    const bool exceptionReply = IsExceptionReply(RecvBuf);
-    const auto decoder = Decoders.constFind(PendingCmd);
-    const bool decoded = !exceptionReply && problem.isEmpty() && decoder != Decoders.constEnd();
-    if (decoded) (*decoder)();
-    if (AllowMonitor) {
-        AppendMonitor(tr("接收: \r\n") + GetHEXString(RecvBuf));
-        if (!problem.isEmpty())
-            AppendMonitor(problem);
-        else if (exceptionReply)
-            AppendMonitor(ExceptionLine(RecvBuf));
-    }
-    // The next request goes out once this reply is decoded and logged under its own id.
-    if (awaited) ExchangeDone(decoded);
+bool frmMain::TrendSamplePending() const {
+    return Cycle->Pending(CommandId::TrendSample);
 }
 
 std::optional<quint8> frmMain::RecvByte(int index) const {
-    if (index < 0 || index >= RecvBuf.size() - 2) return std::nullopt;
-    return quint8(RecvBuf[index]);
+    const QByteArray& take = Cycle->RecvBuf;
+    if (index < 0 || index >= take.size() - 2) return std::nullopt;
+    return quint8(take[index]);
 }
 
 std::optional<quint16> frmMain::RecvWord(int highIndex) const {

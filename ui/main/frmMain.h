@@ -1,8 +1,7 @@
 // The main window: the port panel, one button per module operation, and the monitor box that logs
-// every frame. One request on the line at a time: a button writes the id of the reply it awaits and
-// sends; ProcessReply decodes the next valid frame that answers that request under its id. A request
-// made while another is on the line waits in a queue until that one has its reply or its time-out,
-// and goes out then with its own id.
+// every frame. One request on the line at a time, through the window's RequestCycle: a button writes
+// the id of the reply it awaits and sends; the cycle decodes the frame that answers that request
+// under its id, and a request made while the line is busy waits in its queue.
 //
 // The command frames (temperatures, resistances, offsets, B values, module settings) are units of
 // their own over the public interface below; the cycle, the port panel and the device search are
@@ -13,6 +12,7 @@
 #include "serial/WinTimer.h"
 #include "ui/main/CommandIds.h"
 #include "ui/main/MonitorBox.h"
+#include "ui/main/RequestCycle.h"
 #include "ui/trend/TrendSource.h"
 
 #include <QByteArray>
@@ -100,6 +100,8 @@ public:
     bool RequestAllTemperatures();
     // True while the trend window's request waits in the queue or on the line.
     bool TrendSamplePending() const;
+    // The request/response cycle the buttons drive.
+    RequestCycle& cycle() { return *Cycle; }
 
 signals:
     void TrendSampleDecoded(const TrendReading& reading); // the read-all decoder ran for the trend window
@@ -109,19 +111,8 @@ signals:
 private:
     friend struct frmMainProbe; // tests/support: what the tests look at inside
 
-    // Request/response cycle.
-    void ProcessReply();
-    void oComm_OnComm();
-    void Timer1_Timer();
-    void ReplyTimeout_Timer();
-    struct Request {
-        qint32 id;
-        QByteArray frame;
-    };
-    void Transmit(const Request& request);
-    // The request on the line has its reply (decoded or not) or its time-out: the next goes.
-    void ExchangeDone(bool decoded);
     void CancelRequests();  // the port closed or went to the scanner: nothing is awaited any more
+    void LineFlooded();     // the line never went quiet: the port is closed with that reason
     bool Searching() const; // a device search runs: the scanner has the port
 
     // Port panel, load and unload.
@@ -144,9 +135,6 @@ private:
     std::unique_ptr<PComm> ownSerial_; // before oComm, which closes its port through it
     std::unique_ptr<Ui::frmMain> ui;
 
-    qint32 PendingCmd = CommandId::ReplyOnlyLogged;
-    QByteArray RecvBuf;
-    bool AllowMonitor = false;
     // The window is the only owner of its port object and releases it before its children (the
     // poll timer among them) and before the serial library.
     std::unique_ptr<cComm> oComm;
@@ -154,12 +142,6 @@ private:
     WinTimer* Timer1 = nullptr;
     WinTimer* timerPCComm = nullptr;
     MonitorBox* Monitor = nullptr;
-    WinTimer* ReplyTimeout = nullptr; // one-shot: armed by a send, stopped by a reply's first byte
-    bool Awaiting = false;            // a request is on the line without its reply or time-out yet
-    std::optional<qint32> NextCmd;    // the id written while a request was on the line
-    QList<Request> Queue;             // requests waiting for the line, oldest first
-    std::optional<Request> Sent;      // the last request that went out: takes are judged against it
-    QHash<int, std::function<void()>> Decoders;
+    RequestCycle* Cycle = nullptr;
     bool BroadcastAgreed = false;
-    bool LastRequestBroadcast = false; // the last frame sent went to station 0
 };
