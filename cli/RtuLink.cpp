@@ -56,6 +56,7 @@ QByteArray WriteManyPdu(quint16 first, const QList<quint16>& values) {
 
 RtuLink::RtuLink(std::FILE* trace) : trace_(trace) {
     clock_.start();
+    clockStartMs_ = LineMemory::NowMs();
 }
 
 RtuLink::~RtuLink() = default;
@@ -63,14 +64,24 @@ RtuLink::~RtuLink() = default;
 std::optional<PortProblem> RtuLink::open(const QString& device, const LineSettings& line) {
     serial_.reset();
     longestGapMs_ = 0;
+    lastByteMs_.reset();
     line_ = line;
+    // What a run before this one left on this port: a request whose reply may still be on its way.
+    memory_.emplace(device);
+    facts_ = memory_->recall().value_or(LineFacts{});
+    if (facts_.unansweredAtMs) guard_.failed(*facts_.unansweredAtMs - clockStartMs_, facts_.waitMs);
+    if (facts_.leftWireMs) lateFrom_ = *facts_.leftWireMs - clockStartMs_;
+    guard_.adoptLearned(facts_.learnedMs);
     if (IsNetPortName(device)) {
         PortProblem problem;
         const auto address = NetAddressOf(device, &problem);
         if (!address) return problem;
         auto net = std::make_unique<NetSerialDevice>(*address);
         if (auto refused = net->connectTo(line, connectTimeoutMs_)) return refused;
-        holdMs_ = UnknownHoldMs;
+        // A server's segments are waited out only where that protects something: after a failed try,
+        // after bytes after a reply, or a gap seen inside one.
+        holdMs_ = 0;
+        updateHold();
         serial_ = std::move(net);
         return std::nullopt;
     }
@@ -95,8 +106,13 @@ std::optional<PortProblem> RtuLink::open(const QString& device, const LineSettin
     }
     const int latency = AdapterLatencyMs(device);
     holdMs_ = latency > 0 ? latency + AdapterMarginMs : 0;
+    updateHold();
     serial_ = std::move(serial);
     return std::nullopt;
+}
+
+void RtuLink::updateHold() {
+    guard_.setHoldMs(silenceMs() + std::max(holdMs_, longestGapMs_));
 }
 
 bool RtuLink::setBaud(int baud) {
@@ -109,6 +125,7 @@ bool RtuLink::setBaud(int baud) {
         return false;
     }
     line_ = next;
+    updateHold();
     return true;
 }
 
@@ -137,9 +154,8 @@ Exchange RtuLink::exchange(quint8 station, const QByteArray& pdu) {
     const auto frame = BuildFrame(GetHEXString(char(station) + pdu));
     Exchange result;
     for (int attempt = 0; frame && attempt <= retries_; ++attempt) {
-        const bool failed = attempt > 0;
         const int tries = result.tries + 1;
-        if (!waitQuiet(failed)) {
+        if (!waitQuiet()) {
             result.outcome = Exchange::Outcome::NoAnswer;
             result.problem = CliText::tr("线路上一直有数据，请求未发送");
             result.tries = tries - 1;
@@ -147,47 +163,80 @@ Exchange RtuLink::exchange(quint8 station, const QByteArray& pdu) {
         }
         result = once(*frame);
         result.tries = tries;
-        if (result.outcome == Exchange::Outcome::Reply || result.outcome == Exchange::Outcome::Exception)
+        if (result.outcome == Exchange::Outcome::Reply || result.outcome == Exchange::Outcome::Exception) {
+            guard_.answered();
+            if (facts_.unansweredAtMs) {
+                facts_.unansweredAtMs.reset();
+                facts_.leftWireMs.reset();
+                remember();
+            }
             break;
+        }
         if (lost()) break; // a serial server that closed: no try can be answered
     }
     return result;
 }
 
-void RtuLink::drain() {
+void RtuLink::unanswered(qint64 leftWireMs) {
+    guard_.failed(now());
+    lateFrom_ = leftWireMs;
+    facts_.unansweredAtMs = clockStartMs_ + now();
+    facts_.leftWireMs = clockStartMs_ + leftWireMs;
+    facts_.waitMs = guard_.responseMs();
+    remember();
+}
+
+void RtuLink::remember() {
+    if (memory_) memory_->keep(facts_);
+}
+
+bool RtuLink::drain() {
     QByteArray dropped = io().readAll();
     while (io().waitForReadyRead(0))
         dropped += io().readAll();
-    if (!dropped.isEmpty()) {
-        lastByteMs_ = now();
-        discard(dropped);
+    if (dropped.isEmpty()) return false;
+    bool learned = false;
+    lastByteMs_ = now();
+    guard_.bytes(now());
+    if (lateFrom_) {
+        // The first bytes after a try without an answer: its reply, late. The wait grows to cover it.
+        const qint64 lateMs = now() - *lateFrom_;
+        lateFrom_.reset();
+        if (const auto longer = guard_.learnLate(lateMs)) {
+            learned = true;
+            facts_.learnedMs = *longer;
+            remember();
+            if (notices_) {
+                std::fputs(qPrintable(SlowModuleLine(lateMs, *longer) + u'\n'), notices_);
+                std::fflush(notices_);
+            }
+        }
     }
+    discard(dropped);
+    return learned;
 }
 
 void RtuLink::discard(const QByteArray& bytes) {
     // Bytes after a whole reply: the line holds back more than it has shown.
     holdMs_ = std::max(holdMs_, UnknownHoldMs);
+    updateHold();
     log(CliText::tr("丢弃: "), bytes);
 }
 
-qint64 RtuLink::quietBeforeRequestMs(bool afterFailure) const {
-    // After a try that failed its reply may still come: as long as a reply may take.
-    if (afterFailure) return std::max<qint64>(timing_.responseMs, silenceMs());
-    return silenceMs() + std::max(holdMs_, longestGapMs_);
-}
-
-bool RtuLink::waitQuiet(bool afterFailure) {
-    const qint64 start = now();
-    const qint64 giveUpAt = start + quietBeforeRequestMs(afterFailure) + UnknownHoldMs + timing_.responseMs;
+bool RtuLink::waitQuiet() {
+    const auto giveUpTime = [this] {
+        return std::max(now(), guard_.readyAtMs()) + UnknownHoldMs + guard_.responseMs();
+    };
     drain();
+    qint64 giveUpAt = giveUpTime();
     for (;;) {
         // What the line brings meanwhile may lengthen the quiet it needs.
-        const qint64 quietMs = quietBeforeRequestMs(afterFailure);
-        const qint64 lastSeen = lastByteMs_ ? *lastByteMs_ : start - quietMs;
-        const qint64 quietAt = (afterFailure ? std::max(lastSeen, start) : lastSeen) + quietMs;
+        const qint64 quietAt = guard_.readyAtMs();
         if (now() >= quietAt) return true;
         if (now() >= giveUpAt) return false;
-        if (io().waitForReadyRead(int(std::max<qint64>(1, std::min(quietAt, giveUpAt) - now())))) drain();
+        // A late reply that raised the wait owes the longer quiet, once.
+        if (io().waitForReadyRead(int(std::max<qint64>(1, std::min(quietAt, giveUpAt) - now()))) && drain())
+            giveUpAt = std::max(giveUpAt, giveUpTime());
     }
 }
 
@@ -201,7 +250,8 @@ Exchange RtuLink::once(const QByteArray& frame) {
     while (line.bytesToWrite() > 0 && !writeDeadline.hasExpired())
         if (!line.waitForBytesWritten(int(qMax<qint64>(1, writeDeadline.remainingTime())))) break;
 
-    RtuExchange reply(frame, timing_, sentMs, line_.baud, CharacterBits(line_.parity != 0, line_.stopBits));
+    RtuExchange reply(frame, guard_.exchangeTiming(), sentMs, line_.baud,
+                      CharacterBits(line_.parity != 0, line_.stopBits));
     QByteArray bytes;
     while (reply.state() == RtuExchange::State::Incomplete) {
         const qint64 wait = reply.waitMs(now());
@@ -209,10 +259,13 @@ Exchange RtuLink::once(const QByteArray& frame) {
             bytes = line.readAll();
             if (!bytes.isEmpty()) {
                 // A gap inside a reply shows what the line holds back: its copy could hide in one.
-                if (!reply.reply().isEmpty() && lastByteMs_)
+                if (!reply.reply().isEmpty() && lastByteMs_) {
                     longestGapMs_ = int(std::max<qint64>(
                         longestGapMs_, std::min<qint64>(now() - *lastByteMs_, LongestLearnedMs)));
+                    updateHold();
+                }
                 lastByteMs_ = now();
+                guard_.bytes(now());
             }
             reply.feed(bytes, now());
         } else if (lost()) {
@@ -235,9 +288,11 @@ Exchange RtuLink::once(const QByteArray& frame) {
         break;
     case RtuExchange::Verdict::NoAnswer:
         result.outcome = Exchange::Outcome::NoAnswer;
+        unanswered(reply.leftWireMs());
         break;
     default:
         result.outcome = Exchange::Outcome::BadReply;
+        guard_.failed(now()); // bytes that answered nothing: the rest of them may follow
     }
     return result;
 }

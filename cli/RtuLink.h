@@ -1,14 +1,18 @@
 // One Modbus RTU master on one line, for the command-line tool: a request goes out as a frame and the
-// reply is gathered by RtuExchange until it has the length the request gives it, or a time-out ends
-// it. Nothing left on the line is ever taken for a reply: input is drained before a request, the
+// reply is gathered by RtuExchange until it has its length, or a silence ends it. Nothing left on
+// the line is ever taken for a reply (LineGuard's rules): input is drained before a request, the
 // line must have been quiet for as long as it may hold bytes back before one goes out (a reply sent
 // twice: 3.5 characters on a UART, an adapter's latency on top), and after a try that failed, quiet
-// for the response time-out before the retry (a reply that came too late).
+// for the response time-out before the next request (a reply that came too late), in this run or,
+// through LineMemory, the next one on the same port. A reply that began after the time-out raises
+// it for the rest of the run.
 // Blocking, with no event loop: each exchange waits on the device itself, so a reply is taken as
 // soon as its last byte is in. Opening the device is kept apart from the exchange, which works on
 // any QIODevice.
 #pragma once
 
+#include "cli/LineMemory.h"
+#include "codec/LineGuard.h"
 #include "codec/RtuExchange.h"
 #include "serial/LineSettings.h"
 #include "serial/NetSerial.h"
@@ -52,9 +56,11 @@ public:
     std::optional<PortProblem> lost();
     const LineSettings& line() const { return line_; }
 
-    void setTimeoutMs(int ms) { timing_.responseMs = ms; }
+    void setTimeoutMs(int ms) { guard_.setResponseMs(ms); }
     // The silence that ends a reply cut off.
-    void setByteTimeoutMs(int ms) { timing_.byteMs = ms; }
+    void setByteTimeoutMs(int ms) { guard_.setByteMs(ms); }
+    // Where the notice of a slow module goes (stderr unless set; null: nowhere).
+    void setNotices(std::FILE* notices) { notices_ = notices; }
     void setRetries(int retries) { retries_ = retries; }
 
     // Sends station + pdu with its CRC and takes the reply, retrying a missing or broken one.
@@ -70,30 +76,36 @@ private:
     QIODevice& io() const { return *serial_; }
     qint64 now() const { return clock_.elapsed(); }
     Exchange once(const QByteArray& frame);
-    // The quiet the line must keep before a request: for as long as it may hold bytes back, or
-    // after a try that failed, for as long as its reply may take.
-    qint64 quietBeforeRequestMs(bool afterFailure) const;
-    // Reads and drops what comes until the line has been quiet for that long since the last byte
-    // seen (after a failure: and since now); false when it has not been by the time a reply could
-    // have come on top (a line that never goes quiet).
-    bool waitQuiet(bool afterFailure);
-    void drain();
+    // Reads and drops what comes until the line owes no more quiet; false when it has not been
+    // quiet by the time a reply could have come on top (a line that never goes quiet).
+    bool waitQuiet();
+    // Reads and drops what the line holds; true when it was a late reply that raised the wait.
+    bool drain();
     void discard(const QByteArray& bytes);
+    void updateHold();
+    // A try had no answer: its reply may come late, in this run or the next.
+    void unanswered(qint64 leftWireMs);
+    void remember();
     void log(const QString& label, const QByteArray& bytes);
 
     // The open line: a serial port or a serial server's connection.
     std::unique_ptr<QIODevice> serial_;
     int connectTimeoutMs_ = NetSerialDevice::ConnectTimeoutMs();
     LineSettings line_;
-    RtuTiming timing_;
+    LineGuard guard_;
     int retries_ = 2;
     std::optional<qint64> lastByteMs_; // the last byte the line brought, taken or dropped
+    std::optional<qint64> lateFrom_;   // when the request of a try without an answer left the wire
+    std::optional<LineMemory> memory_;
+    LineFacts facts_; // what memory_ holds
+    std::FILE* notices_ = stderr;
     // How long the line may hold bytes back: its adapter's or server's latency (more once it has
     // brought bytes after a whole reply), and the longest gap seen inside a reply.
     int holdMs_ = 0;
     int longestGapMs_ = 0;
     std::FILE* trace_;
     QElapsedTimer clock_;
+    qint64 clockStartMs_ = 0; // clock_'s zero on LineMemory's clock
 };
 
 // Register reads and writes as PDUs.

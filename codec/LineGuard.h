@@ -19,6 +19,10 @@ public:
     // Back to the given timing, nothing owed and nothing learned (a port opened anew).
     void reset(RtuTiming timing);
     const RtuTiming& timing() const { return timing_; }
+    void setResponseMs(int ms) { timing_.responseMs = ms; }
+    void setByteMs(int ms) { timing_.byteMs = ms; }
+    // The timing an exchange is given: the response time in force.
+    RtuTiming exchangeTiming() const { return RtuTiming{responseMs(), timing_.byteMs}; }
     // The wait for a reply's first byte in force: the base, or what the module has shown it needs.
     int responseMs() const { return std::max(timing_.responseMs, learnedMs_); }
     int learnedMs() const { return learnedMs_; }

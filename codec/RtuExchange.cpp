@@ -51,9 +51,7 @@ int LongestReplyLength(const QByteArray& request) {
 RtuExchange::RtuExchange(const QByteArray& request, RtuTiming timing, qint64 sentMs, int baudRate,
                          double characterBits)
     : request_(request), timing_(timing),
-      leftWireMs_(sentMs + CeilMs(WireMs(request.size(), baudRate, characterBits))),
-      deadlineMs_(leftWireMs_ + timing.responseMs +
-                  CeilMs(WireMs(LongestReplyLength(request), baudRate, characterBits)) + timing.byteMs) {}
+      leftWireMs_(sentMs + CeilMs(WireMs(request.size(), baudRate, characterBits))) {}
 
 int RtuExchange::expectedLength() const {
     if (reply_.size() < 2 || request_.size() < 2) return 0;
@@ -96,7 +94,7 @@ RtuExchange::State RtuExchange::advance(qint64 nowMs) {
     if (state_ != State::Incomplete) return state_;
     const bool silent =
         reply_.isEmpty() ? nowMs - leftWireMs_ >= timing_.responseMs : nowMs - lastByteMs_ >= timing_.byteMs;
-    if (silent || nowMs >= deadlineMs_) {
+    if (silent) {
         state_ = State::TimedOut;
         verdict_ = reply_.isEmpty() ? Verdict::NoAnswer : Verdict::CutOff;
     }
@@ -107,7 +105,7 @@ qint64 RtuExchange::waitMs(qint64 nowMs) const {
     if (state_ != State::Incomplete) return 0;
     const qint64 silenceEnds =
         reply_.isEmpty() ? leftWireMs_ + timing_.responseMs : lastByteMs_ + timing_.byteMs;
-    return std::max<qint64>(0, std::min(silenceEnds, deadlineMs_) - nowMs);
+    return std::max<qint64>(0, silenceEnds - nowMs);
 }
 
 RtuExchange::Verdict RtuExchange::judge() const {

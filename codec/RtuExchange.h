@@ -1,10 +1,10 @@
 // One Modbus RTU exchange as the master sees it, without any I/O: built from the request frame, fed
 // the bytes that come back with the time they came, it says when the reply is whole and what it is.
-// The reply's length is known from the request (libmodbus works the same way): a frame ends at its
-// length, never at a gap seen on the host, because adapters and serial servers deliver replies in
-// pieces (16 ms apart for the common USB adapters, a TCP segment for a server). A silence much longer
-// than those gaps (the byte time-out) ends a reply that was cut off, and an overall deadline that no
-// stream of bytes can push back ends the exchange on a line that never goes quiet.
+// A frame ends at its length, told by its own function code and byte count once they are in (an
+// exception 5 bytes, a read 5 + its byte count, a write 8), never at a gap seen on the host, because
+// adapters and serial servers deliver replies in pieces (16 ms apart for the common USB adapters, a
+// TCP segment for a server). A silence much longer than those gaps (the byte time-out) ends a reply
+// that was cut off; a line that never goes quiet fills a reply's length and ends the exchange there.
 #pragma once
 
 #include <QByteArray>
@@ -81,7 +81,7 @@ private:
 
     QByteArray request_, reply_;
     RtuTiming timing_;
-    qint64 leftWireMs_, deadlineMs_, lastByteMs_ = 0;
+    qint64 leftWireMs_, lastByteMs_ = 0;
     State state_ = State::Incomplete;
     Verdict verdict_ = Verdict::Pending;
     qsizetype surplus_ = 0;

@@ -6,6 +6,9 @@
 #include "SimProcess.h"
 
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -20,10 +23,13 @@ struct Line {
     SimProcess sim;
     explicit Line(const QStringList& faults) : sim(QStringList{"--seed", "7"} + faults) {}
     bool start() { return sim.start(); }
+    // A run once every reply of the run before has been sent.
     CliRun run(const QStringList& args, int timeoutMs = 60000) {
-        // A reply to an earlier run's last try can come after that run has ended; no tool can tell
-        // it from the answer to its own first request, so a run starts once it has been sent.
         QTest::qWait(LateReplyGoneMs);
+        return runAtOnce(args, timeoutMs);
+    }
+    // A run right after the one before, its last reply perhaps still on its way.
+    CliRun runAtOnce(const QStringList& args, int timeoutMs = 60000) {
         return CliRun::run(QStringList{"--port", "COM1"} + args, QStringLiteral("1=") + sim.devicePath(),
                            timeoutMs);
     }
@@ -94,13 +100,44 @@ private slots:
                 QVERIFY2(settings.err.contains(QStringLiteral("无应答")), qPrintable(settings.err));
         }
         if (delay == QLatin1String("330-550")) {
-            // Every reply is late: none may pass.
-            QCOMPARE(line.run({"read", "settings", "--timeout", "300"}).exitCode, 4);
-            // Waited for long enough, the same module reads right.
+            // Every reply is late: the wait learned in the runs before serves this one, which reads
+            // right; so does one that waits long enough of its own.
+            const CliRun learned = line.run({"read", "settings", "--timeout", "300"});
+            QCOMPARE(learned.exitCode, 0);
+            QCOMPARE(learned.out, TrueSettings);
             const CliRun patient = line.run({"read", "settings", "--timeout", "700"});
             QCOMPARE(patient.exitCode, 0);
             QCOMPARE(patient.out, TrueSettings);
         }
+    }
+
+    // A module that answers every request 500 ms late, in order (the time-out is 300 ms). A run that
+    // gives up at once leaves its reply on the way, due while the next run's first request would wait
+    // for its own; the run right after it waits that reply out and learns the wait from it, so its
+    // backup holds the module's own values, each under its own register, as a patient run's.
+    void lateReplyOfTheRunBeforeIsWaitedOut() {
+        Line line({"--delay", "500"});
+        QVERIFY(line.start());
+        QTemporaryDir folder;
+        const QString hasty = folder.filePath(QStringLiteral("hasty.json"));
+        const QString patient = folder.filePath(QStringLiteral("patient.json"));
+        const CliRun given = line.run({"read", "bvalues", "--retries", "0"});
+        QCOMPARE(given.exitCode, 4);
+        const CliRun next = line.runAtOnce({"backup", hasty, "--verbose"});
+        QVERIFY2(next.exitCode == 0, qPrintable(next.err));
+        QVERIFY2(next.err.contains(QStringLiteral("丢弃: 01 03 10")), qPrintable(next.err)); // the late reply
+        QVERIFY2(next.err.contains(QStringLiteral("模块应答较慢")), qPrintable(next.err));
+        QCOMPARE(line.run({"backup", patient, "--timeout", "1000"}).exitCode, 0);
+        const auto body = [](const QString& path) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) return QJsonObject();
+            QJsonObject o = QJsonDocument::fromJson(file.readAll()).object();
+            for (const QString& key : o.keys())
+                if (key.contains(QLatin1String("time")) || key.contains(QLatin1String("date"))) o.remove(key);
+            return o;
+        };
+        QVERIFY(!body(patient).isEmpty());
+        QCOMPARE(body(hasty), body(patient));
     }
 
     // Every reply sent twice, back to back or at the line's pace: the copy is never the next reply.

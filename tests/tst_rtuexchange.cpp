@@ -179,7 +179,7 @@ private slots:
     }
 
     // A line that never goes quiet: a reply's worth of noise ends the exchange at once, and a slow
-    // trickle that never trips the byte time-out still ends at the deadline.
+    // trickle that never trips the byte time-out ends at the awaited reply's length, never beyond.
     void streamCannotExtendTheExchange() {
         QList<Piece> noise;
         for (int ms = 1; ms < 5000; ++ms)
@@ -191,13 +191,24 @@ private slots:
 
         QList<Piece> trickle;
         for (int ms = 1; ms < 50000; ms += 400)
-            trickle.append({ms, QByteArray(1, char(0x01))}); // station 1 then function 01...: never whole
+            trickle.append({ms, QByteArray(1, char(0x01))}); // station 1 then function 01: another function
         RtuTiming timing;                                    // 300 ms response, 500 ms byte time-out
         const RtuExchange trickled = Run(ReadAll, trickle, 50000, timing);
-        QCOMPARE(trickled.state(), State::TimedOut);
-        QCOMPARE(trickled.verdict(), Verdict::CutOff);
-        // Deadline: response time + wire time of the longest reply (none here) + byte time-out.
-        QVERIFY2(trickled.reply().size() <= 3, qPrintable(QString::number(trickled.reply().size())));
+        QCOMPARE(trickled.state(), State::Complete);
+        QCOMPARE(trickled.verdict(), Verdict::BadCrc);
+        QCOMPARE(trickled.reply().size(), 21);
+    }
+
+    // A reply that a serial server sends one byte per 50 ms segment is still arriving within its
+    // length: only a silence of the byte time-out ends it, however long it takes in all.
+    void replyOneBytePerSegmentIsTakenWhole() {
+        QList<Piece> pieces;
+        for (int i = 0; i < ReadAllReply.size(); ++i)
+            pieces.append({5 + 50 * i, ReadAllReply.mid(i, 1)});
+        const RtuExchange exchange = Run(ReadAll, pieces, 10000);
+        QCOMPARE(exchange.state(), State::Complete);
+        QCOMPARE(exchange.verdict(), Verdict::Reply);
+        QCOMPARE(exchange.reply(), ReadAllReply);
     }
 
     // Bytes beyond the reply's length (a second copy of it) are not gathered, only counted.
