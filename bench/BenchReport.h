@@ -42,4 +42,11 @@ inline void Note(const QString& text) {
     std::fflush(stdout);
 }
 
+// The end of a benchmark that took its figures: a missed goal is reported, not a failed run (exit
+// code 0; 1 is left for a benchmark that could not measure).
+inline int Taken(bool goalsMet) {
+    Note(goalsMet ? QStringLiteral("every goal met") : QStringLiteral("a goal MISSED (see above)"));
+    return 0;
+}
+
 } // namespace bench

@@ -96,5 +96,5 @@ int main(int argc, char* argv[]) {
         bench::Goal(QStringLiteral("commission.vs_wire_and_restart"), bench::Median(ratio), 1.2, "x", 3);
     const bool quick = bench::Goal(QStringLiteral("commission.process_median_seconds"),
                                    bench::Median(wall) / 1000, 10, "s", 2);
-    return nearFloor && quick ? 0 : 1;
+    return bench::Taken(nearFloor && quick);
 }

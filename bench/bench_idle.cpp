@@ -6,6 +6,9 @@
 #include "ProcessStats.h"
 #include "SimProcess.h"
 #include "ToolProcess.h"
+#include "codec/Codec.h"
+#include "codec/ReplyFeedback.h"
+#include "codec/RtuExchange.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -14,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -43,8 +47,8 @@ bool WaitForLoggedLine(const bench::ToolProcess& tool, const QString& text, int 
 }
 
 // expectLine: a text the session log must show after the idle time (the proof of what was idling).
-std::optional<Idle> IdleRun(const SimProcess& sim, const QByteArray& settings, const QString& click,
-                            int seconds, const QString& expectLine = {}) {
+std::optional<Idle> IdleRun(const SimProcess& sim, const QByteArray& settings, const QString& click, int ms,
+                            const QString& expectLine = {}) {
     QStringList extra{QStringLiteral("KRT_PROBE_OPEN=1")};
     if (!click.isEmpty()) extra << QStringLiteral("KRT_PROBE_CLICK=") + click;
     bench::ToolProcess tool(QStringLiteral("1=%1").arg(sim.devicePath()), extra);
@@ -66,7 +70,7 @@ std::optional<Idle> IdleRun(const SimProcess& sim, const QByteArray& settings, c
     QElapsedTimer wall;
     const qint64 cpuBefore = CpuNs(tool.pid());
     wall.start();
-    QThread::msleep(seconds * 1000);
+    QThread::msleep(ms);
     const qint64 cpuAfter = CpuNs(tool.pid());
     const qint64 wallNs = wall.nsecsElapsed();
     const qint64 peakKb = StatusKb(tool.pid(), "VmHWM");
@@ -81,13 +85,22 @@ std::optional<Idle> IdleRun(const SimProcess& sim, const QByteArray& settings, c
     return Idle{100.0 * double(cpuAfter - cpuBefore) / double(wallNs), double(peakKb) / 1024.0};
 }
 
+// The monitor's line for the read of all eight channels at station 1 at 300 baud, 8N1, by the
+// window's own rule: one second plus the longest reply's wire time, from when the request has left
+// the wire (so its own wire time is waited as well).
+int NoReplyMsAt300() {
+    const int rate = 300;
+    const double bits = CharacterBits(false, 1);
+    const QByteArray request = BuildFrame(QStringLiteral("01 03 00 28 00 08")).value_or(QByteArray());
+    return ReplyTimeoutMs(rate, bits, LongestReplyLength(request)) +
+           int(std::ceil(WireMs(request.size(), rate, bits)));
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     constexpr int IdleSeconds = 20;
-    // At 300 baud, 8N1, the reply time-out is 1,000 + 8,534 ms; 8 s of it are measured.
-    constexpr int ArmedSeconds = 8;
 
     SimProcess sim;
     if (!sim.start()) {
@@ -96,19 +109,24 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     // COM1 at 9600, the simulator's speed.
-    const auto idle = IdleRun(sim, "[Config]\nComPort=0\nBaudrate=5\n", {}, IdleSeconds);
+    const auto idle = IdleRun(sim, "[Config]\nComPort=0\nBaudrate=5\n", {}, IdleSeconds * 1000);
     if (!idle) return 1;
-    // COM1 at 300, where the simulator stays silent: "读取所有" leaves the reply time-out armed.
-    const auto armed = IdleRun(sim, "[Config]\nComPort=0\nBaudrate=0\n", QStringLiteral("Command12"),
-                               ArmedSeconds, QStringLiteral("无应答 (9534 ms)"));
+    // COM1 at 300, where the simulator stays silent: "读取所有" leaves the reply time-out armed; it is
+    // measured while it is armed, to a quarter of a second before it ends.
+    const QString noReply = NoReplyLine(NoReplyMsAt300());
+    const int armedMs = NoReplyMsAt300() - 250;
+    const auto armed =
+        IdleRun(sim, "[Config]\nComPort=0\nBaudrate=0\n", QStringLiteral("Command12"), armedMs, noReply);
     if (!armed) return 1;
 
     bench::Note(
         QStringLiteral("idle cost of krt6080e, COM1 open to the simulator at 9600, %1 s").arg(IdleSeconds));
     bench::Goal(QStringLiteral("idle.cpu_per_wall"), idle->cpuPercent, 0.5, "% of one core", 3);
     bench::Goal(QStringLiteral("idle.peak_resident"), idle->peakMb, 60, "MB");
-    bench::Note(QStringLiteral("the same at 300 baud with no reply to a read: the time-out armed, %1 s")
-                    .arg(ArmedSeconds));
+    bench::Note(QStringLiteral(
+                    "the same at 300 baud with no reply to a read: the time-out armed, %1 ms, until \"%2\"")
+                    .arg(armedMs)
+                    .arg(noReply));
     bench::Goal(QStringLiteral("idle.cpu_per_wall_timeout_armed"), armed->cpuPercent, 0.5, "% of one core",
                 3);
     return 0;

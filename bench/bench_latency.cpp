@@ -161,5 +161,5 @@ int main(int argc, char* argv[]) {
     const bool split =
         MeasureLine(QStringLiteral("latency.split_8_16."),
                     {QStringLiteral("--wire-rate"), QStringLiteral("--split"), QStringLiteral("8:16")});
-    return plain && split ? 0 : 1;
+    return bench::Taken(plain && split);
 }

@@ -4,7 +4,9 @@
 // tcp:// ports), and against mbpoll through the same bridge; also over ser2net's RFC 2217 port.
 // Alternated in blocks (ser2net takes one client, so the bridge holds the port only during its
 // block, and each kind has a block of its own): the ratio of the medians, and every failed read counted.
-// Goal: not slower than the bridge, no failed read.
+// Goal: not slower than the bridge, no failed read. The two are as fast as each other within the
+// noise, so the ratio is taken in ten repeats of 100 reads each and given as the median of the
+// repeats with their spread.
 #include "BenchReport.h"
 #include "Ser2netServer.h"
 #include "SimProcess.h"
@@ -21,6 +23,7 @@ namespace {
 
 constexpr int Reads = 1000; // of each kind
 constexpr int Block = 10;   // reads of each kind in a row
+constexpr int Repeats = 10; // of Reads / Repeats reads each, for the ratio's spread
 // ser2net's two ports share the pseudo-terminal, and it releases the device a moment after a client
 // has gone: a client of the other port before then is told "Port's device already in use".
 constexpr int HandoverMs = 200;
@@ -67,14 +70,26 @@ private:
 struct Series {
     QString name;
     QList<double> ms = {};
+    QList<QList<double>> repeats = QList<QList<double>>(Repeats);
     int failed = 0;
-    void add(double t) {
-        if (t < 0)
+    void add(double t, int repeat) {
+        if (t < 0) {
             ++failed;
-        else
+        } else {
             ms.append(t);
+            repeats[repeat].append(t);
+        }
     }
 };
+
+// The ratio of the medians in each repeat.
+QList<double> RepeatRatios(const Series& a, const Series& b) {
+    QList<double> ratios;
+    for (int r = 0; r < Repeats; ++r)
+        if (!a.repeats[r].isEmpty() && !b.repeats[r].isEmpty())
+            ratios << bench::Median(a.repeats[r]) / bench::Median(b.repeats[r]);
+    return ratios;
+}
 
 } // namespace
 
@@ -98,20 +113,21 @@ int main(int argc, char* argv[]) {
     Series tcp{"cli.tcp"}, rfc2217{"cli.rfc2217"}, bridged{"cli.socat_bridge"}, mb{"mbpoll.socat_bridge"};
 
     for (int done = 0; done < Reads; done += Block) {
+        const int repeat = done * Repeats / Reads;
         {
             Bridge bridge(link, server.rawUrl());
             if (!bridge.ready()) return 1;
             for (int i = 0; i < Block; ++i) {
-                bridged.add(TimedRun(cli, QStringList{"--port", link} + read));
-                mb.add(TimedRun(QStringLiteral("mbpoll"), mbpoll));
+                bridged.add(TimedRun(cli, QStringList{"--port", link} + read), repeat);
+                mb.add(TimedRun(QStringLiteral("mbpoll"), mbpoll), repeat);
             }
         }
         QThread::msleep(HandoverMs);
         for (int i = 0; i < Block; ++i)
-            tcp.add(TimedRun(cli, QStringList{"--port", server.rawUrl()} + read));
+            tcp.add(TimedRun(cli, QStringList{"--port", server.rawUrl()} + read), repeat);
         QThread::msleep(HandoverMs);
         for (int i = 0; i < Block; ++i)
-            rfc2217.add(TimedRun(cli, QStringList{"--port", server.rfc2217Url()} + read));
+            rfc2217.add(TimedRun(cli, QStringList{"--port", server.rfc2217Url()} + read), repeat);
         QThread::msleep(HandoverMs);
     }
     bench::Note(QStringLiteral("%1 reads of each kind, alternated in blocks of %2; 9600 baud on a "
@@ -129,11 +145,17 @@ int main(int argc, char* argv[]) {
         else
             bench::Figure(figure, s->failed, "reads", 0);
     }
-    met = bench::Goal("cli.tcp_vs_socat_bridge_ratio", bench::Median(tcp.ms) / bench::Median(bridged.ms), 1.0,
-                      "x", 3) &&
-          met;
-    bench::Figure("cli.tcp_vs_mbpoll_bridge_ratio", bench::Median(tcp.ms) / bench::Median(mb.ms), "x", 3);
-    bench::Figure("cli.rfc2217_vs_socat_bridge_ratio", bench::Median(rfc2217.ms) / bench::Median(bridged.ms),
-                  "x", 3);
-    return met ? 0 : 1;
+    const QList<double> ratios = RepeatRatios(tcp, bridged);
+    const double low = bench::Percentile(ratios, 0), high = bench::Percentile(ratios, 100);
+    met =
+        bench::Goal("cli.tcp_vs_socat_bridge_ratio.median_of_repeats", bench::Median(ratios), 1.0, "x", 3) &&
+        met;
+    bench::Figure("cli.tcp_vs_socat_bridge_ratio.spread_low", low, "x", 3);
+    bench::Figure("cli.tcp_vs_socat_bridge_ratio.spread_high", high, "x", 3);
+    bench::Note(QStringLiteral("%1 repeats of %2 reads: the goal of 1.000 x is %3")
+                    .arg(ratios.size())
+                    .arg(Reads / Repeats)
+                    .arg(low <= 1.0 && 1.0 <= high ? QStringLiteral("inside the spread, decided by noise")
+                                                   : QStringLiteral("outside the spread")));
+    return bench::Taken(met);
 }

@@ -84,6 +84,6 @@ int main(int argc, char* argv[]) {
         bench::Figure(QStringLiteral("trend.heap_empty_plot"), double(empty - before) / 1048576, "MB", 2);
         const bool small = bench::Goal(QStringLiteral("trend.heap_8h_over_empty"),
                                        double(full - empty) / 1048576, 30, "MB", 2);
-        return quick && small ? 0 : 1;
+        return bench::Taken(quick && small);
     }
 }

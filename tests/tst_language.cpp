@@ -14,6 +14,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProcess>
@@ -242,29 +244,40 @@ private slots:
     // English in the window: its texts, its messages and the monitor's lines; every control where it
     // was, every text within its control.
     void windowInEnglish() {
+        PrepareApplication(*qApp); // the fonts as the program sets them
         QList<Geometry> chinese;
+        qreal chineseSize = 0;
         {
             WindowRig rig;
             rig.w().show();
             chinese = Layout(&rig.w());
             QCOMPARE(rig.w().form().Command8->text(), QStringLiteral("读取CH1"));
+            QCOMPARE(rig.w().form().Command8->font().family(), QStringLiteral("宋体"));
+            chineseSize = rig.w().form().Command8->font().pointSizeF();
             QCOMPARE(CutTexts(&rig.w()), QStringList());
         }
         InstallLanguage(Language::English);
         WindowRig rig;
         rig.w().show();
         const Ui::frmMain& ui = rig.w().form();
+        // The system's UI face at the laid-out sizes, on every control (none keeps the Song face).
+        const QString uiFace = QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family();
+        QCOMPARE(ui.Command8->font().pointSizeF(), chineseSize);
+        for (QWidget* widget : rig.w().findChildren<QWidget*>())
+            QVERIFY2(
+                QFontInfo(widget->font()).family() == uiFace,
+                qPrintable(widget->objectName() + QLatin1Char(' ') + QFontInfo(widget->font()).family()));
         QVERIFY(rig.w().windowTitle().startsWith(
             QStringLiteral("KRT6080E Thermistor Transmitter Commissioning Tool ")));
         QCOMPARE(ui.Command8->text(), QStringLiteral("Read CH1"));
         QCOMPARE(ui.Frame3->title(), QStringLiteral("Temperature (℃)"));
         QCOMPARE(ui.Frame15->title(), QStringLiteral("Station"));
-        QCOMPARE(ui.bt->itemText(0), QStringLiteral("N/A"));
+        QCOMPARE(ui.bt->itemText(0), QStringLiteral("not supported"));
         QCOMPARE(ui.Combt->itemText(5), QStringLiteral("9600")); // numbers as they are
         QVERIFY(ui.txtMonitor->toPlainText().startsWith(
             QStringLiteral("This tool does not support 43000 baud\n")));
         QCOMPARE(Layout(&rig.w()), chinese);
-        QCOMPARE(CutTexts(&rig.w()), QStringList());
+        QVERIFY2(CutTexts(&rig.w()).isEmpty(), qPrintable(CutTexts(&rig.w()).join(QLatin1Char('\n'))));
 
         rig.click("Command8"); // the port is closed
         QCOMPARE(rig.messages.value(0).text, QStringLiteral("Port not open!"));

@@ -309,8 +309,9 @@ private slots:
         const QStringList lines = PortsFileMessage(scan).split(u'\n');
         QCOMPARE(lines.size(), 22); // the heading, twenty lines, the count
         QVERIFY2(lines.last().contains(QStringLiteral("49980")), qPrintable(lines.last()));
+        // A bad line is cut short; the file's path that the heading names is as long as the folder.
         for (const QString& line : lines)
-            QVERIFY2(line.size() < 200, qPrintable(line.left(200)));
+            QVERIFY2(QString(line).remove(UserPortsFilePath()).size() < 200, qPrintable(line.left(400)));
     }
 
     void unreadablePortListEntriesAreNamed() {

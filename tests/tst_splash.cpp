@@ -63,6 +63,7 @@ class tst_splash : public QObject {
 private slots:
     void initTestCase();
     void applicationSetup();
+    void englishLooks();
     void window();
     void ticksShowMainThenClose();
     void clicks_data();
@@ -101,6 +102,28 @@ void tst_splash::applicationSetup() {
     while (line < drawn.height() && drawn.pixelColor(150, line) == background)
         ++line;
     QVERIFY2(line < frame.fontMetrics().height(), qPrintable(QString::number(line)));
+}
+
+// Under English: the system's UI face for the splash and its picture's line; a message box wide
+// enough that the title bar shows the program's name whole.
+void tst_splash::englishLooks() {
+    InstallLanguage(Language::English);
+    const QString uiFace = QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family();
+    QCOMPARE(WindowFontFamily(), uiFace);
+    {
+        SplashRig rig;
+        QCOMPARE(QFontInfo(rig.splash->ui->Label1->font()).family(), uiFace);
+        QCOMPARE(rig.splash->ui->Label1->font().pointSizeF(), 9.0);
+    }
+    QMessageBox box(QMessageBox::Information, QStringLiteral("krt6080e"), QStringLiteral("Port not open!"),
+                    QMessageBox::Ok);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY2(box.width() >= box.fontMetrics().horizontalAdvance(box.windowTitle()) + 160,
+             qPrintable(QString::number(box.width())));
+    box.close();
+    InstallLanguage(Language::Chinese);
+    QCOMPARE(WindowFontFamily(), QStringLiteral("宋体"));
 }
 
 void tst_splash::window() {

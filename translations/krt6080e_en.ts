@@ -120,7 +120,7 @@ Writing them overwrites the module&apos;s own values of these channels. Write an
     </message>
     <message>
         <source>CH%1 所需的偏移值 %2 超出寄存器范围，未写入任何偏移值</source>
-        <translation>The offset CH%1 needs, %2, does not fit the register; no offset written</translation>
+        <translation>CH%1 would need an offset of %2, which does not fit the register; no offset written</translation>
     </message>
     <message>
         <source>通道	读数	原偏移	新偏移	校准后	误差</source>
@@ -596,7 +596,7 @@ Stop bits: %4</translation>
     </message>
     <message>
         <source>--serial 需要序列号，或 - 从标准输入逐行读取</source>
-        <translation>--serial needs a serial number, or - to read them one a line from standard input</translation>
+        <translation>--serial needs a serial number, or - to read them one per line from standard input</translation>
     </message>
     <message>
         <source>%1 需要文件名</source>
@@ -792,7 +792,7 @@ and the watch goes on. --json prints one JSON line per sample (JSON lines), the 
         <translation>usage: krt6080e-cli --port P commission --serial SN|- [--station N] [--baud B] [--parity P] [--stop S]
                    [--reference T [--tolerance D]] [--operator NAME] [--record FILE] [--db FILE]
                    [--find-station N] [--find-baud B]
-Commissions a module (with --serial -, reads serial numbers one a line from standard input, one unit
+Commissions a module (with --serial -, reads serial numbers one per line from standard input, one unit
 after another, until the end of the input):
   1. find: one read at station 0 per baud rate, the common rates first, gives the module&apos;s station
      address and baud rate (--find-station/--find-baud skip the search)
@@ -1061,10 +1061,31 @@ TIME is an ISO 8601 date or date and time (such as 2026-12-31 or 2026-12-31T08:0
     </message>
 </context>
 <context>
+    <name>Module1</name>
+    <message>
+        <source>用法: krt6080e [--lang zh|en] [Qt 的选项，如 -platform xcb]
+KRT6080E 八通道 NTC 温度变送器的调试工具（窗口程序）。
+  --lang zh|en   界面的语言（默认按环境变量 KRT6080E_LANG，再按系统的语言）
+  --help         显示帮助
+  --version      显示版本
+端口按 COM 编号列出：环境变量 KRT6080E_PORTS，或 ~/.config/krt6080e/ports.conf。
+命令行工具: krt6080e-cli；模块模拟器: krt6080e-sim；详见 man krt6080e。
+</source>
+        <translation>usage: krt6080e [--lang zh|en] [Qt options such as -platform xcb]
+Commissioning tool for the KRT6080E, an eight-channel NTC temperature transmitter (the window).
+  --lang zh|en   language of the window (default: KRT6080E_LANG, then the system&apos;s language)
+  --help         show this help
+  --version      show the version
+Ports are listed by COM number: the KRT6080E_PORTS variable, or ~/.config/krt6080e/ports.conf.
+Command-line tool: krt6080e-cli; module simulator: krt6080e-sim; see man krt6080e.
+</translation>
+    </message>
+</context>
+<context>
     <name>ModuleText</name>
     <message>
         <source>不支持</source>
-        <translation>N/A</translation>
+        <translation>not supported</translation>
     </message>
     <message>
         <source>错误</source>
@@ -1340,7 +1361,7 @@ sudo systemctl stop ModemManager</translation>
     </message>
     <message>
         <source>COM%1 所指的 %2 不存在</source>
-        <translation>%2, named for COM%1, does not exist</translation>
+        <translation>COM%1 is mapped to %2, which does not exist</translation>
     </message>
     <message>
         <source>%1 至 %2</source>
@@ -1659,7 +1680,7 @@ sudo rm %2</translation>
     </message>
     <message>
         <source>通道（最小/最大/平均：显示范围内）</source>
-        <translation>Channels (min/max/mean: span shown)</translation>
+        <translation>Channels (min/max/mean over the shown span)</translation>
     </message>
     <message>
         <source>通道</source>
@@ -1799,7 +1820,7 @@ Close anyway? (&quot;Export image&quot; saves the plot first)</translation>
     </message>
     <message>
         <source>复位通信参数</source>
-        <translation>Reset line</translation>
+        <translation>Reset comms</translation>
     </message>
     <message>
         <source>重启模块</source>
@@ -1895,7 +1916,7 @@ Close anyway? (&quot;Export image&quot; saves the plot first)</translation>
     </message>
     <message>
         <source>不支持</source>
-        <translation>N/A</translation>
+        <translation>not supported</translation>
     </message>
     <message>
         <source>硬件随机编号</source>

@@ -3,6 +3,7 @@
 #include "BuildSettings.h"
 #include "serial/WinTimer.h"
 #include "ui/main/frmMain.h"
+#include "ui/splash/AppSetup.h"
 #include "ui/splash/Module1.h"
 #include "ui_frmSplash.h"
 
@@ -311,7 +312,7 @@ QPixmap SplashPicture(QSize size) {
     p.drawText(QRectF(60, 56, size.width() - 120, 80), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("KRT6080E"));
 
-    QFont line(QStringLiteral("宋体"));
+    QFont line(WindowFontFamily());
     line.setPixelSize(26);
     p.setFont(line);
     p.setPen(QColor(200, 218, 240));
