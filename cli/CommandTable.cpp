@@ -189,7 +189,7 @@ void RunHelp(Session& s, Output&) {
 
 QString ReferenceFromUsage() {
     return CliText::tr(
-               "--reference-from COMMAND：每读一次都运行这个命令（按空格分开参数，引号可括住含空格的参数，"
+               "--reference-from COMMAND：每读一次都运行这个命令（按空格分开参数，双引号可括住含空格的参数，"
                "不经过 shell），\n"
                "取其标准输出中的第一个数作为参考温度（℃）。命令失败、%1 秒内没有结束或没有输出数时，\n"
                "校准结束，不写任何值（退出码 8）。\n")

@@ -12,8 +12,8 @@ namespace {
 // An instrument prints a line or two; more is kept to this much and dropped beyond.
 constexpr qsizetype OutputLimit = 4096;
 
-[[noreturn]] void Refuse(const QString& command, const QString& why) {
-    Fail(ExitRefused, CliText::tr("参考温度命令 \"%1\" %2").arg(command, why));
+[[noreturn]] void Refuse(const QString& why) {
+    Fail(ExitRefused, why);
 }
 
 // What the command printed, for the message: a line at most, control characters shown as '?'.
@@ -43,7 +43,7 @@ double ReadReference(const QString& command, int timeoutMs) {
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(words.value(0), words.mid(1));
     if (!process.waitForStarted(timeoutMs))
-        Refuse(command, CliText::tr("无法启动: %1").arg(process.errorString()));
+        Refuse(CliText::tr("参考温度命令 \"%1\" 无法启动: %2").arg(command, process.errorString()));
     process.closeWriteChannel();
     QElapsedTimer clock;
     clock.start();
@@ -58,7 +58,8 @@ double ReadReference(const QString& command, int timeoutMs) {
             if (clock.elapsed() > timeoutMs) {
                 process.kill();
                 process.waitForFinished(1000);
-                Refuse(command, CliText::tr("在 %1 秒内没有结束，已终止").arg(timeoutMs / 1000.0));
+                Refuse(CliText::tr("参考温度命令 \"%1\" 在 %2 秒内没有结束，已终止")
+                           .arg(command, QString::number(timeoutMs / 1000.0)));
             }
             process.waitForReadyRead(20);
             take();
@@ -72,11 +73,15 @@ double ReadReference(const QString& command, int timeoutMs) {
     }
     take();
     if (process.exitStatus() != QProcess::NormalExit)
-        Refuse(command, CliText::tr("异常结束（%1）").arg(process.errorString()));
-    if (process.exitCode() != 0) Refuse(command, CliText::tr("失败，退出码 %1").arg(process.exitCode()));
+        Refuse(CliText::tr("参考温度命令 \"%1\" 异常结束（%2）").arg(command, process.errorString()));
+    if (process.exitCode() != 0)
+        Refuse(CliText::tr("参考温度命令 \"%1\" 失败，退出码 %2")
+                   .arg(command, QString::number(process.exitCode())));
     const auto value = FirstNumber(output);
-    if (!value) Refuse(command, CliText::tr("的输出中没有数: \"%1\"").arg(Shown(output)));
-    if (!ToRegisterWord(*value * 100)) Refuse(command, CliText::tr("给出的参考温度超出范围: %1").arg(*value));
+    if (!value) Refuse(CliText::tr("参考温度命令 \"%1\" 的输出中没有数: \"%2\"").arg(command, Shown(output)));
+    if (!ToRegisterWord(*value * 100))
+        Refuse(CliText::tr("参考温度命令 \"%1\" 给出的参考温度超出范围: %2")
+                   .arg(command, QString::number(*value)));
     return *value;
 }
 
