@@ -118,9 +118,13 @@ QString Find(Session& s, const Target& target, LineSettings& line) {
     if (targetFraming.parity != 0 || targetFraming.stopBits != 1) framings.append(targetFraming);
     const int probe = o.findStation.value_or(0);
     for (const LineSettings& framing : framings) {
-        s.close();
         line = framing;
-        s.connect(line);
+        // A port open at this framing already (the run's check of the port) is used as it is.
+        const LineSettings& open = s.link().line();
+        if (!s.isOpen() || open.parity != framing.parity || open.stopBits != framing.stopBits) {
+            s.close();
+            s.connect(line);
+        }
         s.useTiming(0); // one read per rate: the search is the retry
         for (int rate : rates) {
             line.baud = rate;
@@ -356,8 +360,7 @@ void Commission(Session& s, Output& out) {
     UnitRecordStore store;
     const QString db = o.db.isEmpty() ? UnitRecordStore::DefaultPath() : o.db;
     if (!store.open(db)) Fail(ExitBadFile, store.errorText());
-    s.connect(); // a port that does not open stops the run before any unit
-    s.close();
+    s.connect(); // a port that does not open stops the run before any unit; the first unit goes on it
 
     Serials serials(o.serial);
     QJsonArray units;

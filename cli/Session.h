@@ -56,7 +56,11 @@ public:
     const CliOptions& options() const { return o_; }
     RtuLink& link() { return *link_; }
     // Closes the port (its lock and exclusive mode released); connect() opens it again.
-    void close() { link_.emplace(trace()); }
+    void close() {
+        link_.emplace(trace());
+        open_ = false;
+    }
+    bool isOpen() const { return open_; }
     // The station the reads and writes go to: --station, or the one a command found.
     int station() const { return station_; }
     void setStation(int station) { station_ = station; }
@@ -190,6 +194,7 @@ private:
     const CliOptions& o_;
     int station_;
     std::optional<RtuLink> link_;
+    bool open_ = false;
 };
 
 // Output: lines on stdout, or one JSON document at the end (a failure goes into that document). A

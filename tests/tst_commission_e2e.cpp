@@ -3,6 +3,7 @@
 // line, each recorded; the records listed and filtered; the database read by an outside SQLite reader.
 #include "CliRun.h"
 #include "PtyPair.h"
+#include "ScriptedServer.h"
 #include "ServedLine.h"
 #include "SimProcess.h"
 
@@ -14,6 +15,7 @@
 #include <QtTest>
 #include <csignal>
 #include <memory>
+#include <sys/socket.h>
 
 namespace {
 
@@ -105,6 +107,7 @@ private slots:
     void referenceKeptInRecord();
     void operatorIsTheLoginName();
     void invalidSerialFromInput();
+    void serverClosesDuringFind();
     void recordKeptWhereItCanBe();
     void recordsListAndFilter();
 
@@ -466,6 +469,23 @@ void tst_commission_e2e::invalidSerialFromInput() {
     QCOMPARE(shell.exitCode(), 2);
     QVERIFY2(shell.readAllStandardError().contains("不是有效的 UTF-8"), "no message");
     QCOMPARE(line.takeRequests(), QList<QByteArray>()); // nothing sent for it
+}
+
+// A serial server that closes after part of a reply: the find step names the dropped connection,
+// not "no answer at any rate".
+void tst_commission_e2e::serverClosesDuringFind() {
+    ScriptedServer server([](const ScriptedServer::Connection& c) {
+        c.readUntil(QByteArray::fromHex("E5DD")); // the first probe, at station 0
+        c.write(QByteArray::fromHex("010302"));
+        ::shutdown(c.fd, SHUT_RDWR);
+    });
+    const CliRun run = CliRun::run(
+        {"--port", server.url("tcp"), "commission", "--serial", "N-1", "--db", db("server"), "--json"},
+        QString());
+    QCOMPARE(run.exitCode, 9);
+    const QString reason = Json(run)["units"][0]["reason"].toString();
+    QVERIFY2(reason.contains(QStringLiteral("的连接已断开")) && !reason.contains(QStringLiteral("均无应答")),
+             qPrintable(reason));
 }
 
 // A database that refuses the record (a trigger, as a full disk would): the JSON line is written all
