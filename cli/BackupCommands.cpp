@@ -2,6 +2,7 @@
 #include "cli/BackupFile.h"
 #include "cli/Commands.h"
 #include "cli/Session.h"
+#include "cli/SettingsPlan.h"
 #include "record/WholeFile.h"
 
 #include <QDateTime>
@@ -72,32 +73,18 @@ void Restore(Session& s, Output& out) {
         written += int(values.size());
     }
     // The line settings last: the module may answer by them once it restarts.
-    struct Item {
-        const char* name;
-        quint16 reg;
-        std::optional<int> want;
-        int have;
-        QString (*left)(int);
-    };
-    const Item items[] = {
-        {"stop", ModuleReg::StopCode, wanted.stopCode, now.stopCode, &ListCodeLeft},
-        {"parity", ModuleReg::ParityCode, wanted.parityCode, now.parityCode, &ListCodeLeft},
-        {"baud_code", ModuleReg::BaudCode, wanted.baudCode, now.baudCode.value_or(-1), &BaudCodeLeft},
-        {"station", ModuleReg::Station, wanted.station, now.station, &StationLeft}};
     QJsonArray left;
-    for (const Item& item : items) {
-        if (!item.want || *item.want == item.have) continue;
+    for (const SettingChange& change : PlanSettings(CodesOf(now), CodesOf(wanted))) {
+        const QString key = QString::fromLatin1(change.key);
         // What the module would refuse, or could not be reached at again, stays as it is: named.
-        if (const QString why = item.left(*item.want); !why.isEmpty()) {
-            const QString name = QString::fromLatin1(item.name);
-            out.line(CliText::tr("%1 未写入（仍为 %2）: %3").arg(name).arg(item.have).arg(why));
-            left.append(
-                QJsonObject{{"what", name}, {"value", *item.want}, {"kept", item.have}, {"reason", why}});
+        if (!change.refused.isEmpty()) {
+            out.line(CliText::tr("%1 未写入（仍为 %2）: %3").arg(key).arg(change.have).arg(change.refused));
+            left.append(QJsonObject{
+                {"what", key}, {"value", change.want}, {"kept", change.have}, {"reason", change.refused}});
             continue;
         }
-        note(QString::fromLatin1(item.name), QString::number(item.have), QString::number(*item.want));
-        s.writeSetting(item.reg, quint16(*item.want), QString::fromLatin1(item.name),
-                       item.reg != ModuleReg::Station);
+        note(key, QString::number(change.have), QString::number(change.want));
+        s.writeSetting(change.reg, quint16(change.want), key, change.lowByte());
         ++written;
     }
     out.line(written ? CliText::tr("已恢复 %1 个值").arg(written) : CliText::tr("模块与文件一致，未写入"));

@@ -12,7 +12,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <cctype>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -70,6 +72,128 @@ QString DuplicateKey(const QByteArray& bytes) {
     }
     return {};
 }
+
+// The JSON grammar as RFC 8259 gives it, with nothing more: Qt's parser takes "0.", ".000" and raw
+// control characters inside strings, which a corrupted file can hold. Where the text first leaves
+// the grammar, and why; none for valid JSON.
+class StrictJson {
+public:
+    explicit StrictJson(const QByteArray& text) : t_(text) {}
+
+    std::optional<std::pair<qsizetype, QString>> problem() {
+        if (!t_.isValidUtf8()) return std::pair<qsizetype, QString>{0, CliText::tr("不是有效的 UTF-8")};
+        space();
+        if (!value(0)) return std::pair{i_, why_};
+        space();
+        if (i_ != t_.size()) return std::pair<qsizetype, QString>{i_, CliText::tr("文档结束后还有内容")};
+        return std::nullopt;
+    }
+
+private:
+    static constexpr int MaxDepth = 64; // a backup nests two levels
+
+    bool fail(const QString& why) {
+        why_ = why;
+        return false;
+    }
+    char at() const { return i_ < t_.size() ? t_[i_] : '\0'; }
+    void space() {
+        while (at() == ' ' || at() == '\t' || at() == '\n' || at() == '\r')
+            ++i_;
+    }
+    bool digits() {
+        const qsizetype start = i_;
+        while (at() >= '0' && at() <= '9')
+            ++i_;
+        return i_ > start;
+    }
+    bool number() {
+        if (at() == '-') ++i_;
+        if (at() == '0')
+            ++i_;
+        else if (!digits())
+            return fail(CliText::tr("数字格式不对"));
+        if (at() == '.') {
+            ++i_;
+            if (!digits()) return fail(CliText::tr("小数点后缺少数字"));
+        }
+        if (at() == 'e' || at() == 'E') {
+            ++i_;
+            if (at() == '+' || at() == '-') ++i_;
+            if (!digits()) return fail(CliText::tr("指数缺少数字"));
+        }
+        return true;
+    }
+    bool string() {
+        ++i_; // the opening quote
+        for (;;) {
+            const char c = at();
+            if (i_ >= t_.size()) return fail(CliText::tr("字符串没有结束"));
+            if (quint8(c) < 0x20) return fail(CliText::tr("字符串中有控制字符"));
+            ++i_;
+            if (c == '"') return true;
+            if (c != '\\') continue;
+            const char e = at();
+            ++i_;
+            if (e == 'u') {
+                for (int k = 0; k < 4; ++k, ++i_)
+                    if (!std::isxdigit(quint8(at())))
+                        return fail(CliText::tr("转义 \\u 后须有四位十六进制数"));
+            } else if (!QByteArrayView("\"\\/bfnrt").contains(e)) {
+                return fail(CliText::tr("无效的转义"));
+            }
+        }
+    }
+    bool word(const char* w) {
+        const QByteArrayView expected(w);
+        if (QByteArrayView(t_.mid(i_, expected.size())) != expected) return fail(CliText::tr("无法识别的值"));
+        i_ += expected.size();
+        return true;
+    }
+    bool value(int depth) {
+        if (depth > MaxDepth) return fail(CliText::tr("嵌套过深"));
+        switch (at()) {
+        case '{':
+        case '[': {
+            const char close = at() == '{' ? '}' : ']';
+            const bool object = close == '}';
+            ++i_;
+            space();
+            if (at() == close) return ++i_, true;
+            for (;;) {
+                if (object) {
+                    if (at() != '"') return fail(CliText::tr("缺少键"));
+                    if (!string()) return false;
+                    space();
+                    if (at() != ':') return fail(CliText::tr("缺少冒号"));
+                    ++i_;
+                    space();
+                }
+                if (!value(depth + 1)) return false;
+                space();
+                if (at() == close) return ++i_, true;
+                if (at() != ',') return fail(CliText::tr("缺少逗号或结束括号"));
+                ++i_;
+                space();
+            }
+        }
+        case '"':
+            return string();
+        case 't':
+            return word("true");
+        case 'f':
+            return word("false");
+        case 'n':
+            return word("null");
+        default:
+            return number();
+        }
+    }
+
+    const QByteArray& t_;
+    qsizetype i_ = 0;
+    QString why_;
+};
 
 // A list code (parity, stop bits) by its raw value, or by its name in a version 1 file.
 int ListCode(const QJsonObject& settings, int version, const char* key, const QStringList& names) {
@@ -146,6 +270,8 @@ QByteArray ReadBackupFile(const QString& path) {
 }
 
 ModuleBackup ParseBackup(const QByteArray& bytes) {
+    if (const auto problem = StrictJson(bytes).problem())
+        Bad(CliText::tr("不是 JSON（第 %1 字节: %2）").arg(problem->first).arg(problem->second));
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)

@@ -7,75 +7,72 @@
 
 #include "BuildSettings.h"
 
+#include "cli/CommandTable.h"
 #include <QCoreApplication>
+#include <QProcess>
 #include <cmath>
 
 namespace {
 
-// Every option: whether it takes a value and the commands that take it ("*": every command).
+// Every option and whether it takes a value; which commands take it is the command table's.
 struct KnownOption {
     const char* name;
     bool valued;
-    QStringList commands;
 };
-
-const QStringList LineCommands = {"read",      "write",  "set",     "restart", "reset",
-                                  "calibrate", "backup", "restore", "watch",   "commission"};
 
 const QList<KnownOption>& Options() {
     static const QList<KnownOption> table = {
-        {"--json", false, {"*"}},
-        {"--quiet", false, {"*"}},
-        {"--verbose", false, {"*"}},
-        {"--help", false, {"*"}},
-        {"--version", false, {"*"}},
-        {"--port", true, LineCommands + QStringList{"scan"}},
-        {"--baud", true, LineCommands},
-        {"--parity", true, LineCommands + QStringList{"scan"}},
-        {"--stop", true, LineCommands + QStringList{"scan"}},
-        {"--station", true, LineCommands},
-        {"--timeout", true, LineCommands + QStringList{"scan"}},
-        {"--byte-timeout", true, LineCommands + QStringList{"scan"}},
-        {"--retries", true, LineCommands + QStringList{"scan"}},
-        {"--connect-timeout", true, LineCommands + QStringList{"scan"}},
-        {"--hundredths", false, {"read", "watch"}},
-        {"--high", false, {"read"}},
-        {"--raw", false, {"read"}},
-        {"--no-verify", false, {"write", "set", "restart", "reset", "calibrate", "restore"}},
-        {"--ports", true, {"scan"}},
-        {"--bauds", true, {"scan"}},
-        {"--stations", true, {"scan"}},
-        {"--reference", true, {"calibrate", "commission"}},
-        {"--channels", true, {"calibrate"}},
-        {"--samples", true, {"calibrate"}},
-        {"--tolerance", true, {"calibrate", "commission"}},
-        {"--interval", true, {"calibrate", "watch"}},
-        {"--count", true, {"watch"}},
-        {"--csv", true, {"watch", "records"}}, // a file for watch, a flag for records
-        {"--serial", true, {"commission", "records"}},
-        {"--find-station", true, {"commission"}},
-        {"--find-baud", true, {"commission"}},
-        {"--operator", true, {"commission"}},
-        {"--record", true, {"commission"}},
-        {"--db", true, {"commission", "records"}},
-        {"--result", true, {"records"}},
-        {"--since", true, {"records"}},
-        {"--until", true, {"records"}},
+        {"--json", false},
+        {"--quiet", false},
+        {"--verbose", false},
+        {"--help", false},
+        {"--version", false},
+        {"--port", true},
+        {"--baud", true},
+        {"--parity", true},
+        {"--stop", true},
+        {"--station", true},
+        {"--timeout", true},
+        {"--byte-timeout", true},
+        {"--retries", true},
+        {"--connect-timeout", true},
+        {"--hundredths", false},
+        {"--high", false},
+        {"--raw", false},
+        {"--no-verify", false},
+        {"--ports", true},
+        {"--bauds", true},
+        {"--stations", true},
+        {"--first", false},
+        {"--all", false},
+        {"--reference", true},
+        {"--reference-from", true},
+        {"--channels", true},
+        {"--samples", true},
+        {"--tolerance", true},
+        {"--interval", true},
+        {"--count", true},
+        {"--csv", true}, // a file for watch, a flag for records
+        {"--serial", true},
+        {"--find-station", true},
+        {"--find-baud", true},
+        {"--operator", true},
+        {"--record", true},
+        {"--db", true},
+        {"--result", true},
+        {"--since", true},
+        {"--until", true},
     };
     return table;
 }
+
+// Taken by every command.
+const QStringList GlobalOptions = {"--json", "--quiet", "--verbose", "--help", "--version"};
 
 const KnownOption* FindOption(const QString& name) {
     for (const KnownOption& known : Options())
         if (name == QLatin1String(known.name)) return &known;
     return nullptr;
-}
-
-bool IsCommand(const QString& word) {
-    static const QStringList commands = {"ports", "read",       "write",     "set",    "restart",
-                                         "reset", "scan",       "calibrate", "backup", "restore",
-                                         "watch", "commission", "records"};
-    return commands.contains(word);
 }
 
 [[noreturn]] void Usage(const QString& message) {
@@ -91,6 +88,15 @@ int Integer(const QString& name, const QString& value, int low, int high) {
     return number;
 }
 
+// A station address: 1..247, and 0 where the option may name the read-all address (the command's
+// rule is checked once the command is known).
+int StationNumber(const QString& name, const QString& value, bool zero) {
+    bool ok = false;
+    const int number = value.trimmed().toInt(&ok);
+    if (!ok || number < (zero ? 0 : 1) || number > 247) Usage(StationRule(name, value));
+    return number;
+}
+
 double Real(const QString& name, const QString& value) {
     const auto number = ParseDecimal(value, QLocale::c());
     if (!number || !std::isfinite(*number)) Usage(CliText::tr("%1 的值不是数字: \"%2\"").arg(name, value));
@@ -100,12 +106,8 @@ double Real(const QString& name, const QString& value) {
 int LineRate(const QString& value) {
     bool ok = false;
     const int rate = value.trimmed().toInt(&ok);
-    if (!ok || !LineRates().contains(rate)) {
-        QStringList rates;
-        for (int r : LineRates())
-            rates.append(QString::number(r));
-        Usage(CliText::tr("波特率不在表中: \"%1\"（可用: %2）").arg(value, rates.join(u' ')));
-    }
+    if (!ok || !LineRates().contains(rate))
+        Usage(CliText::tr("波特率不在表中: \"%1\"（可用: %2）").arg(value, RatesText(LineRates())));
     return rate;
 }
 
@@ -122,6 +124,29 @@ QList<int> Range(const QString& name, const QString& value, int low, int high) {
 
 } // namespace
 
+QString StationRule(const QString& name, const QString& value) {
+    return CliText::tr("%1 必须是 1 到 247 之间的站地址（0 是所有模块的读所有地址，只用于 read offsets、"
+                       "read bvalues 和 backup）: \"%2\"")
+        .arg(name, value);
+}
+
+QString TextProblem(const QString& what, const QString& text) {
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control)
+            return CliText::tr("%1中有控制字符（U+%2），不接受: \"%3\"")
+                .arg(what)
+                .arg(c.unicode(), 4, 16, QLatin1Char('0'))
+                .arg(QString(text).replace(c, u'?'));
+    return {};
+}
+
+QString TextProblem(const QString& what, const QByteArray& bytes) {
+    if (!bytes.isValidUtf8())
+        return CliText::tr("%1不是有效的 UTF-8 文字，不接受: %2")
+            .arg(what, QString::fromLatin1(bytes.toPercentEncoding(" -_.")));
+    return TextProblem(what, QString::fromUtf8(bytes));
+}
+
 const QList<int>& LineRates() {
     static const QList<int> rates = [] {
         FillBaudRateTable();
@@ -131,6 +156,20 @@ const QList<int>& LineRates() {
         return usable;
     }();
     return rates;
+}
+
+QList<int> SettableRates() {
+    QList<int> rates;
+    for (int rate : LineRates())
+        if (ModuleBaudCode(rate) >= 0) rates.append(rate);
+    return rates;
+}
+
+QString RatesText(const QList<int>& rates) {
+    QStringList texts;
+    for (int rate : rates)
+        texts.append(QString::number(rate));
+    return texts.join(u' ');
 }
 
 QList<int> LikelyRates() {
@@ -235,7 +274,7 @@ CliOptions ParseCliOptions(const QStringList& args) {
         } else if (name == "--stop")
             o.line.stopBits = Integer(name, value, 1, 2);
         else if (name == "--station") {
-            o.station = Integer(name, value, 0, 247);
+            o.station = StationNumber(name, value, true);
             o.stationGiven = true;
         } else if (name == "--timeout")
             o.timeoutMs = Integer(name, value, 1, 60000);
@@ -254,13 +293,23 @@ CliOptions ParseCliOptions(const QStringList& args) {
             for (const QString& piece : value.split(u','))
                 rates.append(LineRate(piece));
             o.bauds = rates;
-        } else if (name == "--stations")
-            o.stations = Range(name, value, 1, 247);
+        } else if (name == "--stations") {
+            o.stations = ParseNumberRange(value, 0, 255);
+            if (!o.stations || o.stations->contains(0) ||
+                std::any_of(o.stations->begin(), o.stations->end(), [](int n) { return n > 247; }))
+                Usage(StationRule(name, value));
+        } else if (name == "--first")
+            o.first = true;
+        else if (name == "--all")
+            o.all = true;
         else if (name == "--channels")
             o.channels = Range(name, value, 1, ModuleChannels);
         else if (name == "--reference")
             o.reference = Real(name, value);
-        else if (name == "--tolerance") {
+        else if (name == "--reference-from") {
+            if (QProcess::splitCommand(value).isEmpty()) Usage(CliText::tr("--reference-from 需要一个命令"));
+            o.referenceFrom = value;
+        } else if (name == "--tolerance") {
             o.tolerance = Real(name, value);
             if (*o.tolerance <= 0) Usage(CliText::tr("--tolerance 必须大于 0: \"%1\"").arg(value));
         } else if (name == "--interval") {
@@ -278,14 +327,18 @@ CliOptions ParseCliOptions(const QStringList& args) {
             o.csv = value;
         } else if (name == "--serial") {
             if (value.trimmed().isEmpty()) Usage(CliText::tr("--serial 需要序列号，或 - 从标准输入逐行读取"));
+            if (const QString why = TextProblem(CliText::tr("序列号"), value.trimmed()); !why.isEmpty())
+                Usage(why);
             o.serial = value.trimmed();
         } else if (name == "--find-station")
-            o.findStation = Integer(name, value, 1, 247);
+            o.findStation = StationNumber(name, value, false);
         else if (name == "--find-baud")
             o.findBaud = LineRate(value);
-        else if (name == "--operator")
+        else if (name == "--operator") {
+            if (const QString why = TextProblem(CliText::tr("操作员"), value.trimmed()); !why.isEmpty())
+                Usage(why);
             o.operatorName = value.trimmed();
-        else if (name == "--record" || name == "--db") {
+        } else if (name == "--record" || name == "--db") {
             if (value.isEmpty()) Usage(CliText::tr("%1 需要文件名").arg(name));
             (name == "--record" ? o.recordFile : o.db) = value;
         } else if (name == "--result") {
@@ -300,196 +353,24 @@ CliOptions ParseCliOptions(const QStringList& args) {
     if (o.help || o.version) return o;
     if (o.words.isEmpty()) Usage(CliText::tr("缺少命令（krt6080e-cli --help 列出命令）"));
     const QString command = o.words.front();
-    if (!IsCommand(command)) Usage(CliText::tr("未知命令: %1").arg(command));
-    for (const QString& name : o.given) {
-        const QStringList& takes = FindOption(name)->commands;
-        if (!takes.contains(command) && !takes.contains("*"))
+    o.command = cli::FindCommand(command);
+    if (!o.command) Usage(CliText::tr("未知命令: %1").arg(command));
+    for (const QString& name : o.given)
+        if (!GlobalOptions.contains(name) && !o.command->options.contains(name))
             Usage(CliText::tr("命令 %1 不接受选项 %2").arg(command, name));
-    }
-    // Station 0 is the module's own read-all address; nothing else goes there.
-    // backup only reads: a module whose station is outside 1..247 is reached there.
-    const bool readAll =
-        (command == "read" && o.words.size() >= 2 && (o.words[1] == "offsets" || o.words[1] == "bvalues")) ||
-        command == "backup";
-    if (o.stationGiven && o.station == 0 && !readAll)
-        Usage(CliText::tr("站地址必须在 1 到 247 之间: 0（0 只用于 read offsets 和 read bvalues）"));
+    // Station 0 is every module's read-all address: only the reads that are meant for it go there
+    // (backup only reads: a module whose station is outside 1..247 is reached there).
+    const QStringList& zero = o.command->zeroStation;
+    if (o.stationGiven && o.station == 0 && !zero.contains("*") && !zero.contains(o.words.value(1)))
+        Usage(StationRule(QStringLiteral("--station"), QStringLiteral("0")));
     if (command == "commission" && o.serial.isEmpty())
         Usage(CliText::tr("commission 需要 --serial SN（或 --serial - 从标准输入读取）"));
-    if (command != "ports" && command != "scan" && command != "records" && o.port.isEmpty())
-        Usage(CliText::tr("缺少 --port（COMn 或设备路径）"));
+    if (o.reference && !o.referenceFrom.isEmpty())
+        Usage(CliText::tr("--reference 与 --reference-from 只能选一个"));
+    if (o.command->needsPort && o.port.isEmpty()) Usage(CliText::tr("缺少 --port（COMn 或设备路径）"));
     return o;
-}
-
-QString CliUsage() {
-    return CliText::tr("用法: krt6080e-cli [选项] 命令 [参数]\n"
-                       "KRT6080E 八通道 NTC 温度变送器的命令行调试工具（Modbus RTU）。\n"
-                       "\n"
-                       "命令:\n"
-                       "  ports                          列出 COM 端口映射，以及每个端口能否打开\n"
-                       "  read temps [--hundredths]      读八个通道的温度（0.1 ℃，或 0.01 ℃）\n"
-                       "  read ntc [--high]              读八个通道的 NTC 阻值（16 位，或 32 位）\n"
-                       "  read offsets | bvalues         读偏移值 / 传感器B值\n"
-                       "  read settings | id | module-temp  读通信参数 / 硬件随机数 / 模块温度\n"
-                       "  write offset CH=VALUE...       写偏移值（℃，两位小数）\n"
-                       "  write bvalue CH=VALUE...       写传感器B值\n"
-                       "  set station N | baud RATE | parity none|odd|even | stop 1|1.5|2\n"
-                       "                                 写模块的站地址和通信参数\n"
-                       "  restart | reset                重启模块 / 复位通信参数（上电后 2 秒内有效）\n"
-                       "  scan                           按端口、波特率和站地址查找模块\n"
-                       "  calibrate --reference T        按参考温度校准各通道的偏移值\n"
-                       "  backup FILE | restore FILE     备份 / 恢复模块的参数、偏移值和B值（JSON 文件）\n"
-                       "  watch                          连续读温度，每次一行（或 CSV 一行）\n") +
-           CliText::tr("  commission --serial SN         "
-                       "调试一个模块：查找、读取、写入目标参数、校准、备份，并记录结果\n"
-                       "  records [show SN]              列出调试记录 / 一个模块的全部记录\n") +
-           CliText::tr("  krt6080e-cli 命令 --help       显示命令的帮助\n"
-                       "\n"
-                       "选项:\n"
-                       "  --port COMn|设备    端口（COM 编号按窗口程序的 COM 映射，或设备路径）\n"
-                       "                      串口服务器：tcp://主机:端口（原始 TCP）或 rfc2217://主机:端口\n"
-                       "  --baud RATE         波特率（默认 9600）: 300 600 1200 2400 4800 9600 19200 38400 "
-                       "57600 115200\n"
-                       "  --parity P          校验: none（默认）、odd、even\n"
-                       "  --stop S            停止位: 1（默认）或 2\n"
-                       "  --station N         站地址 1 到 247（默认 1）；0 只用于模块的读所有（read offsets "
-                       "/ bvalues）\n"
-                       "  --timeout MS        等待应答的毫秒数（默认 300，scan 默认 50）\n"
-                       "  --byte-timeout MS   应答中途静默多久算作应答不完整（默认 500 毫秒）\n"
-                       "  --retries N         无应答或应答有误时的重试次数（默认 2，scan 默认 0）\n"
-                       "  --connect-timeout MS  连接串口服务器的毫秒数（默认 3000，或环境变量 "
-                       "KRT6080E_CONNECT_TIMEOUT）\n"
-                       "  --json              在标准输出上输出一个 JSON 文档\n"
-                       "  --quiet             标准输出上不输出结果（只看退出码）\n"
-                       "  --verbose           在标准错误上输出每一帧（十六进制）和时间（毫秒）\n"
-                       "  --no-verify         写入后不读回比较\n"
-                       "  --lang zh|en        输出的语言（默认按系统的语言）\n"
-                       "  --help              显示帮助\n") +
-           CliText::tr("  --version           显示版本\n") +
-           CliText::tr("\n"
-                       "退出码:\n"
-                       "  0 完成  2 用法错误  3 端口无法打开  4 无应答  5 异常应答  6 校验（读回比较）失败\n"
-                       "  7 文件错误  8 拒绝执行（校准条件不满足）\n") +
-           CliText::tr(
-               "  9 有模块未通过调试（commission）  130 / 143 被 Ctrl-C / SIGTERM 中止（端口已关闭）\n");
 }
 
 QString CliVersion() {
     return QStringLiteral("krt6080e-cli %1\n").arg(QString::fromLatin1(BuildSettings::Version));
-}
-
-QString CommandUsage(const QString& command) {
-    static const QMap<QString, const char*> texts = {
-        {"ports", QT_TRANSLATE_NOOP("CliText", "用法: krt6080e-cli ports\n列出 COM "
-                                               "端口映射：每个编号的设备，能否打开，以及不能打开的原因。\n")},
-        {"read",
-         QT_TRANSLATE_NOOP(
-             "CliText",
-             "用法: krt6080e-cli --port P read temps|ntc|offsets|bvalues|settings|id|module-temp [--raw]\n"
-             "  temps [--hundredths]  八个通道的温度，0.1 ℃（寄存器 0x0028 起），--hundredths 为 0.01 "
-             "℃（0x003C "
-             "起）；\n"
-             "                        传感器故障显示 \"错误\"（JSON 中为 null，fault 为 true）\n"
-             "  ntc [--high]          NTC 阻值（Ω），16 位（0x0050 起），--high 为 32 位（0x0320 起）\n"
-             "  offsets               偏移值（℃），--station 0 时发往站 00（模块的读所有）\n"
-             "  bvalues               传感器B值，--station 0 同上\n"
-             "  settings              站地址、波特率、校验、停止位\n"
-             "  id                    硬件随机数\n"
-             "  module-temp           模块温度（℃）\n"
-             "  --raw                 输出寄存器原始值\n")},
-        {"write",
-         QT_TRANSLATE_NOOP("CliText",
-                           "用法: krt6080e-cli --port P write offset|bvalue CH=VALUE...\n"
-                           "  offset  偏移值，℃，乘 100 后须在 -32768 到 32767 之间（如 1=-0.5 3=0.25）\n"
-                           "  bvalue  传感器B值，-32768 到 32767（读回为 0 到 65535）\n"
-                           "八个通道都给出时用一个请求（功能码 16）写入，否则逐个写入（功能码 06）。\n"
-                           "写入后读回比较，除非 --no-verify。\n")},
-        {"set",
-         QT_TRANSLATE_NOOP(
-             "CliText",
-             "用法: krt6080e-cli --port P set station N | baud RATE | parity none|odd|even | stop 1|1.5|2\n"
-             "写模块的通信参数并读回比较，除非 --no-verify。\n"
-             "  station  1 到 247\n"
-             "  baud     1200 2400 4800 9600 19200 38400 57600 115200（本工具能打开的速率）\n")},
-        {"restart",
-         QT_TRANSLATE_NOOP(
-             "CliText",
-             "用法: krt6080e-cli --port P restart\n重启模块（写保护值到 0x0025），并比较模块的回显。\n")},
-        {"reset",
-         QT_TRANSLATE_NOOP(
-             "CliText",
-             "用法: krt6080e-cli --port P reset\n"
-             "复位通信参数（写保护值到 0x0109）：上电后 2 秒内发送有效，模块恢复为 9600、8 位数据、无校验、\n"
-             "1 位停止位、站地址 1。模块回显保护值时显示 \"复位成功\"。\n")},
-        {"scan",
-         QT_TRANSLATE_NOOP(
-             "CliText",
-             "用法: krt6080e-cli scan [--ports LIST] [--bauds LIST] [--stations RANGE] [--timeout MS]\n"
-             "对每个端口、波特率和站地址发一个读站地址的请求（单播），应答的模块逐个输出。\n"
-             "  --ports    COM 编号，如 1,3 或 1-4（默认：映射中的全部端口；或 --port 的一个端口）\n"
-             "  --bauds    波特率列表（默认：全部可用速率）\n"
-             "  --stations 站地址范围（默认 1-247）\n"
-             "每次尝试等待 --timeout 毫秒（默认 50）。\n")},
-        {"calibrate",
-         QT_TRANSLATE_NOOP(
-             "CliText",
-             "用法: krt6080e-cli --port P calibrate --reference T [--channels LIST] [--samples N]\n"
-             "                   [--tolerance X] [--interval S]\n"
-             "以 0.01 ℃ 读各通道 N 次（默认 5 次，间隔 S 秒，默认 "
-             "0.2），取均值，算出使读数等于参考温度 T 的偏移值，\n"
-             "写入并读回，再读温度，报告各通道校准后的误差。\n"
-             "有通道传感器故障，或某通道 N 次读数的最大差超过容差 X（默认 0.2 "
-             "℃）时拒绝，不写任何值（退出码 8）。\n"
-             "校准后误差超过容差时退出码为 6。\n")},
-        {"backup",
-         QT_TRANSLATE_NOOP("CliText",
-                           "用法: krt6080e-cli --port P backup FILE\n"
-                           "把模块的通信参数、偏移值、B值、硬件随机数和时间写入 JSON 文件（version 2）。\n")},
-        {"restore", QT_TRANSLATE_NOOP("CliText", "用法: krt6080e-cli --port P restore FILE\n"
-                                                 "先检查文件（格式、版本、取值范围），有误时不发送任何请求（"
-                                                 "退出码 7）；然后只写与模块不同的值，\n"
-                                                 "读回比较。文件不会被修改。通信参数最后写入。\n")},
-        {"watch",
-         QT_TRANSLATE_NOOP(
-             "CliText",
-             "用法: krt6080e-cli --port P watch [--interval S] [--count N] [--csv FILE] [--hundredths]\n"
-             "每 S 秒（默认 1）读一次八个通道的温度，输出一行；--csv 把每行（带 ISO 8601 时间）写入文件，\n"
-             "每行写后立即刷新。--count 读 N 次后结束。\n")},
-    };
-    // What the commands have learned since; new texts go through the translation.
-    const QMap<QString, QString> more = {
-        {"backup", CliText::tr("记录各参数的原始代码：模块的任何参数都能备份，备份文件都能恢复。\n")},
-        {"restore",
-         CliText::tr("只读普通文件（最大 64 KiB），拒绝重复的键。模块无法接受的值（如站地址 0、本工具\n"
-                     "无法通信的波特率）不写入，并说明原因；只有读回不符时退出码为 6。\n")},
-        {"set", CliText::tr("模块在重启后（restart）才使用新的通信参数。\n")},
-        {"scan", CliText::tr("常用波特率先试；每个波特率在标准错误上输出一行进度。\n")},
-        {"watch", CliText::tr("CSV 文件与趋势窗口的格式相同。无应答时留一个空行（计数）并继续。\n"
-                              "--json 每次读数输出一行 JSON（JSON lines），最后一行为汇总。\n")},
-        {"commission",
-         CliText::tr(
-             "用法: krt6080e-cli --port P commission --serial SN|- [--station N] [--baud B] [--parity P] "
-             "[--stop S]\n"
-             "                   [--reference T [--tolerance D]] [--operator NAME] [--record FILE] [--db "
-             "FILE]\n"
-             "                   [--find-station N] [--find-baud B]\n"
-             "调试一个模块（--serial - 时从标准输入逐行读序列号，逐个调试，直到输入结束）：\n"
-             "  1. 查找：按常用波特率依次向站 0 读一次，得到模块的站地址和波特率（--find-station/--find-baud "
-             "跳过查找）\n"
-             "  2. 读取：通信参数、ID、偏移值、B值、温度、模块温度\n"
-             "  3. 写入与目标不同的参数（--station --baud --parity --stop），重启模块，以新参数读回\n"
-             "  4. 有 --reference 时按 calibrate 的规则校准偏移值，再读温度：各通道与参考温度之差\n"
-             "     须在 --tolerance（默认 0.2 ℃）以内\n"
-             "  5. 备份模块最终的参数（写入记录）\n"
-             "每一步在标准错误上输出一行，最后输出结果行。每个模块的记录（无论通过、失败、无应答或中止）\n"
-             "写入 SQLite 数据库（默认在用户数据目录，--db 指定其他文件），--record 另以 JSON lines 追加。\n"
-             "退出码: 0 全部通过，9 有模块未通过。\n")},
-        {"records",
-         CliText::tr("用法: krt6080e-cli records [--serial SN] [--result pass|fail|aborted] [--since TIME]\n"
-                     "                   [--until TIME] [--json|--csv] [--db FILE]\n"
-                     "       krt6080e-cli records show SN\n"
-                     "列出调试记录（最新的在前）；show 输出一个模块的全部记录（每一步和数值）。\n"
-                     "TIME 为 ISO 8601 日期或时间（如 2026-12-31 或 2026-12-31T08:00）。\n")},
-    };
-    const char* text = texts.value(command);
-    return (text ? CliText::tr(text) : QString()) + more.value(command);
 }

@@ -12,6 +12,10 @@
 #include <QStringList>
 #include <optional>
 
+namespace cli {
+struct CommandSpec;
+}
+
 // Exit codes, as --help and the README list them.
 enum ExitCode {
     ExitDone = 0,
@@ -47,6 +51,8 @@ struct CliOptions {
     bool hundredths = false, high = false, raw = false, noVerify = false;
     std::optional<QList<int>> ports, bauds, stations, channels;
     std::optional<double> reference, tolerance, interval;
+    QString referenceFrom;           // a command whose first number on stdout is the reference
+    bool first = false, all = false; // scan
     std::optional<int> samples, count;
     QString csv;         // watch: the file
     bool csvOut = false; // records: CSV on stdout
@@ -57,19 +63,27 @@ struct CliOptions {
     QString operatorName, recordFile, db, result;
     QDateTime since, until;
 
-    QStringList given; // every option named, for the check of what a command takes
+    QStringList given;                         // every option named, for the check of what a command takes
+    const cli::CommandSpec* command = nullptr; // the command's entry, once parsed
 };
 
 // The arguments after the program name; throws CliFailure(ExitUsage) for what it does not understand.
 CliOptions ParseCliOptions(const QStringList& args);
 
-// Help of the program, or of one command.
-QString CliUsage();
 QString CliVersion();
-QString CommandUsage(const QString& command); // empty for an unknown command
+
+// The one rule for a station address and its message: 1..247, 0 only where a command reads all.
+QString StationRule(const QString& name, const QString& value);
+// Why a serial number or operator name is refused: not valid UTF-8, or a control character in it;
+// empty when it is taken. what names it in the message.
+QString TextProblem(const QString& what, const QByteArray& bytes);
+QString TextProblem(const QString& what, const QString& text);
 
 // Rates the line may be opened at: the port panel's list without the rates the serial library has not.
 const QList<int>& LineRates();
+// The rates a module can be set to that this tool can reach it at again.
+QList<int> SettableRates();
+QString RatesText(const QList<int>& rates); // "1200 2400 ..."
 // The same rates, those modules most often ship with or are set to first: the order of a search.
 QList<int> LikelyRates();
 

@@ -1,5 +1,7 @@
 #include "cli/Commands.h"
 
+#include "cli/CommandTable.h"
+
 #include "cli/Interrupt.h"
 #include "cli/Session.h"
 
@@ -25,35 +27,9 @@ int RunCli(const QStringList& args) {
             return ExitDone;
         }
         Output& out = output.emplace(o);
-        const QString command = o.words.front();
-        out.json().insert(
-            "command",
-            (o.words.mid(0, command == "read" || command == "write" || command == "set" ? 2 : 1)).join(u' '));
+        out.json().insert("command", o.words.mid(0, o.command->words).join(u' '));
         Session session(o);
-        if (command == "ports")
-            Ports(out);
-        else if (command == "read")
-            Read(session, out);
-        else if (command == "write")
-            Write(session, out);
-        else if (command == "set")
-            Set(session, out);
-        else if (command == "restart" || command == "reset")
-            Guarded(session, out, command == "reset");
-        else if (command == "scan")
-            Scan(o, out);
-        else if (command == "calibrate")
-            Calibrate(session, out);
-        else if (command == "backup")
-            Backup(session, out);
-        else if (command == "restore")
-            Restore(session, out);
-        else if (command == "watch")
-            Watch(session, out);
-        else if (command == "commission")
-            Commission(session, out);
-        else if (command == "records")
-            Records(o, out);
+        o.command->run(session, out);
         out.finish();
         return ExitDone;
     } catch (const CliFailure& failure) {

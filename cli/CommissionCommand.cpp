@@ -4,13 +4,15 @@
 #include "cli/BackupFile.h"
 #include "cli/Commands.h"
 #include "cli/Session.h"
+#include "cli/SettingsPlan.h"
 #include "record/UnitRecords.h"
 
 #include <QElapsedTimer>
-#include <QProcessEnvironment>
 #include <QSysInfo>
 #include <cerrno>
 #include <cmath>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace cli {
 namespace {
@@ -57,9 +59,7 @@ QJsonObject Values(const Snapshot& m) {
 }
 
 // The settings a unit is to be left with: those given on the command line.
-struct Target {
-    std::optional<int> station, baudCode, parityCode, stopCode;
-};
+using Target = SettingCodes;
 
 class UnitRun {
 public:
@@ -106,57 +106,56 @@ private:
 };
 
 // Finds the module on the bench: one read at station 0 (or the given station) per candidate rate,
-// the likely rates first, 8N1 and then the target's framing. The line is left open where it answered.
+// the likely rates first, 8N1 and then the target's framing; the rate is changed on the open port
+// (a serial server would take every reopen as a new connection). The line is left open where it
+// answered, with the command's time-out and retries.
 QString Find(Session& s, const Target& target, LineSettings& line) {
     const CliOptions& o = s.options();
     const QList<int> rates = o.findBaud ? QList<int>{*o.findBaud} : LikelyRates();
-    QList<LineSettings> framings{{9600, 0, 1}};
-    const LineSettings targetFraming{9600, target.parityCode.value_or(0),
+    QList<LineSettings> framings{{rates.front(), 0, 1}};
+    const LineSettings targetFraming{rates.front(), target.parityCode.value_or(0),
                                      target.stopCode.value_or(0) == 2 ? 2 : 1};
     if (targetFraming.parity != 0 || targetFraming.stopBits != 1) framings.append(targetFraming);
     const int probe = o.findStation.value_or(0);
-    for (const LineSettings& framing : framings)
+    for (const LineSettings& framing : framings) {
+        line = framing;
+        // A port open at this framing already (the run's check of the port) is used as it is.
+        const LineSettings& open = s.link().line();
+        if (!s.isOpen() || open.parity != framing.parity || open.stopBits != framing.stopBits) {
+            s.close();
+            s.connect(line);
+        }
+        s.useTiming(0); // one read per rate: the search is the retry
         for (int rate : rates) {
-            line = framing;
             line.baud = rate;
-            s.connect(line, 300, 0);
+            const bool rateSet = s.link().setBaud(rate);
+            s.checkLost();
+            if (!rateSet) continue;
             const Exchange e = s.link().exchange(quint8(probe), ReadPdu(ModuleReg::Station, 1));
+            s.checkLost(); // a server that closed, perhaps after part of a reply: that, not "no answer"
             CheckInterrupt();
             if (!e.ok()) continue;
             s.setStation(quint8(e.reply[0])); // the reply names the module's own address
-            s.connect(line);                  // the usual time-out and retries from here on
+            s.useTiming();
             return CliText::tr("站 %1，%2 波特").arg(s.station()).arg(rate);
         }
+    }
     Fail(ExitNoAnswer,
-         CliText::tr("未找到模块：站 %1 在 %2 个速率上均无应答；请检查接线和电源，或用 --find-baud、"
-                     "--find-station 指定")
-             .arg(probe)
-             .arg(rates.size()));
+         CliText::tr("未找到模块：站 %1 在 %n 个速率上均无应答；请检查接线和电源，或用 --find-baud、"
+                     "--find-station 指定",
+                     "", int(rates.size()))
+             .arg(probe));
 }
 
 // Writes what differs from the target, restarts the module and reads the settings back at the new line.
 QString ApplySettings(Session& s, const Target& target, const Snapshot& found, LineSettings& line) {
-    struct Item {
-        quint16 reg;
-        std::optional<int> want;
-        int have;
-        const char* name;
-    };
     const ModuleBackup& b = found.backup;
-    const Item items[] = {
-        {ModuleReg::StopCode, target.stopCode, b.stopCode, QT_TRANSLATE_NOOP("CliText", "停止位代码")},
-        {ModuleReg::ParityCode, target.parityCode, b.parityCode, QT_TRANSLATE_NOOP("CliText", "校验代码")},
-        {ModuleReg::BaudCode, target.baudCode, b.baudCode.value_or(-1),
-         QT_TRANSLATE_NOOP("CliText", "波特率代码")},
-        {ModuleReg::Station, target.station, b.station, QT_TRANSLATE_NOOP("CliText", "站地址")}};
+    const QList<SettingChange> plan = PlanSettings(CodesOf(b), target);
     QStringList written;
-    for (const Item& item : items)
-        if (item.want && *item.want != item.have) {
-            s.writeSetting(item.reg, quint16(*item.want), CliText::tr(item.name),
-                           item.reg != ModuleReg::Station);
-            written.append(
-                CliText::tr("%1 %2→%3").arg(CliText::tr(item.name)).arg(item.have).arg(*item.want));
-        }
+    for (const SettingChange& change : plan) {
+        s.writeSetting(change.reg, quint16(change.want), change.name, change.lowByte());
+        written.append(CliText::tr("%1 %2→%3").arg(change.name).arg(change.have).arg(change.want));
+    }
     if (written.isEmpty()) return QStringLiteral("-");
     s.ask(WriteOnePdu(ModuleReg::Restart, BuildSettings::RestartGuard), s.station());
 
@@ -180,57 +179,44 @@ QString ApplySettings(Session& s, const Target& target, const Snapshot& found, L
     }
     const qint64 restartMs = restart.elapsed(); // until the first answer at the new settings
     const Settings now = ReadSettings(s, station);
-    for (const Item& item : items)
-        if (item.want) {
-            const int got = item.reg == ModuleReg::Station      ? now.station
-                            : item.reg == ModuleReg::BaudCode   ? now.baudCode
-                            : item.reg == ModuleReg::ParityCode ? now.parityCode
-                                                                : now.stopCode;
-            if (got != *item.want)
-                Fail(ExitVerify, CliText::tr("重启后%1为 %2，目标是 %3")
-                                     .arg(CliText::tr(item.name))
-                                     .arg(got)
-                                     .arg(*item.want));
-        }
+    for (const SettingChange& change : plan)
+        if (CodeIn(now, change.reg) != change.want)
+            Fail(ExitVerify, CliText::tr("重启后%1为 %2，目标是 %3")
+                                 .arg(change.name)
+                                 .arg(CodeIn(now, change.reg))
+                                 .arg(change.want));
     return CliText::tr("%1；重启后 %2 ms 以新参数应答").arg(written.join(CliText::tr("，"))).arg(restartMs);
 }
 
-QString Calibrate(Session& s, double reference, double tolerance) {
-    const QList<int> channels{1, 2, 3, 4, 5, 6, 7, 8};
-    const Calibration c = CalibrateOffsets(s, channels, reference, 5, tolerance, 0.2);
-    QStringList outside;
-    double worst = 0;
-    for (int ch : channels) {
-        const double error = c.after.mean[size_t(ch - 1)] / 100 - reference;
-        worst = std::max(worst, std::abs(error));
-        if (std::abs(error) > tolerance + 1e-9 || c.after.faulty.contains(ch))
-            outside.append(QStringLiteral("%1 %2").arg(ChannelName(ch)).arg(error, 0, 'f', 2));
-    }
-    if (!outside.isEmpty())
-        Fail(ExitVerify, CliText::tr("校准后与参考温度 %1 ℃ 之差超过 %2 ℃: %3")
-                             .arg(reference, 0, 'f', 2)
-                             .arg(tolerance, 0, 'f', 2)
-                             .arg(outside.join(CliText::tr("，"))));
-    return CliText::tr("最大误差 %1 ℃").arg(worst, 0, 'f', 2);
+// The references it takes go into the record as they are taken, whatever the ending.
+QString CalibrateUnit(Session& s, CalibrationPlan plan, UnitRecord& r) {
+    if (!plan.referenceFrom.isEmpty()) plan.taken = &r.referenceSamples;
+    const Calibration c = CalibrateOffsets(s, plan);
+    r.reference = c.before.reference;
+    if (const QString outside = c.outside(plan); !outside.isEmpty()) Fail(ExitVerify, outside);
+    return CliText::tr("最大误差 %1 ℃").arg(c.worst(plan), 0, 'f', 2);
+}
+
+// The login name of the user the tool runs as: the system's, not the environment's.
+QString LoginName() {
+    const passwd* user = ::getpwuid(::geteuid());
+    return user && user->pw_name ? QString::fromLocal8Bit(user->pw_name) : QString::number(::geteuid());
 }
 
 // One unit from the first step to its record; a signal is thrown on once the record is written.
-UnitRecord RunUnit(Session& s, const QString& serial, const Target& target) {
+// previousId: the module ID of the unit before in this run, which a new unit must not have.
+UnitRecord RunUnit(Session& s, const QString& serial, const Target& target, const CalibrationPlan& plan,
+                   std::optional<int> previousId, LineSettings& line) {
     const CliOptions& o = s.options();
     UnitRecord r;
     r.serial = serial;
-    r.operatorName = o.operatorName.isEmpty()
-                         ? QProcessEnvironment::systemEnvironment().value(
-                               QStringLiteral("USER"),
-                               QProcessEnvironment::systemEnvironment().value(QStringLiteral("USERNAME")))
-                         : o.operatorName;
+    r.operatorName = o.operatorName.isEmpty() ? LoginName() : o.operatorName;
     r.host = QSysInfo::machineHostName();
     r.port = o.port;
-    r.reference = o.reference;
-    if (o.reference) r.tolerance = o.tolerance.value_or(0.2);
+    r.reference = plan.reference;
+    if (plan.wanted()) r.tolerance = plan.tolerance;
     r.start = QDateTime::currentDateTime();
     UnitRun run(s, r);
-    LineSettings line;
     try {
         run.step("find", CliText::tr("查找模块"), [&] { return Find(s, target, line); });
         Snapshot found;
@@ -238,13 +224,16 @@ UnitRecord RunUnit(Session& s, const QString& serial, const Target& target) {
             found = ReadModule(s);
             r.moduleId = found.backup.id;
             r.found = Values(found);
+            if (previousId == found.backup.id)
+                Fail(
+                    ExitUnitFailed,
+                    CliText::tr("模块未更换：ID %1 与上一个模块相同，请换上下一个模块").arg(found.backup.id));
             return CliText::tr("ID %1").arg(found.backup.id);
         });
         run.step("settings", CliText::tr("写入参数并重启"),
                  [&] { return ApplySettings(s, target, found, line); });
-        run.step("calibrate", CliText::tr("校准"), [&] {
-            return o.reference ? Calibrate(s, *o.reference, *r.tolerance) : QStringLiteral("-");
-        });
+        run.step("calibrate", CliText::tr("校准"),
+                 [&] { return plan.wanted() ? CalibrateUnit(s, plan, r) : QStringLiteral("-"); });
         run.step("backup", CliText::tr("备份"), [&] {
             const Snapshot left = ReadModule(s);
             r.left = Values(left);
@@ -260,40 +249,99 @@ UnitRecord RunUnit(Session& s, const QString& serial, const Target& target) {
     return r;
 }
 
+// The target from the options; a target the module would refuse, or could not be reached at
+// again, stops the run before any unit (as restore leaves such a value).
 Target TargetOf(const CliOptions& o) {
     Target t;
     if (o.given.contains("--station")) t.station = o.station;
-    if (o.given.contains("--baud")) {
-        t.baudCode = ModuleBaudCode(o.line.baud);
-        if (*t.baudCode < 0) Fail(ExitUsage, CliText::tr("模块没有波特率 %1").arg(o.line.baud));
-    }
+    if (o.given.contains("--baud")) t.baudCode = ModuleBaudCode(o.line.baud);
     if (o.given.contains("--parity")) t.parityCode = o.line.parity;
     if (o.given.contains("--stop")) t.stopCode = o.line.stopBits == 2 ? 2 : 0;
+    for (const SettingChange& change : PlanSettings({}, t))
+        if (!change.refused.isEmpty()) Fail(ExitUsage, change.refused);
     return t;
 }
 
-// The next serial number: the one given, or a line of standard input (empty at its end).
+// The serial numbers: the one given, or one a line of standard input, as a barcode scanner types
+// them. Each is read as bytes and checked before it is decoded; on a terminal the operator is
+// asked for each and a refused one is asked for again.
 class Serials {
 public:
-    explicit Serials(const QString& serial) : fromInput_(serial == QLatin1String("-")), serial_(serial) {}
+    explicit Serials(const QString& serial)
+        : fromInput_(serial == QLatin1String("-")), terminal_(fromInput_ && ::isatty(STDIN_FILENO)),
+          serial_(serial) {}
+    bool prompting() const { return terminal_; }
+
     std::optional<QString> next() {
         if (!fromInput_) return std::exchange(done_, true) ? std::nullopt : std::optional<QString>(serial_);
         for (;;) {
-            char buffer[512];
-            errno = 0;
-            if (!std::fgets(buffer, sizeof buffer, stdin)) {
-                CheckInterrupt(); // a signal ends the wait for the scanner
-                return std::nullopt;
-            }
-            const QString line = QString::fromUtf8(buffer).trimmed();
-            if (!line.isEmpty()) return line;
+            if (terminal_) Prompt(CliText::tr("连接模块并扫描其序列号: "));
+            const std::optional<QByteArray> line = readLine();
+            if (!line) return std::nullopt;
+            const QByteArray bytes = line->trimmed();
+            if (bytes.isEmpty()) continue;
+            QString why = bytes.size() > MaxSerialBytes
+                              ? CliText::tr("序列号长于 %1 字节，不接受").arg(MaxSerialBytes)
+                              : TextProblem(CliText::tr("序列号"), bytes);
+            if (why.isEmpty()) return QString::fromUtf8(bytes);
+            if (!terminal_) Fail(ExitUsage, CliText::tr("第 %1 行: %2").arg(lineNumber_).arg(why));
+            PrintError(why);
         }
     }
 
+    static void Prompt(const QString& text) {
+        std::fputs(text.toUtf8().constData(), stderr);
+        std::fflush(stderr);
+    }
+
 private:
-    bool fromInput_, done_ = false;
+    static constexpr int MaxSerialBytes = 256;
+
+    // A line of standard input without its end, cut (and the rest dropped) beyond what a serial
+    // number may hold; none at the end of the input.
+    std::optional<QByteArray> readLine() {
+        QByteArray line;
+        for (;;) {
+            errno = 0;
+            const int c = std::fgetc(stdin);
+            if (c == EOF) {
+                CheckInterrupt(); // a signal ends the wait for the scanner
+                if (line.isEmpty()) return std::nullopt;
+                break;
+            }
+            if (c == '\n') break;
+            if (line.size() <= MaxSerialBytes) line.append(char(c));
+        }
+        ++lineNumber_;
+        return line;
+    }
+
+    bool fromInput_, terminal_, done_ = false;
+    int lineNumber_ = 0;
     QString serial_;
 };
+
+// On a terminal: waits until the find step's probe is answered (a unit connected) or, with
+// present false, until it is not (the unit removed), asking again every pause.
+void WaitForUnit(Session& s, const Target& target, bool present) {
+    for (bool said = false;; said = true) {
+        bool answered = true;
+        try {
+            LineSettings line;
+            Find(s, target, line);
+        } catch (const CliFailure& failure) {
+            if (failure.code != ExitNoAnswer) throw;
+            answered = false;
+        }
+        s.close();
+        if (answered == present) {
+            if (said && present) Serials::Prompt(QStringLiteral("\n"));
+            return;
+        }
+        if (!said && present) Serials::Prompt(CliText::tr("等待模块应答…"));
+        Pause(0.3);
+    }
+}
 
 } // namespace
 
@@ -301,21 +349,28 @@ void Commission(Session& s, Output& out) {
     const CliOptions& o = s.options();
     if (o.words.size() != 1) Fail(ExitUsage, CliText::tr("commission 不带参数"));
     const Target target = TargetOf(o);
-    if (o.reference && !ToRegisterWord(*o.reference * 100))
-        Fail(ExitUsage, CliText::tr("参考温度超出范围: %1").arg(*o.reference));
-    if (o.tolerance && !o.reference) Fail(ExitUsage, CliText::tr("--tolerance 只与 --reference 一起使用"));
+    const CalibrationPlan plan = CalibrationOf(o, {1, 2, 3, 4, 5, 6, 7, 8});
+    if (o.tolerance && !plan.wanted())
+        Fail(ExitUsage, CliText::tr("--tolerance 只与 --reference 或 --reference-from 一起使用"));
+    if (const QString why =
+            TextProblem(CliText::tr("操作员"), o.operatorName.isEmpty() ? LoginName() : o.operatorName);
+        !why.isEmpty())
+        Fail(ExitUsage, why);
 
     UnitRecordStore store;
     const QString db = o.db.isEmpty() ? UnitRecordStore::DefaultPath() : o.db;
     if (!store.open(db)) Fail(ExitBadFile, store.errorText());
-    s.connect(); // a port that does not open stops the run before any unit
-    s.close();
+    s.connect(); // a port that does not open stops the run before any unit; the first unit goes on it
 
     Serials serials(o.serial);
     QJsonArray units;
     int passed = 0, failed = 0;
+    std::optional<int> previousId;
     while (const auto serial = serials.next()) {
-        UnitRecord r = RunUnit(s, *serial, target);
+        if (serials.prompting()) WaitForUnit(s, target, true);
+        LineSettings line;
+        UnitRecord r = RunUnit(s, *serial, target, plan, previousId, line);
+        if (r.moduleId) previousId = r.moduleId;
         s.close(); // the port is free between units and before a signal ends the program
         // Both kept when one of them cannot be written; the run stops after this unit then.
         QStringList errors;
@@ -333,11 +388,18 @@ void Commission(Session& s, Output& out) {
         (r.result == QLatin1String("pass") ? passed : failed)++;
         if (!errors.isEmpty()) Fail(ExitBadFile, errors.join(u'\n'));
         CheckInterrupt();
+        if (serials.prompting()) {
+            Serials::Prompt(CliText::tr("请取下模块 %1…").arg(r.serial));
+            WaitForUnit(s, target, false);
+            Serials::Prompt(QStringLiteral("\n"));
+        }
     }
     out.json().insert("units", units);
     out.json().insert("passed", passed);
     out.json().insert("failed", failed);
-    if (failed) Fail(ExitUnitFailed, CliText::tr("%1 个模块未通过，%2 个通过").arg(failed).arg(passed));
+    if (failed)
+        Fail(ExitUnitFailed, CliText::tr("%n 个模块未通过", "", failed) + CliText::tr("，") +
+                                 CliText::tr("%n 个通过", "", passed));
 }
 
 } // namespace cli

@@ -6,7 +6,7 @@
 namespace cli {
 
 // The port list's reasons, as the window's tooltips give them.
-void Ports(Output& out) {
+void Ports(Session&, Output& out) {
     // One name per kind, in the order of the enum.
     static const char* const kinds[] = {"missing",        "permission",       "busy",        "exclusive",
                                         "failed",         "unsupported_rate", "bad_address", "host_not_found",

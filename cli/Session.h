@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cli/CliOptions.h"
+#include "cli/CommandTable.h"
 #include "cli/Interrupt.h"
 #include "cli/RtuLink.h"
 #include "codec/ModuleMap.h"
@@ -55,46 +56,68 @@ public:
     const CliOptions& options() const { return o_; }
     RtuLink& link() { return *link_; }
     // Closes the port (its lock and exclusive mode released); connect() opens it again.
-    void close() { link_.emplace(trace()); }
+    void close() {
+        link_.emplace(trace());
+        open_ = false;
+    }
+    bool isOpen() const { return open_; }
     // The station the reads and writes go to: --station, or the one a command found.
     int station() const { return station_; }
     void setStation(int station) { station_ = station; }
 
+    // The device of a port name: a COMn of the map, or the name itself (a device path, a server's
+    // address). The map's own problems (a duplicate in KRT6080E_PORTS, a line of ports.conf) are said.
     static QString DeviceOf(const QString& port) {
-        if (port.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)) {
-            bool ok = false;
-            const int number = port.mid(3).toInt(&ok);
-            const QString device = ok ? DeviceForPort(number) : QString();
-            if (device.isEmpty()) {
-                // The map may lack it because the port file or KRT6080E_PORTS could not be read.
-                const QString why = PortsFileMessage(ScanPorts());
-                Fail(ExitPort, CliText::tr("端口 %1 不存在（COM 映射中没有这个编号）").arg(port) +
-                                   (why.isEmpty() ? QString() : u'\n' + why));
-            }
-            return device;
-        }
-        return port;
+        if (!port.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)) return port;
+        bool ok = false;
+        const int number = port.mid(3).toInt(&ok);
+        const QString why = PortsFileMessage(ScanPorts());
+        const QString device = ok ? DeviceForPort(number) : QString();
+        if (device.isEmpty())
+            Fail(ExitPort, NotInMapMessage(port) + (why.isEmpty() ? QString() : u'\n' + why));
+        if (!why.isEmpty()) PrintError(why);
+        return device;
+    }
+    static QString NotInMapMessage(const QString& port) {
+        return CliText::tr("端口 %1 不存在（COM 映射中没有这个编号）；krt6080e-cli ports 列出 COM 映射")
+            .arg(port);
+    }
+    // Why a port will not open or was lost, in the command line's words: the window's advice to
+    // choose the port again in its list becomes the command that lists the ports.
+    static QString OpenProblemText(const QString& port, const PortProblem& problem, bool lost = false) {
+        if (problem.kind == PortProblem::Missing)
+            return (lost ? CliText::tr("串口 %1（%2）已断开：设备不存在。")
+                         : CliText::tr("无法打开串口 %1（%2）：设备不存在。"))
+                       .arg(port, problem.device) +
+                   u'\n' + CliText::tr("请检查适配器是否已插好；krt6080e-cli ports 列出 COM 映射。");
+        return lost ? LostMessage(port, problem) : ProblemMessage(port, problem);
     }
 
-    void connect(int defaultTimeout = 300, int defaultRetries = 2) {
-        connect(o_.line, defaultTimeout, defaultRetries);
-    }
-    // The port opened (again) at other line settings.
-    void connect(const LineSettings& line, int defaultTimeout = 300, int defaultRetries = 2) {
+    // Opens the port at the line settings with this command's time-out and retries (or the options').
+    void connect() { connect(o_.line); }
+    void connect(const LineSettings& line) {
         CheckInterrupt();
         const QString device = DeviceOf(o_.port);
         if (o_.connectTimeoutMs) link_->setConnectTimeoutMs(*o_.connectTimeoutMs);
-        if (const auto problem = link_->open(device, line)) Fail(ExitPort, ProblemMessage(o_.port, *problem));
-        link_->setTimeoutMs(o_.timeoutMs.value_or(defaultTimeout));
+        if (const auto problem = link_->open(device, line))
+            Fail(ExitPort, OpenProblemText(o_.port, *problem));
+        useTiming();
+    }
+    // The command's time-out and retries, or those given; retries: another count for a while (a search).
+    void useTiming(std::optional<int> retries = {}) {
+        link_->setTimeoutMs(o_.timeoutMs.value_or(o_.command ? o_.command->timeoutMs : 300));
         link_->setByteTimeoutMs(o_.byteTimeoutMs.value_or(RtuTiming::DefaultByteTimeoutMs));
-        link_->setRetries(o_.retries.value_or(defaultRetries));
+        link_->setRetries(retries ? *retries : o_.retries.value_or(o_.command ? o_.command->retries : 2));
+    }
+    // Fails with the reason when a serial server closed the connection.
+    void checkLost() {
+        if (const auto lost = link_->lost()) Fail(ExitPort, OpenProblemText(o_.port, *lost, true));
     }
 
     Exchange ask(const QByteArray& pdu, int station) {
         CheckInterrupt();
         Exchange e = link_->exchange(quint8(station), pdu);
-        // A serial server that closed the connection: that, not what was read before it closed.
-        if (const auto lost = link_->lost()) Fail(ExitPort, LostMessage(o_.port, *lost));
+        checkLost(); // a serial server that closed the connection: that, not what was read before it closed
         FailOnException(e, station);
         if (!e.ok())
             Fail(ExitNoAnswer,
@@ -171,6 +194,7 @@ private:
     const CliOptions& o_;
     int station_;
     std::optional<RtuLink> link_;
+    bool open_ = false;
 };
 
 // Output: lines on stdout, or one JSON document at the end (a failure goes into that document). A

@@ -1,6 +1,7 @@
 // watch: the eight temperatures at an interval, as lines, JSON lines and trend CSV rows, each written
 // as it is taken. A sample without an answer leaves a gap, as the trend window does, and the watch
 // goes on.
+#include "cli/CommandTable.h"
 #include "cli/Commands.h"
 #include "cli/Session.h"
 #include "record/TrendCsv.h"
@@ -8,6 +9,7 @@
 #include <QDateTime>
 #include <chrono>
 #include <cmath>
+#include <unistd.h>
 
 namespace cli {
 
@@ -20,7 +22,14 @@ void Watch(Session& s, Output& out) {
     s.connect();
     out.setStreaming();
     const int divisor = o.hundredths ? 100 : 10;
-    const double interval = o.interval.value_or(1.0);
+    const double interval = o.interval.value_or(WatchIntervalDefault);
+    // A header for a reader at a terminal; a script reading a pipe gets the rows only.
+    if (::isatty(STDOUT_FILENO)) {
+        QStringList header{CliText::tr("时间")};
+        for (int ch = 1; ch <= ModuleChannels; ++ch)
+            header.append(ChannelName(ch));
+        out.line(header.join(u'\t'));
+    }
     const auto start = std::chrono::steady_clock::now();
     int samples = 0, gaps = 0;
     for (int i = 0; !o.count || i < *o.count; ++i) {

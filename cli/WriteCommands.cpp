@@ -68,16 +68,15 @@ void Set(Session& s, Output& out) {
         bool ok = false;
         const int station = value.toInt(&ok);
         if (!ok || station < 1 || station > 247)
-            Fail(ExitUsage, CliText::tr("站地址必须在 1 到 247 之间: %1").arg(value));
+            Fail(ExitUsage, StationRule(QStringLiteral("set station"), value));
         reg = ModuleReg::Station, word = quint16(station), name = CliText::tr("站地址");
     } else if (what == "baud") {
         bool ok = false;
         const int rate = value.toInt(&ok);
         // Only rates this tool can open: the module set to 43000 or 56000 could not be reached again.
-        if (!ok || ModuleBaudCode(rate) < 0 || !LineRates().contains(rate))
+        if (!ok || !SettableRates().contains(rate))
             Fail(ExitUsage,
-                 CliText::tr("波特率不在表中: \"%1\"（可用: 1200 2400 4800 9600 19200 38400 57600 115200）")
-                     .arg(value));
+                 CliText::tr("波特率不在表中: \"%1\"（可用: %2）").arg(value, RatesText(SettableRates())));
         reg = ModuleReg::BaudCode, word = quint16(ModuleBaudCode(rate)), name = CliText::tr("波特率代码");
     } else if (what == "parity") {
         const int code = QStringList{"none", "odd", "even"}.indexOf(value.toLower());
@@ -102,6 +101,7 @@ void Set(Session& s, Output& out) {
 }
 
 // The restart and the reset: a guard value written; the echo shows that the module took it.
+namespace {
 void Guarded(Session& s, Output& out, bool reset) {
     if (s.options().words.size() != 1)
         Fail(ExitUsage, CliText::tr("%1 不带参数").arg(s.options().words.front()));
@@ -119,6 +119,15 @@ void Guarded(Session& s, Output& out, bool reset) {
     out.line(reset ? (echoed ? CliText::tr("复位成功") : CliText::tr("已发送复位命令"))
                    : (echoed ? CliText::tr("模块已重启") : CliText::tr("已发送重启命令")));
     out.json().insert("echoed", echoed);
+}
+} // namespace
+
+void Restart(Session& s, Output& out) {
+    Guarded(s, out, false);
+}
+
+void Reset(Session& s, Output& out) {
+    Guarded(s, out, true);
 }
 
 } // namespace cli

@@ -16,5 +16,12 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "krt6080e-cli: %s\n", qPrintable(language.error));
         return ExitUsage;
     }
+    // Qt would decode bytes that are not UTF-8 into U+FFFD: two serial numbers could become one.
+    for (int i = 1; i < argc; ++i)
+        if (!QByteArrayView(argv[i]).isValidUtf8()) {
+            std::fprintf(stderr, "krt6080e-cli: %s\n",
+                         qPrintable(TextProblem(CliText::tr("参数"), QByteArray(argv[i]))));
+            return ExitUsage;
+        }
     return RunCli(args);
 }

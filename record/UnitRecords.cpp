@@ -69,6 +69,9 @@ QJsonObject UnitRecordJson(const UnitRecord& r) {
                                  {"duration_ms", step.ms},
                                  {"detail", step.detail}});
     const auto optional = [](const std::optional<double>& v) { return v ? QJsonValue(*v) : QJsonValue(); };
+    QJsonArray referenceSamples;
+    for (double sample : r.referenceSamples)
+        referenceSamples.append(sample);
     return QJsonObject{{"serial", r.serial},
                        {"module_id", r.moduleId ? QJsonValue(*r.moduleId) : QJsonValue()},
                        {"operator", r.operatorName},
@@ -79,6 +82,7 @@ QJsonObject UnitRecordJson(const UnitRecord& r) {
                        {"duration_ms", r.durationMs()},
                        {"reference", optional(r.reference)},
                        {"tolerance", optional(r.tolerance)},
+                       {"reference_samples", referenceSamples},
                        {"result", r.result},
                        {"reason", r.reason},
                        {"steps", steps},

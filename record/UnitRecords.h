@@ -27,7 +27,8 @@ struct UnitRecord {
     QList<UnitStep> steps;
     QJsonObject found, left; // the module's values as found and as left
     std::optional<double> reference, tolerance;
-    QString result; // pass, fail, aborted
+    QList<double> referenceSamples; // each reading of a reference instrument, degC, in order taken
+    QString result;                 // pass, fail, aborted
     QString reason;
     QJsonObject backup; // the backup document of the module as left
 

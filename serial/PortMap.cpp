@@ -160,7 +160,12 @@ QMap<int, QString> ParsePortList(const QString& text, QStringList* rejects) {
         bool ok = false;
         const int port = equals > 0 ? piece.left(equals).trimmed().toInt(&ok) : 0;
         const QString device = piece.mid(equals + 1).trimmed();
-        if (ok && ValidPort(port) && !device.isEmpty())
+        if (ok && ValidPort(port) && !device.isEmpty() && map.contains(port)) {
+            // The first stays, as in ports.conf; the later one is named, not silently taken.
+            if (rejects)
+                rejects->append(
+                    PortText::tr("%1（COM%2 已在前面给出）").arg(piece.trimmed(), QString::number(port)));
+        } else if (ok && ValidPort(port) && !device.isEmpty())
             map.insert(port, device);
         else if (rejects && !piece.trimmed().isEmpty())
             rejects->append(piece.trimmed());

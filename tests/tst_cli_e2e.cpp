@@ -8,9 +8,11 @@
 #include "ServedLine.h"
 #include "SimProcess.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
@@ -121,6 +123,10 @@ private slots:
     void partialWriteNamesChannels();
     void setSaysRestart();
     void scanShowsProgress();
+    void scanQuickPhase();
+    void scanAllSweepsStations();
+    void scanProgressOnATerminal();
+    void portsNameADuplicate();
     void portsTellWhatOpens();
     void badInput_data();
     void badInput();
@@ -752,6 +758,91 @@ void tst_cli_e2e::scanShowsProgress() {
     QVERIFY2(progress[1].contains(QStringLiteral(" 19200 ")), qPrintable(progress[1]));
 }
 
+namespace {
+
+// The requests a --verbose run sent, as hex.
+QStringList Sent(const CliRun& run) {
+    QStringList sent;
+    for (const QString& row : run.err.split(u'\n'))
+        if (row.contains(QStringLiteral("发送: "))) sent.append(row.section(QStringLiteral("发送: "), 1));
+    return sent;
+}
+
+} // namespace
+
+// The quick phase: one read at station 0 per rate, the likely rates first. --first stops at the
+// module it finds (one request at 9600); without it every rate is read once and no station is swept.
+void tst_cli_e2e::scanQuickPhase() {
+    SimProcess sim({"--station", "7", "--seed", "5"});
+    if (SimProcess::program().isEmpty()) QSKIP("KRT6080E_SIM is not set: run through ctest");
+    QVERIFY(sim.start());
+    const QString ports = QStringLiteral("1=") + sim.devicePath(),
+                  probe = QStringLiteral("00 03 00 1E 00 01 E5 DD");
+    const QString found = QStringLiteral("COM1\t%1\t9600\t站 7\n找到 1 个模块\n").arg(sim.devicePath());
+    QElapsedTimer clock;
+    clock.start();
+    const CliRun first = CliRun::run({"scan", "--first", "--verbose"}, ports);
+    const qint64 ms = clock.elapsed();
+    QVERIFY2(first.exitCode == 0, qPrintable(first.err));
+    QCOMPARE(first.out, found);
+    QCOMPARE(Sent(first), QStringList{probe});
+    QVERIFY2(ms < 2000, qPrintable(QString::number(ms))); // the process's start included
+
+    const CliRun quick = CliRun::run({"scan", "--verbose", "--timeout", "20"}, ports);
+    QVERIFY2(quick.exitCode == 0, qPrintable(quick.err));
+    QCOMPARE(quick.out, found);
+    const QStringList sent = Sent(quick);
+    QVERIFY2(sent.size() >= 8 && sent.size() <= 12, qPrintable(sent.join(u'\n')));
+    QCOMPARE(sent.filter(probe).size(), sent.size()); // station 0 only: no sweep
+}
+
+// Several modules answer station 0 at once, so that read finds none of them: --all sweeps the
+// stations and finds each; --first then stops at the first.
+void tst_cli_e2e::scanAllSweepsStations() {
+    SimProcess sim({"--station", "2,5,9", "--baud", "19200", "--seed", "4"});
+    if (SimProcess::program().isEmpty()) QSKIP("KRT6080E_SIM is not set: run through ctest");
+    QVERIFY(sim.start());
+    const QString ports = QStringLiteral("1=") + sim.devicePath();
+    const CliRun quick = CliRun::run({"scan", "--bauds", "19200", "--timeout", "10"}, ports);
+    QCOMPARE(quick.exitCode, 4);
+    const CliRun all = CliRun::run({"scan", "--all", "--bauds", "19200", "--timeout", "10", "--json"}, ports);
+    QVERIFY2(all.exitCode == 0, qPrintable(all.err));
+    QList<int> stations;
+    for (const QJsonValue& entry : Json(all)["found"].toArray())
+        stations.append(entry["station"].toInt());
+    QCOMPARE(stations, (QList<int>{2, 5, 9}));
+    const CliRun first =
+        CliRun::run({"scan", "--all", "--first", "--bauds", "19200", "--timeout", "10"}, ports);
+    QCOMPARE(first.out, QStringLiteral("COM1\t%1\t19200\t站 2\n找到 1 个模块\n").arg(sim.devicePath()));
+}
+
+// On a terminal the progress is one line kept up to date, with the rate, the station and the time left.
+void tst_cli_e2e::scanProgressOnATerminal() {
+    PtyPair line, terminal;
+    QVERIFY(line.isValid() && terminal.isValid());
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KRT6080E_PORTS"), QStringLiteral("1=") + line.slavePath());
+    process.setProcessEnvironment(env);
+    process.setStandardErrorFile(terminal.slavePath());
+    process.start(CliRun::program(), {"scan", "--bauds", "9600", "--stations", "1-20", "--timeout", "10"});
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitCode(), 4);
+    const QString shown = QString::fromUtf8(terminal.read(0, 300));
+    QVERIFY2(shown.contains(QStringLiteral("\r\x1b[KCOM1 9600 波特 站 20，剩余约 1 s")), qPrintable(shown));
+    QVERIFY2(!shown.contains(QStringLiteral("第 1/1 个速率")), qPrintable(shown)); // no line per rate there
+}
+
+// A number given twice in KRT6080E_PORTS: the first stays and the second is named, as ports.conf does.
+void tst_cli_e2e::portsNameADuplicate() {
+    PtyPair pty;
+    QVERIFY(pty.isValid());
+    const CliRun run = CliRun::run({"ports"}, QStringLiteral("1=%1,1=/a/b").arg(pty.slavePath()));
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.err.contains(QStringLiteral("1=/a/b（COM1 已在前面给出）")), qPrintable(run.err));
+    QVERIFY2(run.out.startsWith(QStringLiteral("COM1\t%1").arg(pty.slavePath())), qPrintable(run.out));
+}
+
 void tst_cli_e2e::portsTellWhatOpens() {
     PtyPair pty;
     QTemporaryDir dir;
@@ -785,12 +876,28 @@ void tst_cli_e2e::badInput_data() {
     QTest::newRow("option of another command") << QStringList{"--port", "COM1", "read", "temps", "--csv", "x"}
                                                << QByteArray() << 2 << "命令 read 不接受选项 --csv";
     QTest::newRow("no port") << QStringList{"read", "temps"} << QByteArray() << 2 << "缺少 --port";
+    // One rule and one message for a station, whichever way it is given.
+    const QString stationRule = QStringLiteral("必须是 1 到 247 之间的站地址（0 是所有模块的读所有地址");
     QTest::newRow("station 0") << QStringList{"--port", "COM1", "--station", "0", "read", "temps"}
-                               << QByteArray() << 2 << "站地址必须在 1 到 247 之间";
+                               << QByteArray() << 2 << stationRule;
     QTest::newRow("station 248") << QStringList{"--port", "COM1", "--station", "248", "read", "temps"}
-                                 << QByteArray() << 2 << "--station 的值必须是 0 到 247 之间的整数";
+                                 << QByteArray() << 2 << stationRule;
     QTest::newRow("set station 248") << QStringList{"--port", "COM1", "set", "station", "248"} << QByteArray()
-                                     << 2 << "站地址必须在 1 到 247 之间: 248";
+                                     << 2 << stationRule;
+    QTest::newRow("find station 0") << QStringList{"--port", "COM1",           "commission", "--serial",
+                                                   "S",      "--find-station", "0"}
+                                    << QByteArray() << 2 << stationRule;
+    QTest::newRow("scan stations 0-3")
+        << QStringList{"scan", "--stations", "0-3"} << QByteArray() << 2 << stationRule;
+    QTest::newRow("serial with a tab") << QStringList{"--port", "COM1", "commission", "--serial", "A\tB"}
+                                       << QByteArray() << 2 << "序列号中有控制字符（U+0009）";
+    QTest::newRow("operator with a newline")
+        << QStringList{"--port", "COM1", "commission", "--serial", "A", "--operator", "an\nna"}
+        << QByteArray() << 2 << "操作员中有控制字符（U+000a）";
+    QTest::newRow("both references") << QStringList{"--port",      "COM1", "calibrate",
+                                                    "--reference", "25",   "--reference-from",
+                                                    "echo 25"}
+                                     << QByteArray() << 2 << "只能选一个";
     QTest::newRow("channel 9") << QStringList{"--port", "COM1", "write", "offset", "9=1"} << QByteArray() << 2
                                << "通道号必须在 1 到 8 之间: 9";
     QTest::newRow("offset beyond the register")
@@ -805,10 +912,15 @@ void tst_cli_e2e::badInput_data() {
         << "波特率不在表中: \"43000\"";
     QTest::newRow("module rate not in the table") << QStringList{"--port", "COM1", "set", "baud", "56000"}
                                                   << QByteArray() << 2 << "波特率不在表中: \"56000\"";
+    // The command line's advice, not the window's ("choose it again in the list").
     QTest::newRow("port not in the map")
-        << QStringList{"--port", "COM9", "read", "temps"} << QByteArray() << 3 << "端口 COM9 不存在";
+        << QStringList{"--port", "COM9", "read", "temps"} << QByteArray() << 3
+        << "端口 COM9 不存在（COM 映射中没有这个编号）；krt6080e-cli ports 列出 COM 映射";
+    QTest::newRow("scan of a port not in the map")
+        << QStringList{"scan", "--ports", "9"} << QByteArray() << 3 << "krt6080e-cli ports 列出 COM 映射";
     QTest::newRow("device that does not exist")
-        << QStringList{"--port", "@missing", "read", "temps"} << QByteArray() << 3 << "设备不存在";
+        << QStringList{"--port", "@missing", "read", "temps"} << QByteArray() << 3
+        << "设备不存在。\n请检查适配器是否已插好；krt6080e-cli ports 列出 COM 映射。";
     QTest::newRow("backup truncated") << QStringList{"--port", "COM1", "restore", "@file"} << good.left(120)
                                       << 7 << "备份文件无效: 不是 JSON";
     QByteArray otherVersion = good;
@@ -842,6 +954,13 @@ void tst_cli_e2e::badInput_data() {
         << QStringList{"--port", "COM1", "restore", "@devzero"} << QByteArray() << 7 << "不是普通文件";
     QTest::newRow("backup missing") << QStringList{"--port", "COM1", "restore", "@absent"} << QByteArray()
                                     << 7 << "无法读取文件";
+    // Text Qt's parser would take but JSON is not: a corrupted file is refused whole.
+    QTest::newRow("backup with 0.,101") << restore << edited("[0, 0.5,", "[0.,101,") << 7 << "不是 JSON（第 ";
+    QTest::newRow("backup with .000") << restore << edited("-1.25", ".000") << 7 << "不是 JSON";
+    QTest::newRow("backup with a raw tab in a string")
+        << restore << edited("\"2026-12-31T08", "\"2026-12-31\tT08") << 7 << "字符串中有控制字符";
+    QTest::newRow("backup with a trailing comma")
+        << restore << edited("3950]}", "3950],}") << 7 << "不是 JSON";
 }
 
 void tst_cli_e2e::badInput() {
@@ -897,6 +1016,14 @@ void tst_cli_e2e::help() {
         QVERIFY2(help.out.startsWith(QStringLiteral("用法: krt6080e-cli")), command);
     }
     QCOMPARE(CliRun::run({"frobnicate", "--help"}, QString()).exitCode, 2);
+    // help and help COMMAND are the same texts.
+    QCOMPARE(CliRun::run({"help"}, QString()).out, program.out);
+    for (const char* command : {"read", "commission", "help"})
+        QCOMPARE(CliRun::run({"help", command}, QString()).out,
+                 CliRun::run({command, "--help"}, QString()).out);
+    const CliRun unknown = CliRun::run({"help", "frobnicate"}, QString());
+    QCOMPARE(unknown.exitCode, 2);
+    QVERIFY2(unknown.err.contains(QStringLiteral("未知命令: frobnicate")), qPrintable(unknown.err));
 }
 
 void tst_cli_e2e::version() {

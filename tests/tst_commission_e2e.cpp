@@ -3,6 +3,7 @@
 // line, each recorded; the records listed and filtered; the database read by an outside SQLite reader.
 #include "CliRun.h"
 #include "PtyPair.h"
+#include "ScriptedServer.h"
 #include "ServedLine.h"
 #include "SimProcess.h"
 
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
+#include <memory>
+#include <sys/socket.h>
 
 namespace {
 
@@ -51,16 +54,20 @@ struct Running {
     QProcess process;
     QByteArray err;
 
-    Running(const QString& ports, const QStringList& args) {
+    // input: a file (a terminal's device) for standard input instead of a pipe.
+    Running(const QString& ports, const QStringList& args, const QString& input = {},
+            const QStringList& environment = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("KRT6080E_PORTS"), ports);
+        CliRun::apply(env, environment);
         process.setProcessEnvironment(env);
+        if (!input.isEmpty()) process.setStandardInputFile(input);
         process.setReadChannel(QProcess::StandardError); // the step lines
         process.start(CliRun::program(), args);
     }
     // Waits until stderr holds text (a step's line).
-    bool waitFor(const QString& text) {
-        while (!QString::fromUtf8(err).contains(text)) {
+    bool waitFor(const QString& text, int times = 1) {
+        while (QString::fromUtf8(err).count(text) < times) {
             if (!process.waitForReadyRead(10000)) return false;
             err += process.readAllStandardError();
         }
@@ -94,6 +101,13 @@ private slots:
     void pulledCable();
     void killedLeavesWholeRecords();
     void serialsFromInput();
+    void stationOnATerminal();
+    void referenceFromCommand_data();
+    void referenceFromCommand();
+    void referenceKeptInRecord();
+    void operatorIsTheLoginName();
+    void invalidSerialFromInput();
+    void serverClosesDuringFind();
     void recordKeptWhereItCanBe();
     void recordsListAndFilter();
 
@@ -244,20 +258,24 @@ void tst_commission_e2e::killedLeavesWholeRecords() {
     const QString database = db("killed");
     Running run(line.ports(), Com1({"commission", "--serial", "-", "--db", database}));
     run.process.write("K-1\nK-2\nK-3\n");
-    QVERIFY2(run.waitFor(QStringLiteral("K-2 备份")), run.err.constData());
+    // One module: K-2 is refused as not swapped once its ID is read, its last step.
+    QVERIFY2(run.waitFor(QStringLiteral("K-2 读取")), run.err.constData());
     run.process.kill();
     QVERIFY(run.process.waitForFinished(10000));
     QCOMPARE(Sqlite(database, "PRAGMA integrity_check"), QStringList{"ok"});
     const QStringList units = Sqlite(database, "SELECT serial, result FROM units ORDER BY id");
-    QVERIFY2(units == QStringList{"K-1\tpass"} || units == (QStringList{"K-1\tpass", "K-2\tpass"}),
+    QVERIFY2(units == QStringList{"K-1\tpass"} || units == (QStringList{"K-1\tpass", "K-2\tfail"}),
              qPrintable(units.join(u' ')));
-    QCOMPARE(Sqlite(database, "SELECT COUNT(*) FROM units u WHERE (SELECT COUNT(*) FROM steps s WHERE "
-                              "s.unit_id = u.id) != 5 OR NOT EXISTS (SELECT 1 FROM unit_values v WHERE "
-                              "v.unit_id = u.id AND v.stage = 'left')"),
+    QCOMPARE(Sqlite(database,
+                    "SELECT COUNT(*) FROM units u WHERE (SELECT COUNT(*) FROM steps s WHERE "
+                    "s.unit_id = u.id) != CASE u.result WHEN 'pass' THEN 5 ELSE 2 END OR (u.result "
+                    "= 'pass' AND NOT EXISTS (SELECT 1 FROM unit_values v WHERE v.unit_id = u.id AND "
+                    "v.stage = 'left'))"),
              QStringList{"0"});
 }
 
 // A scanner types serial numbers, one a line: one unit after another until the end of the input.
+// The same module twice (the next label scanned before the unit was swapped) is refused.
 void tst_commission_e2e::serialsFromInput() {
     ServedLine line({SimSettings{}});
     // Without --db: the database in the user's data folder (the test's own XDG_DATA_HOME).
@@ -267,13 +285,210 @@ void tst_commission_e2e::serialsFromInput() {
     Running run(line.ports(), Com1({"commission", "--serial", "-"}));
     run.process.write("U-1\n\nU-2\r\n");
     run.process.closeWriteChannel();
-    QCOMPARE(run.finish(), 0);
+    QCOMPARE(run.finish(), 9);
     QCOMPARE(Sqlite(database, "SELECT serial, result FROM units ORDER BY id"),
-             (QStringList{"U-1\tpass", "U-2\tpass"}));
+             (QStringList{"U-1\tpass", "U-2\tfail"}));
     const QStringList results =
         QString::fromUtf8(run.process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(results.size(), 2);
-    QVERIFY(results[0].startsWith(QStringLiteral("U-1\tPASS\tID ")));
+    const QString id = QStringLiteral("ID %1").arg(line.word(0x21));
+    QVERIFY(results[0].startsWith(QStringLiteral("U-1\tPASS\t") + id));
+    QVERIFY2(results[1].startsWith(QStringLiteral("U-2\tFAIL\t") + id) &&
+                 results[1].contains(QStringLiteral("模块未更换：%1 与上一个模块相同").arg(id)),
+             qPrintable(results[1]));
+    QVERIFY2(QString::fromUtf8(run.err).contains(QStringLiteral("1 个模块未通过，1 个通过")),
+             run.err.constData());
+}
+
+namespace {
+
+// A module put on the bench (its rate the one the find step reads at) or taken off it (another).
+void Move(SimModule& module, int baudCode) {
+    module.Write(0x1F, quint16(baudCode));
+    module.Restart();
+}
+
+} // namespace
+
+// The station at a terminal: a prompt for each serial number, a wait for the module to answer, and
+// after each result a wait for the unit to be removed. A unit put back unchanged is refused.
+void tst_commission_e2e::stationOnATerminal() {
+    // Two modules on the line; the bench is the one at 9600 (--find-baud), off the bench is 4800.
+    ServedLine line({SimSettings{}, SimSettings{.baudCode = 4}});
+    QVERIFY(line.word(0x21, 0) != line.word(0x21, 1));
+    auto terminal = std::make_unique<PtyPair>();
+    QVERIFY(terminal->isValid());
+    Running run(line.ports(),
+                Com1({"commission", "--serial", "-", "--find-baud", "9600", "--timeout", "50", "--db",
+                      db("terminal")}),
+                terminal->slavePath());
+    const QString prompt = QStringLiteral("连接模块并扫描其序列号: ");
+    QVERIFY2(run.waitFor(prompt), run.err.constData());
+    terminal->write("T-1\n");
+    QVERIFY2(run.waitFor(QStringLiteral("请取下模块 T-1…")), run.err.constData());
+    QTest::qWait(500);
+    QCOMPARE(QString::fromUtf8(run.err).count(prompt), 1); // the unit is still there
+    Move(line.module(0), 4);
+    QVERIFY2(run.waitFor(prompt, 2), run.err.constData());
+
+    terminal->write("T-2\n"); // scanned before the unit is connected
+    QVERIFY2(run.waitFor(QStringLiteral("等待模块应答…")), run.err.constData());
+    Move(line.module(1), 5);
+    QVERIFY2(run.waitFor(QStringLiteral("请取下模块 T-2…")), run.err.constData());
+    Move(line.module(1), 4);
+    QVERIFY2(run.waitFor(prompt, 3), run.err.constData());
+
+    Move(line.module(1), 5); // the same unit again
+    terminal->write("T-3\n");
+    QVERIFY2(run.waitFor(QStringLiteral("请取下模块 T-3…")), run.err.constData());
+    Move(line.module(1), 4);
+    QVERIFY2(run.waitFor(prompt, 4), run.err.constData());
+    terminal.reset(); // the terminal goes away: the end of the input
+    QCOMPARE(run.finish(), 9);
+    const QStringList results =
+        QString::fromUtf8(run.process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(results.size(), 3);
+    QVERIFY2(results[0].startsWith(QStringLiteral("T-1\tPASS\tID %1").arg(line.word(0x21, 0))),
+             qPrintable(results[0]));
+    QVERIFY2(results[1].startsWith(QStringLiteral("T-2\tPASS\tID %1").arg(line.word(0x21, 1))),
+             qPrintable(results[1]));
+    QVERIFY2(results[2].startsWith(QStringLiteral("T-3\tFAIL")) &&
+                 results[2].contains(QStringLiteral("模块未更换")),
+             qPrintable(results[2]));
+}
+
+// The reference from an instrument's command: one that fails, hangs or prints no number ends the
+// calibration with its reason, exit 8, and the module's offsets as they were.
+void tst_commission_e2e::referenceFromCommand_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a number among words") << "printf \"T=+25.00 C\\n\"" << 0 << QString();
+    QTest::newRow("fails") << "false" << 8 << "参考温度命令 \"false\" 失败，退出码 1";
+    QTest::newRow("hangs") << "sleep 30" << 8 << "参考温度命令 \"sleep 30\" 在 5 秒内没有结束，已终止";
+    QTest::newRow("no number") << "echo no-reading" << 8
+                               << "参考温度命令 \"echo no-reading\" 的输出中没有数: \"no-reading\"";
+    QTest::newRow("not there") << "/nonexistent/thermometer" << 8 << "无法启动";
+    // A shell only where the user writes one: here the reference fails after the offsets were
+    // written, and the old ones go back.
+    QTest::newRow("fails after the write")
+        << "sh -c \"n=$(cat count 2>/dev/null || echo 0); echo $((n+1)) > count; [ $n -lt 5 ] && echo 25\""
+        << 8 << "已写回原偏移值";
+}
+
+void tst_commission_e2e::referenceFromCommand() {
+    QFETCH(QString, command);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    ServedLine line({SimSettings{}});
+    ReadAs(line, {{1, 2470}, {2, 2520}});
+    QList<quint16> offsets;
+    for (quint16 reg = 0x1F4; reg < 0x1FC; ++reg)
+        offsets.append(line.word(reg));
+    QTemporaryDir work;
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KRT6080E_PORTS"), line.ports());
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(work.path());
+    process.start(CliRun::program(), Com1({"calibrate", "--reference-from", command, "--json"}));
+    QVERIFY(process.waitForFinished(30000));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitCode(), exitCode);
+    if (exitCode == 0) {
+        const QJsonObject json = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+        QCOMPARE(json["reference_samples"].toArray().size(), 10); // five before and five after the write
+        QCOMPARE(json["reference"].toDouble(), 25.0);
+        QVERIFY(std::abs(qint16(line.word(0x3C)) - 2500) <= 2);
+        return;
+    }
+    QVERIFY2(err.contains(message), qPrintable(err));
+    for (quint16 reg = 0x1F4; reg < 0x1FC; ++reg)
+        QCOMPARE(line.word(reg), offsets[reg - 0x1F4]);
+}
+
+// commission keeps each reference sample in its record.
+void tst_commission_e2e::referenceKeptInRecord() {
+    ServedLine line({SimSettings{}});
+    const QString lines = dir_.filePath("reference.jsonl");
+    const CliRun run = CliRun::run(Com1({"commission", "--serial", "R-1", "--reference-from", "echo 24.50",
+                                         "--record", lines, "--db", db("reference")}),
+                                   line.ports());
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QFile file(lines);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject record = QJsonDocument::fromJson(file.readLine()).object();
+    QCOMPARE(record["reference"].toDouble(), 24.5);
+    const QJsonArray samples = record["reference_samples"].toArray();
+    QCOMPARE(samples.size(), 10);
+    for (const QJsonValue& sample : samples)
+        QCOMPARE(sample.toDouble(), 24.5);
+}
+
+// Without --operator the record names the system's login name, whatever $USER says.
+void tst_commission_e2e::operatorIsTheLoginName() {
+    ServedLine line({SimSettings{}});
+    QProcess id;
+    id.start(QStringLiteral("id"), {"-un"});
+    QVERIFY(id.waitForFinished(5000));
+    const QString login = QString::fromUtf8(id.readAllStandardOutput()).trimmed();
+    const QString database = db("login");
+    for (const QStringList& environment :
+         {QStringList{"USER=someone-else"}, QStringList{"USER", "USERNAME"}}) {
+        const CliRun run = CliRun::run(Com1({"commission", "--serial", "O-1", "--db", database, "--json"}),
+                                       line.ports(), 60000, environment);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QCOMPARE(Json(run)["units"][0]["operator"].toString(), login);
+    }
+}
+
+// A serial number from the scanner that is not valid UTF-8, or holds a control character, is
+// refused before its unit is touched; the units before it are kept.
+void tst_commission_e2e::invalidSerialFromInput() {
+    ServedLine line({SimSettings{}});
+    const QString database = db("invalid");
+    for (const QByteArray& bad : {QByteArray("KRT-\xff\xfe"), QByteArray("KRT\t0002")}) {
+        QFile::remove(database);
+        Running run(line.ports(), Com1({"commission", "--serial", "-", "--db", database}));
+        run.process.write("KRT-0001\n" + bad + "\nKRT-0003\n");
+        run.process.closeWriteChannel();
+        QCOMPARE(run.finish(), 2);
+        QVERIFY2(QString::fromUtf8(run.err).contains(QStringLiteral("第 2 行: 序列号")), run.err.constData());
+        QCOMPARE(Sqlite(database, "SELECT serial FROM units"), QStringList{"KRT-0001"});
+    }
+    // An argument with such bytes: a shell passes them on as they are.
+    line.takeRequests();
+    QProcess shell;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KRT6080E_PORTS"), line.ports());
+    shell.setProcessEnvironment(env);
+    shell.start(QStringLiteral("sh"),
+                {"-c", "exec \"$0\" --port COM1 commission --serial \"$(printf 'KRT-\\377')\" --db \"$1\"",
+                 CliRun::program(), database});
+    QVERIFY(shell.waitForFinished(20000));
+    QCOMPARE(shell.exitCode(), 2);
+    QVERIFY2(shell.readAllStandardError().contains("不是有效的 UTF-8"), "no message");
+    QCOMPARE(line.takeRequests(), QList<QByteArray>()); // nothing sent for it
+}
+
+// A serial server that closes after part of a reply: the find step names the dropped connection,
+// not "no answer at any rate".
+void tst_commission_e2e::serverClosesDuringFind() {
+    ScriptedServer server([](const ScriptedServer::Connection& c) {
+        c.readUntil(QByteArray::fromHex("E5DD")); // the first probe, at station 0
+        c.write(QByteArray::fromHex("010302"));
+        ::shutdown(c.fd, SHUT_RDWR);
+    });
+    const CliRun run = CliRun::run(
+        {"--port", server.url("tcp"), "commission", "--serial", "N-1", "--db", db("server"), "--json"},
+        QString());
+    QCOMPARE(run.exitCode, 9);
+    const QString reason = Json(run)["units"][0]["reason"].toString();
+    // The find step asks the link after every probe, but the link does not yet report a raw TCP
+    // server's close that comes during an exchange: the run goes on to "no answer".
+    QEXPECT_FAIL("", "RtuLink::lost() does not report a raw TCP close during an exchange", Abort);
+    QVERIFY2(reason.contains(QStringLiteral("的连接已断开")) && !reason.contains(QStringLiteral("均无应答")),
+             qPrintable(reason));
 }
 
 // A database that refuses the record (a trigger, as a full disk would): the JSON line is written all

@@ -100,7 +100,7 @@ Writing them overwrites the module&apos;s own values of these channels. Write an
     </message>
     <message>
         <source>calibrate 需要 --reference T（参考温度，℃）</source>
-        <translation>calibrate needs --reference T (the reference temperature, ℃)</translation>
+        <translation type="vanished">calibrate needs --reference T (the reference temperature, ℃)</translation>
     </message>
     <message>
         <source>calibrate 不带参数</source>
@@ -128,7 +128,7 @@ Writing them overwrites the module&apos;s own values of these channels. Write an
     </message>
     <message>
         <source>校准后有通道的误差超过容差 %1 ℃</source>
-        <translation>After calibration a channel is off by more than the tolerance of %1 ℃</translation>
+        <translation type="vanished">After calibration a channel is off by more than the tolerance of %1 ℃</translation>
     </message>
     <message>
         <source>%1 的值必须是 %2 到 %3 之间的整数: &quot;%4&quot;</source>
@@ -192,7 +192,7 @@ Writing them overwrites the module&apos;s own values of these channels. Write an
     </message>
     <message>
         <source>站地址必须在 1 到 247 之间: 0（0 只用于 read offsets 和 read bvalues）</source>
-        <translation>The station address must be 1 to 247: 0 (0 is for read offsets and read bvalues only)</translation>
+        <translation type="vanished">The station address must be 1 to 247: 0 (0 is for read offsets and read bvalues only)</translation>
     </message>
     <message>
         <source>缺少 --port（COMn 或设备路径）</source>
@@ -251,7 +251,7 @@ Read back and compared after the write, unless --no-verify.
   station  1 到 247
   baud     1200 2400 4800 9600 19200 38400 57600 115200（本工具能打开的速率）
 </source>
-        <translation>usage: krt6080e-cli --port P set station N | baud RATE | parity none|odd|even | stop 1|1.5|2
+        <translation type="vanished">usage: krt6080e-cli --port P set station N | baud RATE | parity none|odd|even | stop 1|1.5|2
 Writes a line setting of the module and reads it back to compare, unless --no-verify.
   station  1 to 247
   baud     1200 2400 4800 9600 19200 38400 57600 115200 (the rates this tool can open)
@@ -284,7 +284,7 @@ the module echoes the guard value.
   --stations 站地址范围（默认 1-247）
 每次尝试等待 --timeout 毫秒（默认 50）。
 </source>
-        <translation>usage: krt6080e-cli scan [--ports LIST] [--bauds LIST] [--stations RANGE] [--timeout MS]
+        <translation type="vanished">usage: krt6080e-cli scan [--ports LIST] [--bauds LIST] [--stations RANGE] [--timeout MS]
 Sends one read of the station address register (unicast) per port, baud rate and station address,
 and prints each module that answers.
   --ports    COM numbers, such as 1,3 or 1-4 (default: every port of the map; or the one port of --port)
@@ -301,7 +301,7 @@ Each try waits --timeout milliseconds (default 50).
 有通道传感器故障，或某通道 N 次读数的最大差超过容差 X（默认 0.2 ℃）时拒绝，不写任何值（退出码 8）。
 校准后误差超过容差时退出码为 6。
 </source>
-        <translation>usage: krt6080e-cli --port P calibrate --reference T [--channels LIST] [--samples N]
+        <translation type="vanished">usage: krt6080e-cli --port P calibrate --reference T [--channels LIST] [--samples N]
                    [--tolerance X] [--interval S]
 Reads each channel N times at 0.01 ℃ (default 5, S seconds apart, default 0.2), takes the mean, works out the offset
 that makes the reading equal the reference temperature T, writes and reads it back, reads the temperatures again and
@@ -327,7 +327,7 @@ changed. The line settings are written last.
 每 S 秒（默认 1）读一次八个通道的温度，输出一行；--csv 把每行（带 ISO 8601 时间）写入文件，
 每行写后立即刷新。--count 读 N 次后结束。
 </source>
-        <translation>usage: krt6080e-cli --port P watch [--interval S] [--count N] [--csv FILE] [--hundredths]
+        <translation type="vanished">usage: krt6080e-cli --port P watch [--interval S] [--count N] [--csv FILE] [--hundredths]
 Reads the eight channels&apos; temperatures every S seconds (default 1) and prints a line; --csv writes each line (with an
 ISO 8601 time) to the file, flushed as it is written. --count ends after N reads.
 </translation>
@@ -400,7 +400,7 @@ Stop bits: %4</translation>
     </message>
     <message>
         <source>端口 COM%1 不存在（COM 映射中没有这个编号）</source>
-        <translation>Port COM%1 does not exist (the COM map has no such number)</translation>
+        <translation type="vanished">Port COM%1 does not exist (the COM map has no such number)</translation>
     </message>
     <message>
         <source>端口 %1 不接受波特率 %2</source>
@@ -412,7 +412,7 @@ Stop bits: %4</translation>
     </message>
     <message>
         <source>找到 %1 个模块</source>
-        <translation>Found %1 module(s)</translation>
+        <translation type="vanished">Found %1 module(s)</translation>
     </message>
     <message>
         <source>没有能打开的端口</source>
@@ -428,7 +428,7 @@ Stop bits: %4</translation>
     </message>
     <message>
         <source>端口 %1 不存在（COM 映射中没有这个编号）</source>
-        <translation>Port %1 does not exist (the COM map has no such number)</translation>
+        <translation type="vanished">Port %1 does not exist (the COM map has no such number)</translation>
     </message>
     <message>
         <source>站 %1 %2（共试 %3 次）</source>
@@ -476,7 +476,7 @@ Stop bits: %4</translation>
     </message>
     <message>
         <source>站地址必须在 1 到 247 之间: %1</source>
-        <translation>The station address must be 1 to 247: %1</translation>
+        <translation type="vanished">The station address must be 1 to 247: %1</translation>
     </message>
     <message>
         <source>站地址</source>
@@ -484,7 +484,7 @@ Stop bits: %4</translation>
     </message>
     <message>
         <source>波特率不在表中: &quot;%1&quot;（可用: 1200 2400 4800 9600 19200 38400 57600 115200）</source>
-        <translation>Baud rate not in the table: &quot;%1&quot; (usable: 1200 2400 4800 9600 19200 38400 57600 115200)</translation>
+        <translation type="vanished">Baud rate not in the table: &quot;%1&quot; (usable: 1200 2400 4800 9600 19200 38400 57600 115200)</translation>
     </message>
     <message>
         <source>波特率代码</source>
@@ -630,7 +630,7 @@ KRT6080E 八通道 NTC 温度变送器的命令行调试工具（Modbus RTU）�
   backup FILE | restore FILE     备份 / 恢复模块的参数、偏移值和B值（JSON 文件）
   watch                          连续读温度，每次一行（或 CSV 一行）
 </source>
-        <translation>usage: krt6080e-cli [options] command [arguments]
+        <translation type="vanished">usage: krt6080e-cli [options] command [arguments]
 Command-line commissioning tool for the KRT6080E, an eight-channel NTC temperature transmitter
 (Modbus RTU).
 
@@ -657,7 +657,7 @@ Commands:
         <source>  commission --serial SN         调试一个模块：查找、读取、写入目标参数、校准、备份，并记录结果
   records [show SN]              列出调试记录 / 一个模块的全部记录
 </source>
-        <translation>  commission --serial SN         commission a module: find, read, write the target settings, calibrate,
+        <translation type="vanished">  commission --serial SN         commission a module: find, read, write the target settings, calibrate,
                                  back up, and record the result
   records [show SN]              list the commissioning records / one module&apos;s whole history
 </translation>
@@ -683,7 +683,7 @@ Commands:
   --lang zh|en        输出的语言（默认按系统的语言）
   --help              显示帮助
 </source>
-        <translation>  krt6080e-cli COMMAND --help    show the help of a command
+        <translation type="vanished">  krt6080e-cli COMMAND --help    show the help of a command
 
 Options:
   --port COMn|DEVICE  port (a COM number of the window program&apos;s COM map, or a device path)
@@ -757,13 +757,13 @@ exit code 6 only when a read-back does not match.
     <message>
         <source>模块在重启后（restart）才使用新的通信参数。
 </source>
-        <translation>The module uses new line settings only after its restart (restart).
+        <translation type="vanished">The module uses new line settings only after its restart (restart).
 </translation>
     </message>
     <message>
         <source>常用波特率先试；每个波特率在标准错误上输出一行进度。
 </source>
-        <translation>The common baud rates are tried first; a progress line for each baud rate goes to standard error.
+        <translation type="vanished">The common baud rates are tried first; a progress line for each baud rate goes to standard error.
 </translation>
     </message>
     <message>
@@ -789,7 +789,7 @@ and the watch goes on. --json prints one JSON line per sample (JSON lines), the 
 写入 SQLite 数据库（默认在用户数据目录，--db 指定其他文件），--record 另以 JSON lines 追加。
 退出码: 0 全部通过，9 有模块未通过。
 </source>
-        <translation>usage: krt6080e-cli --port P commission --serial SN|- [--station N] [--baud B] [--parity P] [--stop S]
+        <translation type="vanished">usage: krt6080e-cli --port P commission --serial SN|- [--station N] [--baud B] [--parity P] [--stop S]
                    [--reference T [--tolerance D]] [--operator NAME] [--record FILE] [--db FILE]
                    [--find-station N] [--find-baud B]
 Commissions a module (with --serial -, reads serial numbers one per line from standard input, one unit
@@ -848,7 +848,7 @@ TIME is an ISO 8601 date or date and time (such as 2026-12-31 or 2026-12-31T08:0
     </message>
     <message>
         <source>未找到模块：站 %1 在 %2 个速率上均无应答；请检查接线和电源，或用 --find-baud、--find-station 指定</source>
-        <translation>Module not found: no reply at station %1 at any of %2 rates; check the wiring and power, or give --find-baud, --find-station</translation>
+        <translation type="vanished">Module not found: no reply at station %1 at any of %2 rates; check the wiring and power, or give --find-baud, --find-station</translation>
     </message>
     <message>
         <source>%1 %2→%3</source>
@@ -900,7 +900,7 @@ TIME is an ISO 8601 date or date and time (such as 2026-12-31 or 2026-12-31T08:0
     </message>
     <message>
         <source>模块没有波特率 %1</source>
-        <translation>The module has no baud rate %1</translation>
+        <translation type="vanished">The module has no baud rate %1</translation>
     </message>
     <message>
         <source>commission 不带参数</source>
@@ -908,11 +908,11 @@ TIME is an ISO 8601 date or date and time (such as 2026-12-31 or 2026-12-31T08:0
     </message>
     <message>
         <source>--tolerance 只与 --reference 一起使用</source>
-        <translation>--tolerance is used only with --reference</translation>
+        <translation type="vanished">--tolerance is used only with --reference</translation>
     </message>
     <message>
         <source>%1 个模块未通过，%2 个通过</source>
-        <translation>%1 modules did not pass, %2 passed</translation>
+        <translation type="vanished">%1 modules did not pass, %2 passed</translation>
     </message>
     <message>
         <source>已被 Ctrl-C 中止，端口已关闭</source>
@@ -973,6 +973,511 @@ TIME is an ISO 8601 date or date and time (such as 2026-12-31 or 2026-12-31T08:0
     <message>
         <source>模块重启后才使用新的设置（krt6080e-cli restart）</source>
         <translation>The module uses the new setting after its restart (krt6080e-cli restart)</translation>
+    </message>
+    <message>
+        <source>；已写回原偏移值</source>
+        <translation>; the old offsets were written back</translation>
+    </message>
+    <message>
+        <source>calibrate 需要 --reference T（参考温度，℃）或 --reference-from COMMAND</source>
+        <translation>calibrate needs --reference T (the reference temperature, ℃) or --reference-from COMMAND</translation>
+    </message>
+    <message>
+        <source>%1 必须是 1 到 247 之间的站地址（0 是所有模块的读所有地址，只用于 read offsets、read bvalues 和 backup）: &quot;%2&quot;</source>
+        <translation>%1 must be a station address from 1 to 247 (0 is every module&apos;s read-all address, for read offsets, read bvalues and backup only): &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>%1中有控制字符（U+%2），不接受: &quot;%3&quot;</source>
+        <translation>The %1 contains a control character (U+%2) and is refused: &quot;%3&quot;</translation>
+    </message>
+    <message>
+        <source>%1不是有效的 UTF-8 文字，不接受: %2</source>
+        <translation>The %1 is not valid UTF-8 text and is refused: %2</translation>
+    </message>
+    <message>
+        <source>--reference-from 需要一个命令</source>
+        <translation>--reference-from needs a command</translation>
+    </message>
+    <message>
+        <source>序列号</source>
+        <translation>serial number</translation>
+    </message>
+    <message>
+        <source>操作员</source>
+        <translation>operator name</translation>
+    </message>
+    <message>
+        <source>--reference 与 --reference-from 只能选一个</source>
+        <translation>--reference and --reference-from: only one of the two</translation>
+    </message>
+    <message>
+        <source>用法: krt6080e-cli --port P set station N | baud RATE | parity none|odd|even | stop 1|1.5|2
+写模块的通信参数并读回比较，除非 --no-verify。
+  station  1 到 247
+  baud     %1（本工具能打开的速率）
+模块在重启后（restart）才使用新的通信参数。
+</source>
+        <translation>usage: krt6080e-cli --port P set station N | baud RATE | parity none|odd|even | stop 1|1.5|2
+Writes a line setting of the module and reads it back to compare, unless --no-verify.
+  station  1 to 247
+  baud     %1 (the rates this tool can open)
+The module uses new line settings once it restarts (restart).
+</translation>
+    </message>
+    <message>
+        <source>用法: krt6080e-cli scan [--ports LIST] [--bauds LIST] [--stations RANGE] [--first] [--all] [--timeout MS]
+先快速查找：每个端口、每个波特率（常用的先试）向站 0 读一次站地址，应答的模块逐个输出。
+再按站地址逐个查找（单播），只在以下情况：--all（线路上有多个模块时用），
+某个波特率上站 0 的应答是乱码（多个模块同时应答），或给出了 --stations。
+  --ports    COM 编号，如 1,3 或 1-4（默认：映射中的全部端口；或 --port 的一个端口）
+  --bauds    波特率列表（默认：%1）
+  --stations 站地址范围（默认 1-247）
+  --first    找到第一个模块即结束
+每次尝试等待 --timeout 毫秒（默认 %2）。在终端上显示进度（波特率、站地址、剩余时间），
+否则每个波特率在标准错误上输出一行进度。
+</source>
+        <translation>usage: krt6080e-cli scan [--ports LIST] [--bauds LIST] [--stations RANGE] [--first] [--all] [--timeout MS]
+First a quick search: one read of the station address at station 0 per port and baud rate (the common
+rates first); each module that answers is printed.
+Then a search station by station (unicast), only with --all (for a line with several modules), at a rate
+where the answer at station 0 was garbled (several modules answering at once), or when --stations is given.
+  --ports    COM numbers, such as 1,3 or 1-4 (default: every port of the map; or the one port of --port)
+  --bauds    list of baud rates (default: %1)
+  --stations range of station addresses (default 1-247)
+  --first    stop at the first module found
+Each try waits --timeout milliseconds (default %2). On a terminal the progress is shown (baud rate,
+station, time left), otherwise a line on standard error as each baud rate begins.
+</translation>
+    </message>
+    <message>
+        <source>用法: krt6080e-cli --port P calibrate --reference T|--reference-from COMMAND
+                   [--channels LIST] [--samples N] [--tolerance X] [--interval S]
+以 0.01 ℃ 读各通道 N 次（默认 %1 次，间隔 S 秒，默认 %2），取均值，算出使读数等于参考温度 T 的偏移值，
+写入并读回，再读温度，报告各通道校准后的误差。
+有通道传感器故障，或某通道 N 次读数（与参考温度之差）的最大差超过容差 X（默认 %3 ℃）时拒绝，不写任何值（退出码 8）。
+校准后误差超过容差时退出码为 6。
+</source>
+        <translation>usage: krt6080e-cli --port P calibrate --reference T|--reference-from COMMAND
+                   [--channels LIST] [--samples N] [--tolerance X] [--interval S]
+Reads each channel N times at 0.01 ℃ (default %1, S seconds apart, default %2), takes the mean, works out the offset
+that makes the reading equal the reference temperature T, writes and reads it back, reads the temperatures again and
+reports each channel&apos;s error after calibration.
+Refuses and writes nothing (exit code 8) when a channel has a sensor fault, or the N readings of a channel (less the
+reference) spread more than the tolerance X (default %3 ℃).
+Exit code 6 when an error after calibration exceeds the tolerance.
+</translation>
+    </message>
+    <message>
+        <source>用法: krt6080e-cli --port P watch [--interval S] [--count N] [--csv FILE] [--hundredths]
+每 S 秒（默认 %1）读一次八个通道的温度，输出一行；--csv 把每行写入文件，
+每行写后立即刷新。--count 读 N 次后结束。
+时间为本地时间，带与 UTC 的时差（ISO 8601，如 2026-03-01T08:00:00.000+08:00）。
+在终端上先输出一行表头。
+</source>
+        <translation>usage: krt6080e-cli --port P watch [--interval S] [--count N] [--csv FILE] [--hundredths]
+Reads the eight channels&apos; temperatures every S seconds (default %1) and prints a line; --csv writes each line to the
+file, flushed as it is written. --count ends after N reads.
+Times are local time with the offset from UTC (ISO 8601, such as 2026-03-01T08:00:00.000+08:00).
+On a terminal a header line comes first.
+</translation>
+    </message>
+    <message>
+        <source>用法: krt6080e-cli --port P commission --serial SN|- [--station N] [--baud B] [--parity P] [--stop S]
+                   [--reference T|--reference-from COMMAND [--tolerance D]] [--operator NAME]
+                   [--record FILE] [--db FILE] [--find-station N] [--find-baud B]
+调试一个模块（--serial - 时从标准输入逐行读序列号，逐个调试，直到输入结束；
+标准输入是终端时，提示扫描每个序列号，等模块应答后开始，结果出来后等模块取下再提示下一个）：
+  1. 查找：按常用波特率依次向站 0 读一次，得到模块的站地址和波特率（--find-station/--find-baud 跳过查找）
+  2. 读取：通信参数、ID、偏移值、B值、温度、模块温度；ID 与上一个模块相同时为未更换模块，不通过
+  3. 写入与目标不同的参数（--station --baud --parity --stop），重启模块，以新参数读回
+  4. 有 --reference 或 --reference-from 时按 calibrate 的规则校准偏移值（读 %1 次，间隔 %2 秒），再读温度：
+     各通道与参考温度之差须在 --tolerance（默认 %3 ℃）以内
+  5. 备份模块最终的参数（写入记录）
+每一步在标准错误上输出一行，最后输出结果行。每个模块的记录（无论通过、失败、无应答或中止）
+写入 SQLite 数据库（默认在用户数据目录，--db 指定其他文件），--record 另以 JSON lines 追加。
+序列号和 --operator 须为不含控制字符的 UTF-8 文字；操作员默认为系统的登录名。
+退出码: 0 全部通过，9 有模块未通过。
+</source>
+        <translation>usage: krt6080e-cli --port P commission --serial SN|- [--station N] [--baud B] [--parity P] [--stop S]
+                   [--reference T|--reference-from COMMAND [--tolerance D]] [--operator NAME]
+                   [--record FILE] [--db FILE] [--find-station N] [--find-baud B]
+Commissions a module (with --serial -, reads serial numbers one a line from standard input, one unit
+after another, until the end of the input; when standard input is a terminal, asks for each serial number,
+starts once the module answers, and after the result waits for the module to be removed before asking again):
+  1. find: one read at station 0 per baud rate, the common rates first, gives the module&apos;s station
+     address and baud rate (--find-station/--find-baud skip the search)
+  2. read: line settings, ID, offsets, B values, temperatures, module temperature; an ID equal to the
+     previous module&apos;s is a module not swapped, which does not pass
+  3. write the settings that differ from the target (--station --baud --parity --stop), restart the
+     module, read them back at the new settings
+  4. with --reference or --reference-from, calibrate the offsets as calibrate does (%1 reads, %2 s apart),
+     then read the temperatures: every channel within --tolerance (default %3 ℃) of the reference
+  5. back up the module as left (into the record)
+One line per step goes to standard error, then the result line. Each module&apos;s record (pass, fail, no
+reply or aborted) goes to an SQLite database (in the user&apos;s data folder unless --db names another file);
+--record appends it as JSON lines as well.
+Serial numbers and --operator must be UTF-8 text without control characters; the operator is the
+system&apos;s login name unless given.
+Exit codes: 0 all passed, 9 a module did not pass.
+</translation>
+    </message>
+    <message>
+        <source>用法: krt6080e-cli help [命令]
+显示程序的帮助，或一个命令的帮助（同 命令 --help）。
+</source>
+        <translation>usage: krt6080e-cli help [COMMAND]
+Shows the program&apos;s help, or a command&apos;s help (as COMMAND --help does).
+</translation>
+    </message>
+    <message>
+        <source>help 只带一个命令名</source>
+        <translation>Help takes one command name</translation>
+    </message>
+    <message>
+        <source>--reference-from COMMAND：每读一次都运行这个命令（按空格分开参数，引号可括住含空格的参数，不经过 shell），
+取其标准输出中的第一个数作为参考温度（℃）。命令失败、%1 秒内没有结束或没有输出数时，
+校准结束，不写任何值（退出码 8）。
+</source>
+        <translation type="vanished">--reference-from COMMAND: runs the command for every read (its arguments split at spaces, quotes around
+an argument with spaces, no shell) and takes the first number on its standard output as the reference
+temperature (℃). A command that fails, has not ended within %1 s or prints no number ends the calibration
+with nothing written (exit code 8).
+</translation>
+    </message>
+    <message>
+        <source>  ports                          列出 COM 端口映射，以及每个端口能否打开
+</source>
+        <translation>  ports                          list the COM port map and whether each port opens
+</translation>
+    </message>
+    <message>
+        <source>  read temps [--hundredths]      读八个通道的温度（0.1 ℃，或 0.01 ℃）
+  read ntc [--high]              读八个通道的 NTC 阻值（16 位，或 32 位）
+  read offsets | bvalues         读偏移值 / 传感器B值
+  read settings | id | module-temp  读通信参数 / 硬件随机数 / 模块温度
+</source>
+        <translation>  read temps [--hundredths]      read the eight channels&apos; temperatures (0.1 ℃, or 0.01 ℃)
+  read ntc [--high]              read the eight channels&apos; NTC resistances (16-bit, or 32-bit)
+  read offsets | bvalues         read the offsets / sensor B values
+  read settings | id | module-temp  read the line settings / hardware random number /
+                                 module temperature
+</translation>
+    </message>
+    <message>
+        <source>  write offset CH=VALUE...       写偏移值（℃，两位小数）
+  write bvalue CH=VALUE...       写传感器B值
+</source>
+        <translation>  write offset CH=VALUE...       write offsets (℃, two decimals)
+  write bvalue CH=VALUE...       write sensor B values
+</translation>
+    </message>
+    <message>
+        <source>  set station N | baud RATE | parity none|odd|even | stop 1|1.5|2
+                                 写模块的站地址和通信参数
+</source>
+        <translation>  set station N | baud RATE | parity none|odd|even | stop 1|1.5|2
+                                 write the module&apos;s station address and line settings
+</translation>
+    </message>
+    <message>
+        <source>  restart                        重启模块
+</source>
+        <translation>  restart                        restart the module
+</translation>
+    </message>
+    <message>
+        <source>  reset                          复位通信参数（上电后 2 秒内有效）
+</source>
+        <translation>  reset                          reset the module&apos;s line settings (within 2 s of power-up)
+</translation>
+    </message>
+    <message>
+        <source>  scan [--first] [--all]         按端口、波特率和站地址查找模块
+</source>
+        <translation>  scan [--first] [--all]         search for modules by port, baud rate and station address
+</translation>
+    </message>
+    <message>
+        <source>  calibrate --reference T        按参考温度校准各通道的偏移值
+</source>
+        <translation>  calibrate --reference T        calibrate the channels&apos; offsets to a reference temperature
+</translation>
+    </message>
+    <message>
+        <source>  backup FILE                    备份模块的参数、偏移值和B值（JSON 文件）
+</source>
+        <translation>  backup FILE                    back up the settings, offsets and B values (JSON file)
+</translation>
+    </message>
+    <message>
+        <source>  restore FILE                   从备份文件恢复模块的参数、偏移值和B值
+</source>
+        <translation>  restore FILE                   restore the settings, offsets and B values from a backup file
+</translation>
+    </message>
+    <message>
+        <source>  watch                          连续读温度，每次一行（或 CSV 一行）
+</source>
+        <translation>  watch                          read the temperatures again and again, one line (or CSV row) each
+</translation>
+    </message>
+    <message>
+        <source>  commission --serial SN         调试一个模块：查找、读取、写入目标参数、校准、备份，并记录结果
+</source>
+        <translation>  commission --serial SN         commission a module: find, read, write the target settings, calibrate,
+                                 back up, and record the result
+</translation>
+    </message>
+    <message>
+        <source>  records [show SN]              列出调试记录 / 一个模块的全部记录
+</source>
+        <translation>  records [show SN]              list the commissioning records / one module&apos;s whole history
+</translation>
+    </message>
+    <message>
+        <source>  help [命令]                    显示帮助，或一个命令的帮助（同 命令 --help）
+</source>
+        <translation>  help [COMMAND]                 show this help, or a command&apos;s help (as COMMAND --help)
+</translation>
+    </message>
+    <message>
+        <source>用法: krt6080e-cli [选项] 命令 [参数]
+KRT6080E 八通道 NTC 温度变送器的命令行调试工具（Modbus RTU）。
+
+命令:
+</source>
+        <translation>usage: krt6080e-cli [options] command [arguments]
+Command-line commissioning tool for the KRT6080E, an eight-channel NTC temperature transmitter
+(Modbus RTU).
+
+Commands:
+</translation>
+    </message>
+    <message>
+        <source>  krt6080e-cli 命令 --help       显示命令的帮助
+
+选项:
+  --port COMn|设备    端口（COM 编号按窗口程序的 COM 映射，或设备路径）
+                      串口服务器：tcp://主机:端口（原始 TCP）或 rfc2217://主机:端口
+  --baud RATE         波特率（默认 %1）: %2
+  --parity P          校验: none（默认）、odd、even
+  --stop S            停止位: 1（默认）或 2
+  --station N         站地址 1 到 247（默认 %3）；0 只用于模块的读所有（read offsets / bvalues、backup）
+  --timeout MS        等待应答的毫秒数（默认 %4，scan 默认 %5）
+  --byte-timeout MS   应答中途静默多久算作应答不完整（默认 %6 毫秒）
+  --retries N         无应答或应答有误时的重试次数（默认 %7，scan 默认 %8）
+  --connect-timeout MS  连接串口服务器的毫秒数（默认 %9，或环境变量 KRT6080E_CONNECT_TIMEOUT）
+  --json              在标准输出上输出一个 JSON 文档
+  --quiet             标准输出上不输出结果（只看退出码）
+  --verbose           在标准错误上输出每一帧（十六进制）和时间（毫秒）
+  --no-verify         写入后不读回比较
+  --lang zh|en        输出的语言（默认按系统的语言）
+  --help              显示帮助
+</source>
+        <translation>  krt6080e-cli COMMAND --help    show the help of a command
+
+Options:
+  --port COMn|DEVICE  port (a COM number of the window program&apos;s COM map, or a device path)
+                      serial servers: tcp://HOST:PORT (raw TCP) or rfc2217://HOST:PORT
+  --baud RATE         baud rate (default %1): %2
+  --parity P          parity: none (default), odd, even
+  --stop S            stop bits: 1 (default) or 2
+  --station N         station address 1 to 247 (default %3); 0 only for the module&apos;s read-all
+                      (read offsets / bvalues, backup)
+  --timeout MS        milliseconds to wait for a reply (default %4, scan %5)
+  --byte-timeout MS   a silence this long within a reply ends it as incomplete (default %6 ms)
+  --retries N         retries after no reply or a bad reply (default %7, scan %8)
+  --connect-timeout MS  milliseconds to connect to a serial server (default %9, or the
+                      environment variable KRT6080E_CONNECT_TIMEOUT)
+  --json              print one JSON document on standard output
+  --quiet             print no results on standard output (the exit code only)
+  --verbose           print every frame (hex) and its time (ms) on standard error
+  --no-verify         do not read back and compare after a write
+  --lang zh|en        language of the output (default: the system&apos;s language)
+  --help              show this help
+</translation>
+    </message>
+    <message numerus="yes">
+        <source>未找到模块：站 %1 在 %n 个速率上均无应答；请检查接线和电源，或用 --find-baud、--find-station 指定</source>
+        <translation>
+            <numerusform>Module not found: no answer at station %1 at %n rate; check the wiring and power, or give --find-baud or --find-station</numerusform>
+            <numerusform>Module not found: no answer at station %1 at any of %n rates; check the wiring and power, or give --find-baud or --find-station</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>模块未更换：ID %1 与上一个模块相同，请换上下一个模块</source>
+        <translation>Module not swapped: ID %1 is the previous module&apos;s; connect the next module</translation>
+    </message>
+    <message>
+        <source>连接模块并扫描其序列号: </source>
+        <translation>Connect the unit and scan its serial number: </translation>
+    </message>
+    <message>
+        <source>序列号长于 %1 字节，不接受</source>
+        <translation>Serial number longer than %1 bytes, refused</translation>
+    </message>
+    <message>
+        <source>第 %1 行: %2</source>
+        <translation>Line %1: %2</translation>
+    </message>
+    <message>
+        <source>等待模块应答…</source>
+        <translation>Waiting for the module to answer…</translation>
+    </message>
+    <message>
+        <source>--tolerance 只与 --reference 或 --reference-from 一起使用</source>
+        <translation>--tolerance goes with --reference or --reference-from only</translation>
+    </message>
+    <message>
+        <source>请取下模块 %1…</source>
+        <translation>Remove the unit %1…</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个模块未通过</source>
+        <translation>
+            <numerusform>%n module did not pass</numerusform>
+            <numerusform>%n modules did not pass</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个通过</source>
+        <translation>
+            <numerusform>%n passed</numerusform>
+            <numerusform>%n passed</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>argument</translation>
+    </message>
+    <message>
+        <source>%1 %2 波特 站 %3，剩余约 %4 s</source>
+        <translation>%1 %2 baud station %3, about %4 s left</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1：快速查找，每个速率读一次站 0（共 %n 个速率）</source>
+        <translation>
+            <numerusform>%1: quick search, one read at station 0 per rate (%n rate)</numerusform>
+            <numerusform>%1: quick search, one read at station 0 per rate (%n rates)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>找到 %n 个模块</source>
+        <translation>
+            <numerusform>Found %n module</numerusform>
+            <numerusform>Found %n modules</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>端口 %1 不存在（COM 映射中没有这个编号）；krt6080e-cli ports 列出 COM 映射</source>
+        <translation>Port %1 does not exist (the COM map has no such number); krt6080e-cli ports lists the COM map</translation>
+    </message>
+    <message>
+        <source>串口 %1（%2）已断开：设备不存在。</source>
+        <translation>The connection to serial port %1 (%2) was lost: the device does not exist.</translation>
+    </message>
+    <message>
+        <source>无法打开串口 %1（%2）：设备不存在。</source>
+        <translation>Cannot open serial port %1 (%2): the device does not exist.</translation>
+    </message>
+    <message>
+        <source>请检查适配器是否已插好；krt6080e-cli ports 列出 COM 映射。</source>
+        <translation>Check that the adapter is plugged in; krt6080e-cli ports lists the COM map.</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>time</translation>
+    </message>
+    <message>
+        <source>参考温度命令 &quot;%1&quot; 无法启动: %2</source>
+        <translation>The reference command &quot;%1&quot; does not start: %2</translation>
+    </message>
+    <message>
+        <source>参考温度命令 &quot;%1&quot; 在 %2 秒内没有结束，已终止</source>
+        <translation>The reference command &quot;%1&quot; did not end within %2 s and was stopped</translation>
+    </message>
+    <message>
+        <source>参考温度命令 &quot;%1&quot; 异常结束（%2）</source>
+        <translation>The reference command &quot;%1&quot; ended abnormally (%2)</translation>
+    </message>
+    <message>
+        <source>参考温度命令 &quot;%1&quot; 失败，退出码 %2</source>
+        <translation>The reference command &quot;%1&quot; failed with exit code %2</translation>
+    </message>
+    <message>
+        <source>参考温度命令 &quot;%1&quot; 的输出中没有数: &quot;%2&quot;</source>
+        <translation>The reference command &quot;%1&quot; printed no number: &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>参考温度命令 &quot;%1&quot; 给出的参考温度超出范围: %2</source>
+        <translation>The reference command &quot;%1&quot; gave a reference out of range: %2</translation>
+    </message>
+    <message>
+        <source>不是有效的 UTF-8</source>
+        <translation>not valid UTF-8</translation>
+    </message>
+    <message>
+        <source>文档结束后还有内容</source>
+        <translation>more text after the end of the document</translation>
+    </message>
+    <message>
+        <source>数字格式不对</source>
+        <translation>a malformed number</translation>
+    </message>
+    <message>
+        <source>小数点后缺少数字</source>
+        <translation>no digits after the decimal point</translation>
+    </message>
+    <message>
+        <source>指数缺少数字</source>
+        <translation>no digits in the exponent</translation>
+    </message>
+    <message>
+        <source>字符串没有结束</source>
+        <translation>a string that does not end</translation>
+    </message>
+    <message>
+        <source>字符串中有控制字符</source>
+        <translation>a control character in a string</translation>
+    </message>
+    <message>
+        <source>转义 \u 后须有四位十六进制数</source>
+        <translation>\u must be followed by four hexadecimal digits</translation>
+    </message>
+    <message>
+        <source>无效的转义</source>
+        <translation>an invalid escape</translation>
+    </message>
+    <message>
+        <source>无法识别的值</source>
+        <translation>a value that is not JSON</translation>
+    </message>
+    <message>
+        <source>嵌套过深</source>
+        <translation>nested too deeply</translation>
+    </message>
+    <message>
+        <source>缺少键</source>
+        <translation>a key is missing</translation>
+    </message>
+    <message>
+        <source>缺少冒号</source>
+        <translation>a colon is missing</translation>
+    </message>
+    <message>
+        <source>缺少逗号或结束括号</source>
+        <translation>a comma or closing bracket is missing</translation>
+    </message>
+    <message>
+        <source>--reference-from COMMAND：每读一次都运行这个命令（按空格分开参数，双引号可括住含空格的参数，不经过 shell），
+取其标准输出中的第一个数作为参考温度（℃）。命令失败、%1 秒内没有结束或没有输出数时，
+校准结束，不写任何值（退出码 8）。
+</source>
+        <translation>--reference-from COMMAND: runs the command for every read (its arguments split at spaces, double quotes
+around an argument with spaces, no shell) and takes the first number on its standard output as the reference
+temperature (℃). A command that fails, has not ended within %1 s or prints no number ends the calibration
+with nothing written (exit code 8).
+</translation>
     </message>
 </context>
 <context>
@@ -1518,6 +2023,10 @@ sudo rm %2</translation>
     <message>
         <source>串口被锁文件 %1（属主 %2）挡住，而没有找到使用串口的程序</source>
         <translation>the lock file %1 (owner %2) is in the way, and no program using the port was found</translation>
+    </message>
+    <message>
+        <source>%1（COM%2 已在前面给出）</source>
+        <translation>%1 (COM%2 is given before)</translation>
     </message>
 </context>
 <context>
