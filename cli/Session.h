@@ -99,8 +99,10 @@ public:
         CheckInterrupt();
         const QString device = DeviceOf(o_.port);
         if (o_.connectTimeoutMs) link_->setConnectTimeoutMs(*o_.connectTimeoutMs);
+        open_ = false;
         if (const auto problem = link_->open(device, line))
             Fail(ExitPort, OpenProblemText(o_.port, *problem));
+        open_ = true;
         useTiming();
     }
     // The command's time-out and retries, or those given; retries: another count for a while (a search).

@@ -484,9 +484,6 @@ void tst_commission_e2e::serverClosesDuringFind() {
         QString());
     QCOMPARE(run.exitCode, 9);
     const QString reason = Json(run)["units"][0]["reason"].toString();
-    // The find step asks the link after every probe, but the link does not yet report a raw TCP
-    // server's close that comes during an exchange: the run goes on to "no answer".
-    QEXPECT_FAIL("", "RtuLink::lost() does not report a raw TCP close during an exchange", Abort);
     QVERIFY2(reason.contains(QStringLiteral("的连接已断开")) && !reason.contains(QStringLiteral("均无应答")),
              qPrintable(reason));
 }
