@@ -1,6 +1,7 @@
 #include "serial/NetSerial.h"
 
 #include "serial/SerialLog.h"
+#include "serial/Telnet.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -19,36 +20,6 @@
 
 namespace {
 
-// Telnet (RFC 854) and its Com Port Control option (RFC 2217).
-namespace Telnet {
-constexpr quint8 Se = 240, Sb = 250, Will = 251, Wont = 252, Do = 253, Dont = 254, Iac = 255;
-constexpr quint8 Binary = 0, SuppressGoAhead = 3, ComPort = 44;
-constexpr quint8 SetBaudRate = 1, SetDataSize = 2, SetParity = 3, SetStopSize = 4, SetControl = 5;
-constexpr quint8 ServerOffset = 100; // a server's answer to a command
-constexpr quint8 DtrOn = 8, DtrOff = 9, RtsOn = 11, RtsOff = 12;
-} // namespace Telnet
-
-struct NetText {
-    Q_DECLARE_TR_FUNCTIONS(NetText)
-};
-
-QByteArray Bytes(std::initializer_list<quint8> bytes) {
-    QByteArray out;
-    for (quint8 b : bytes)
-        out.append(char(b));
-    return out;
-}
-
-QByteArray Escaped(const char* data, qint64 size) {
-    QByteArray out;
-    out.reserve(size + 2);
-    for (qint64 i = 0; i < size; ++i) {
-        out.append(data[i]);
-        if (quint8(data[i]) == Telnet::Iac) out.append(char(Telnet::Iac));
-    }
-    return out;
-}
-
 // What a server wrote before it closed, when it reads as a line of text.
 QString ServerText(const QByteArray& bytes) {
     QString text;
@@ -63,80 +34,7 @@ QString ServerText(const QByteArray& bytes) {
     return text.trimmed();
 }
 
-// A Com Port Control command: IAC SB COM-PORT-OPTION command value IAC SE.
-QByteArray Command(quint8 command, const QByteArray& value) {
-    QByteArray bytes = Bytes({Telnet::Iac, Telnet::Sb, Telnet::ComPort, command});
-    bytes += Escaped(value.constData(), value.size());
-    bytes.append(char(Telnet::Iac)).append(char(Telnet::Se));
-    return bytes;
-}
-
 } // namespace
-
-QString NetAddress::name() const {
-    const QString scheme = kind == Rfc2217 ? QStringLiteral("rfc2217") : QStringLiteral("tcp");
-    const QString shownHost = host.contains(u':') ? u'[' + host + u']' : host;
-    return QStringLiteral("%1://%2:%3").arg(scheme, shownHost).arg(port);
-}
-
-bool IsNetPortName(const QString& name) {
-    return name.startsWith(QLatin1String("tcp://"), Qt::CaseInsensitive) ||
-           name.startsWith(QLatin1String("rfc2217://"), Qt::CaseInsensitive);
-}
-
-std::optional<NetAddress> ParseNetAddress(const QString& name, QString* error) {
-    const auto fail = [&](const QString& why) -> std::optional<NetAddress> {
-        if (error) *error = why.arg(name);
-        return std::nullopt;
-    };
-    if (!IsNetPortName(name))
-        return fail(NetText::tr("端口名 %1 不是网络端口（应为 tcp://主机:端口 或 rfc2217://主机:端口）"));
-    NetAddress address;
-    address.kind = name.startsWith(QLatin1String("rfc2217://"), Qt::CaseInsensitive) ? NetAddress::Rfc2217
-                                                                                     : NetAddress::Raw;
-    const QString rest = name.mid(name.indexOf(QLatin1String("://")) + 3);
-    QString portText;
-    if (rest.startsWith(u'[')) {
-        const qsizetype close = rest.indexOf(u']');
-        if (close < 0) return fail(NetText::tr("端口名 %1 中的 IPv6 地址缺少右方括号"));
-        address.host = rest.mid(1, close - 1);
-        QHostAddress ip;
-        if (!ip.setAddress(address.host) || ip.protocol() != QAbstractSocket::IPv6Protocol)
-            return fail(NetText::tr("端口名 %1 中方括号内不是有效的 IPv6 地址"));
-        if (rest.mid(close + 1, 1) != QLatin1String(":"))
-            return fail(NetText::tr("端口名 %1 缺少端口号（应为 tcp://主机:端口 或 rfc2217://主机:端口）"));
-        portText = rest.mid(close + 2);
-    } else {
-        const qsizetype colon = rest.lastIndexOf(u':');
-        if (colon < 0)
-            return fail(NetText::tr("端口名 %1 缺少端口号（应为 tcp://主机:端口 或 rfc2217://主机:端口）"));
-        address.host = rest.left(colon);
-        portText = rest.mid(colon + 1);
-        if (address.host.contains(u':'))
-            return fail(NetText::tr("端口名 %1 中的 IPv6 地址须写在方括号中，如 tcp://[2001:db8::20]:4001"));
-        static const QRegularExpression hostName(
-            QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]{0,62})(\\.[A-Za-z0-9]([A-Za-z0-9-]{0,62}))*\\.?$"));
-        if (address.host.isEmpty()) return fail(NetText::tr("端口名 %1 缺少主机名或地址"));
-        if (!hostName.match(address.host).hasMatch()) return fail(NetText::tr("端口名 %1 中的主机名无效"));
-    }
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
-    const int port = portText.toInt();
-    if (!digits.match(portText).hasMatch() || port < 1 || port > 65535)
-        return fail(NetText::tr("端口名 %1 中的端口号须是 1 到 65535 之间的数"));
-    address.port = quint16(port);
-    return address;
-}
-
-std::optional<NetAddress> NetAddressOf(const QString& name, PortProblem* problem) {
-    QString error;
-    auto address = ParseNetAddress(name, &error);
-    if (!address && problem) {
-        problem->kind = PortProblem::BadAddress;
-        problem->device = name;
-        problem->detail = error;
-    }
-    return address;
-}
 
 int NetSerialDevice::ConnectTimeoutMs() {
     bool ok = false;
@@ -145,7 +43,9 @@ int NetSerialDevice::ConnectTimeoutMs() {
 }
 
 NetSerialDevice::NetSerialDevice(NetAddress address, QObject* parent)
-    : QIODevice(parent), address_(std::move(address)), socket_(new QTcpSocket(this)) {}
+    : QIODevice(parent), address_(std::move(address)), socket_(new QTcpSocket(this)) {
+    socket_->setReadBufferSize(ReceiveLimit);
+}
 
 NetSerialDevice::~NetSerialDevice() {
     close();
@@ -168,7 +68,7 @@ std::optional<PortProblem> NetSerialDevice::connectTo(const LineSettings& line, 
     heardBytes_ = 0;
     holding_ = false;
     held_.clear();
-    parse_ = Parse::Data;
+    telnet_.reset();
     comPortAccepted_ = comPortRefused_ = false;
     sentWill_.clear();
     sentDo_.clear();
@@ -273,7 +173,7 @@ std::optional<PortProblem> NetSerialDevice::setLine(const LineSettings& line) {
                                                   : NetText::tr("无校验");
     settings_ = {
         Setting{Telnet::SetBaudRate,
-                Bytes({quint8(baud >> 24), quint8(baud >> 16), quint8(baud >> 8), quint8(baud)}),
+                Telnet::Bytes({quint8(baud >> 24), quint8(baud >> 16), quint8(baud >> 8), quint8(baud)}),
                 NetText::tr("波特率 %1").arg(line.baud)},
         Setting{Telnet::SetDataSize, QByteArray(1, char(8)), NetText::tr("数据位 8")},
         Setting{Telnet::SetParity, QByteArray(1, parity), parityText},
@@ -284,7 +184,7 @@ std::optional<PortProblem> NetSerialDevice::setLine(const LineSettings& line) {
     // hold the later answers back until this side acknowledges the first (Nagle against delayed ACK).
     QByteArray commands;
     for (const Setting& setting : std::as_const(settings_))
-        commands += Command(setting.command, setting.value);
+        commands += Telnet::Command(setting.command, setting.value);
     sendRaw(commands);
     const auto allAnswered = [this] {
         for (const Setting& s : std::as_const(settings_))
@@ -307,8 +207,8 @@ std::optional<PortProblem> NetSerialDevice::setLine(const LineSettings& line) {
 
 void NetSerialDevice::setModemLines(bool dtr, bool rts) {
     if (address_.kind != NetAddress::Rfc2217 || !isOpen()) return;
-    sendRaw(Command(Telnet::SetControl, QByteArray(1, char(dtr ? Telnet::DtrOn : Telnet::DtrOff))) +
-            Command(Telnet::SetControl, QByteArray(1, char(rts ? Telnet::RtsOn : Telnet::RtsOff))));
+    sendRaw(Telnet::Command(Telnet::SetControl, QByteArray(1, char(dtr ? Telnet::DtrOn : Telnet::DtrOff))) +
+            Telnet::Command(Telnet::SetControl, QByteArray(1, char(rts ? Telnet::RtsOn : Telnet::RtsOff))));
 }
 
 void NetSerialDevice::sendRaw(const QByteArray& bytes) {
@@ -350,15 +250,23 @@ void NetSerialDevice::acknowledgeAtOnce() {
 
 void NetSerialDevice::pump() {
     if (lost_) return;
-    const QByteArray bytes = socket_->isOpen() ? socket_->readAll() : QByteArray();
+    // Bytes not yet read stay in the socket, whose buffer is bounded too: a server that floods the
+    // line is held back by TCP itself instead of growing this process.
+    const qint64 room = ReceiveLimit - data_.size();
+    const QByteArray bytes = socket_->isOpen() && room > 0 ? socket_->read(room) : QByteArray();
     heardBytes_ += bytes.size();
-    acknowledgeAtOnce();
+    if (!bytes.isEmpty()) acknowledgeAtOnce();
     const qsizetype before = data_.size();
-    if (address_.kind == NetAddress::Raw)
+    if (address_.kind == NetAddress::Raw) {
         data_ += bytes;
-    else
-        for (char byte : bytes)
-            take(byte);
+    } else {
+        const TelnetParser::Parsed parsed = telnet_.feed(bytes);
+        data_ += parsed.data;
+        for (const TelnetParser::Option& o : parsed.options)
+            option(o.verb, o.option);
+        for (const QByteArray& sub : parsed.subnegotiations)
+            subnegotiation(sub);
+    }
     if (data_.size() > before) tail_ = (tail_ + data_.mid(before)).right(128);
     if (socket_->state() != QAbstractSocket::ConnectedState) loseConnection();
 }
@@ -371,54 +279,9 @@ void NetSerialDevice::loseConnection() {
     data_.clear(); // a reply cut by the close is no reply
 }
 
-void NetSerialDevice::take(char byte) {
-    const quint8 b = quint8(byte);
-    switch (parse_) {
-    case Parse::Data:
-        if (b == Telnet::Iac)
-            parse_ = Parse::Iac;
-        else
-            data_.append(byte);
-        break;
-    case Parse::Iac:
-        if (b == Telnet::Iac) {
-            data_.append(byte);
-            parse_ = Parse::Data;
-        } else if (b >= Telnet::Will) {
-            verb_ = b;
-            parse_ = Parse::Option;
-        } else if (b == Telnet::Sb) {
-            sub_.clear();
-            parse_ = Parse::Sub;
-        } else {
-            parse_ = Parse::Data; // NOP, go-ahead and the other two-byte commands
-        }
-        break;
-    case Parse::Option:
-        option(verb_, b);
-        parse_ = Parse::Data;
-        break;
-    case Parse::Sub:
-        if (b == Telnet::Iac)
-            parse_ = Parse::SubIac;
-        else
-            sub_.append(byte);
-        break;
-    case Parse::SubIac:
-        if (b == Telnet::Iac) {
-            sub_.append(byte);
-            parse_ = Parse::Sub;
-        } else {
-            if (b == Telnet::Se) subnegotiation();
-            parse_ = Parse::Data;
-        }
-        break;
-    }
-}
-
 void NetSerialDevice::option(quint8 verb, quint8 opt) {
     const bool ours = opt == Telnet::Binary || opt == Telnet::SuppressGoAhead || opt == Telnet::ComPort;
-    const auto reply = [this](quint8 answer, quint8 o) { sendRaw(Bytes({Telnet::Iac, answer, o})); };
+    const auto reply = [this](quint8 answer, quint8 o) { sendRaw(Telnet::Bytes({Telnet::Iac, answer, o})); };
     switch (verb) {
     case Telnet::Do: // the server asks us to use an option
         if (opt == Telnet::ComPort) comPortAccepted_ = true;
@@ -445,14 +308,14 @@ void NetSerialDevice::option(quint8 verb, quint8 opt) {
     }
 }
 
-void NetSerialDevice::subnegotiation() {
-    if (sub_.size() < 2 || quint8(sub_[0]) != Telnet::ComPort) return;
-    const quint8 command = quint8(sub_[1]);
+void NetSerialDevice::subnegotiation(const QByteArray& sub) {
+    if (sub.size() < 2 || quint8(sub[0]) != Telnet::ComPort) return;
+    const quint8 command = quint8(sub[1]);
     if (command <= Telnet::ServerOffset) return;
     for (Setting& s : settings_)
         if (s.command + Telnet::ServerOffset == command && !s.confirmed) {
             s.confirmed = true;
-            s.answer = sub_.mid(2);
+            s.answer = sub.mid(2);
             return;
         }
     // Line and modem state notices, and answers to modem-line commands: nothing waits on them.
@@ -498,7 +361,7 @@ qint64 NetSerialDevice::readData(char* data, qint64 maxSize) {
 qint64 NetSerialDevice::writeData(const char* data, qint64 size) {
     if (lost()) return -1;
     const QByteArray bytes =
-        address_.kind == NetAddress::Rfc2217 ? Escaped(data, size) : QByteArray(data, size);
+        address_.kind == NetAddress::Rfc2217 ? Telnet::Escaped(data, size) : QByteArray(data, size);
     if (socket_->write(bytes) != bytes.size()) return -1;
     socket_->flush();
     return size;

@@ -5,7 +5,9 @@
 #pragma once
 
 #include "serial/LineSettings.h"
+#include "serial/NetAddress.h"
 #include "serial/PortCheck.h"
+#include "serial/Telnet.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -14,30 +16,14 @@
 
 class QTcpSocket;
 
-struct NetAddress {
-    enum Kind { Raw, Rfc2217 };
-    Kind kind = Raw;
-    QString host; // without the brackets of an IPv6 address
-    quint16 port = 0;
-
-    // The port name as the user writes it: tcp://HOST:PORT, rfc2217://[::1]:PORT.
-    QString name() const;
-};
-
-// True for a name that asks for a network port (tcp:// or rfc2217://), well formed or not.
-bool IsNetPortName(const QString& name);
-
-// The address of a network port name; empty, with the reason in error, when it is not one.
-std::optional<NetAddress> ParseNetAddress(const QString& name, QString* error = nullptr);
-// The same, with the reason as the problem a port shows.
-std::optional<NetAddress> NetAddressOf(const QString& name, PortProblem* problem);
-
 class NetSerialDevice : public QIODevice {
     Q_OBJECT
 public:
     // How long a connection may take to come up, and a server to answer: KRT6080E_CONNECT_TIMEOUT
     // (milliseconds, 1 to 600000) when it is set, otherwise 3 s.
     static int ConnectTimeoutMs();
+    // Line bytes held for reading at most; the socket holds as many again before TCP stops the server.
+    static constexpr qint64 ReceiveLimit = 64 * 1024;
 
     explicit NetSerialDevice(NetAddress address, QObject* parent = nullptr);
     ~NetSerialDevice() override;
@@ -72,7 +58,6 @@ protected:
     qint64 writeData(const char* data, qint64 size) override;
 
 private:
-    enum class Parse { Data, Iac, Option, Sub, SubIac };
     struct Setting {
         quint8 command;
         QByteArray value;
@@ -83,9 +68,8 @@ private:
 
     void pump();
     void acknowledgeAtOnce();
-    void take(char byte);
     void option(quint8 verb, quint8 option);
-    void subnegotiation();
+    void subnegotiation(const QByteArray& sub);
     void sendRaw(const QByteArray& bytes);
     bool waitFor(const std::function<bool()>& done, int msecs);
     PortProblem problem(PortProblem::Kind kind) const;
@@ -103,10 +87,8 @@ private:
     static constexpr int ServerFirstWaitMs = 100;
     std::optional<PortProblem> lost_;
 
-    // Telnet: the parser's state and what each side has agreed to.
-    Parse parse_ = Parse::Data;
-    quint8 verb_ = 0;
-    QByteArray sub_;
+    // Telnet: the parser and what each side has agreed to.
+    TelnetParser telnet_;
     bool comPortAccepted_ = false, comPortRefused_ = false;
     QList<quint8> sentWill_, sentDo_;
     QList<Setting> settings_;

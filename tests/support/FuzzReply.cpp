@@ -141,7 +141,8 @@ ReplyFuzzer::ReplyFuzzer() : rig_({1}, WindowRig::Closed, {}, MonitorEnv{.sessio
     hardwareIdReadId_ = Inside(rig_.w()).PendingCmd;
     lastSentId_ = hardwareIdReadId_;
     rig_.sent();
-    rig_.clock.advance(2000); // that request's "无应答" comes before the first input
+    // That request's "无应答", and the quiet the line owes after it, come before the first input.
+    rig_.clock.advance(2000 + TimeoutAt9600);
     ids_ = {-1, 0, 1, 16, 19, 29, 30, 42, 59, 69, 70, 255, 999, hardwareIdReadId_};
     for (int id : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 40, 41})
         ids_.append(id);
@@ -186,7 +187,10 @@ QString ReplyFuzzer::run(const QByteArray& input) {
     const auto frameAt = [&reply](int length) {
         return reply.size() >= length && WithCrc(reply.left(length - 2)) == reply.left(length);
     };
-    const bool valid = id != -1 && reply.size() >= 3 && frameAt(int(reply.size()));
+    // A take longer than the longest reply of the read that went out (7 bytes) plus the cycle's
+    // margin is a line that never goes quiet: named as that, nothing of it decoded or shown.
+    const bool cut = id != -1 && reply.size() > 7 + RequestCycle::TakeMarginBytes;
+    const bool valid = !cut && id != -1 && reply.size() >= 3 && frameAt(int(reply.size()));
     // Taken under the id of the request that went out last, a frame is judged against that read of
     // one register at station 1: it answers when it begins with that read's reply (7 bytes, byte
     // count 2) or an exception to it (5 bytes), each with its CRC; any other frame is named on a line
@@ -240,6 +244,8 @@ QString ReplyFuzzer::run(const QByteArray& input) {
         expected << QStringLiteral("接收: ") << Hex(reply);
         exceptionExpected = !decodable && !named;
         if (exceptionExpected || named) expected << QString(); // checked below
+    } else if (cut) {
+        expected << QStringLiteral("线路上一直有数据");
     } else if (id != -1 && !reply.isEmpty()) {
         expected << QStringLiteral("校验错误: ") + Hex(reply.left(256)) +
                         (reply.size() > 256 ? QStringLiteral(" … (共 %1 字节)").arg(reply.size())
@@ -268,6 +274,9 @@ QString ReplyFuzzer::run(const QByteArray& input) {
         faults << QStringLiteral("logged \"%1\"").arg(added.left(120));
 
     if (changed > 0) ++changedRuns_;
+    // The quiet the line owes after a take that answered nothing, or a request without one, passes
+    // before the next input: each input finds the line free.
+    rig_.clock.advance(TimeoutAt9600);
     if (faults.isEmpty()) return {};
     return QStringLiteral("id %1, reply %2: %3")
         .arg(id)
