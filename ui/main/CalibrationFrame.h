@@ -10,25 +10,22 @@
 #include <QPushButton>
 #include <optional>
 
-// One channel: its box, its read button with the id and request tail of the read, its set button with
-// the request tail of the write.
+// One channel: its box, its read button with the id of the read, its set button. Channel n (from 0)
+// is register n from the frame's first.
 struct WordRow {
     QLineEdit* Ui::frmMain::*box;
     QPushButton* Ui::frmMain::*readButton;
     int readId;
-    const char* readTail;
     QPushButton* Ui::frmMain::*setButton;
-    const char* writeTail;
 };
 
 struct CalibrationFrame {
     const char* title; // names the frame in messages
     const WordRow (&rows)[8];
+    quint16 firstRegister; // channel 1's
     QPushButton* Ui::frmMain::*readAllButton;
     int readAllId;
-    const char* readAllText;
     QPushButton* Ui::frmMain::*setAllButton;
-    const char* setAllTail;
     QPushButton* Ui::frmMain::*resetButton;
     const char* resetText;
     const char* clearedText; // what a read puts into its boxes until the reply comes
