@@ -1,10 +1,13 @@
 // One Modbus RTU exchange as the master sees it, without any I/O: built from the request frame, fed
 // the bytes that come back with the time they came, it says when the reply is whole and what it is.
-// The reply's length is known from the request (libmodbus works the same way): a frame ends at its
-// length, never at a gap seen on the host, because adapters and serial servers deliver replies in
-// pieces (16 ms apart for the common USB adapters, a TCP segment for a server). A silence much longer
-// than those gaps (the byte time-out) ends a reply that was cut off, and an overall deadline that no
-// stream of bytes can push back ends the exchange on a line that never goes quiet.
+// The reply's length is read from the reply itself: its function code and, for a read, its byte count
+// (libmodbus takes it from the request instead; a byte count other than the request's is judged here
+// once the reply is whole). The request gives the deadline, from its longest reply, and how far to read
+// a frame of another function. A frame ends at its length, never at a gap seen on the host, because
+// adapters and serial servers deliver replies in pieces (16 ms apart for the common USB adapters, a TCP
+// segment for a server). A silence much longer than those gaps (the byte time-out) ends a reply that
+// was cut off, and an overall deadline that no stream of bytes can push back ends the exchange on a
+// line that never goes quiet.
 #pragma once
 
 #include <QByteArray>
