@@ -28,4 +28,3 @@ QString WordTokens(quint16 word);
 // General decimal form of a single-precision value: at most seven significant digits, no trailing
 // zeros, no digit grouping, the locale's decimal separator, an ASCII minus.
 QString FormatNumber(float value, const QLocale& locale = QLocale());
-
