@@ -44,13 +44,6 @@ constexpr WordRow BValueRows[] = {
      .setButton = &Ui::frmMain::Command53},
 };
 
-// Written as a signed word, read back unsigned.
-std::optional<QString> ShownBValue(const frmMain& window, int highIndex) {
-    const auto value = window.RecvWord(highIndex);
-    if (!value) return std::nullopt;
-    return BValueText(*value);
-}
-
 constexpr CalibrationFrame Frame{
     .title = QT_TRANSLATE_NOOP("frmMain", "传感器B值设置"),
     .rows = BValueRows,
@@ -62,7 +55,7 @@ constexpr CalibrationFrame Frame{
     .resetText = "3950",
     .clearedText = "",
     .scale = 1,
-    .valueText = ShownBValue,
+    .wordText = BValueText, // written as a signed word, read back unsigned
 };
 
 } // namespace

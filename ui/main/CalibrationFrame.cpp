@@ -53,6 +53,15 @@ void SendWordWrite(frmMain& window, const CalibrationFrame& frame, const QList<W
                            frame.firstRegister, words);
 }
 
+// The register at index of the reply into the box; nothing where the reply does not hold it.
+void ShowWord(const frmMain& window, const CalibrationFrame& frame, int index, const WordBox& entry,
+              const KnownBoxes& known) {
+    const auto word = window.RecvWord(index);
+    if (!word) return;
+    entry.box->setText(frame.wordText(*word));
+    (*known)[size_t(entry.channel - 1)] = true;
+}
+
 } // namespace
 
 void SetupCalibrationFrame(frmMain& window, const CalibrationFrame& frame) {
@@ -76,10 +85,7 @@ void SetupCalibrationFrame(frmMain& window, const CalibrationFrame& frame) {
             SendWordWrite(window, frame, {{n, box}}, known);
         });
         window.AddDecoder(row.readId, [&window, &frame, box, n, known] {
-            if (const auto text = frame.valueText(window, RtuReply::RegisterAt(0))) {
-                box->setText(*text);
-                (*known)[size_t(n - 1)] = true;
-            }
+            ShowWord(window, frame, RtuReply::RegisterAt(0), {n, box}, known);
         });
     }
 
@@ -100,9 +106,6 @@ void SetupCalibrationFrame(frmMain& window, const CalibrationFrame& frame) {
     });
     window.AddDecoder(frame.readAllId, [&window, &frame, all, known] {
         for (const WordBox& entry : all)
-            if (const auto text = frame.valueText(window, RtuReply::RegisterAt(entry.channel - 1))) {
-                entry.box->setText(*text);
-                (*known)[size_t(entry.channel - 1)] = true;
-            }
+            ShowWord(window, frame, RtuReply::RegisterAt(entry.channel - 1), entry, known);
     });
 }

@@ -8,7 +8,6 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <optional>
 
 // One channel: its box, its read button with the id of the read, its set button. Channel n (from 0)
 // is register n from the frame's first.
@@ -28,11 +27,9 @@ struct CalibrationFrame {
     QPushButton* Ui::frmMain::*setAllButton;
     QPushButton* Ui::frmMain::*resetButton;
     const char* resetText;
-    const char* clearedText; // what a read puts into its boxes until the reply comes
-    double scale;            // box number times scale is the register word
-    // The text of the register whose high byte is at highIndex of the reply; empty when the reply
-    // does not hold it.
-    std::optional<QString> (*valueText)(const frmMain& window, int highIndex);
+    const char* clearedText;           // what a read puts into its boxes until the reply comes
+    double scale;                      // box number times scale is the register word
+    QString (*wordText)(quint16 word); // a register word as its box shows it
 };
 
 void SetupCalibrationFrame(frmMain& window, const CalibrationFrame& frame);

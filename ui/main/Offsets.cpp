@@ -43,13 +43,6 @@ constexpr WordRow OffsetRows[] = {
      .setButton = &Ui::frmMain::Command33},
 };
 
-// The registers hold hundredths of a degree, signed.
-std::optional<QString> ShownOffset(const frmMain& window, int highIndex) {
-    const auto value = window.RecvInt16(highIndex);
-    if (!value) return std::nullopt;
-    return OffsetText(qint16(*value));
-}
-
 constexpr CalibrationFrame Frame{
     .title = QT_TRANSLATE_NOOP("frmMain", "偏移值设置"),
     .rows = OffsetRows,
@@ -61,7 +54,8 @@ constexpr CalibrationFrame Frame{
     .resetText = "0",
     .clearedText = " ",
     .scale = 100,
-    .valueText = ShownOffset,
+    // Hundredths of a degree, signed.
+    .wordText = [](quint16 word) { return OffsetText(qint16(word)); },
 };
 
 } // namespace
