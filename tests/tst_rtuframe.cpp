@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+Q_DECLARE_METATYPE(RtuFrame)
+
 class tst_rtuframe : public QObject {
     Q_OBJECT
 private slots:
@@ -50,8 +52,6 @@ private slots:
         QCOMPARE(BuildFrame(frame.text()), std::optional<QByteArray>(frame.adu()));
     }
 };
-
-Q_DECLARE_METATYPE(RtuFrame)
 
 QTEST_APPLESS_MAIN(tst_rtuframe)
 #include "tst_rtuframe.moc"
