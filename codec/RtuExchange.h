@@ -10,6 +10,8 @@
 // line that never goes quiet.
 #pragma once
 
+#include "codec/RtuFrame.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QString>
@@ -23,8 +25,8 @@ double WireMs(qsizetype bytes, int baudRate, double characterBits);
 // Length of the normal reply to a request frame: function 03 gives 5 + 2n, 06 and 16 give 8; 0 for a
 // frame too short to tell or a function this tool does not send.
 int NormalReplyLength(const QByteArray& request);
-// The longest reply the request can get: its normal reply or an exception (5 bytes); a whole RTU
-// frame when the function is not known.
+// The longest reply the request can get: its normal reply or an exception (5 bytes); LongestRtuFrame
+// when the function is not known.
 int LongestReplyLength(const QByteArray& request);
 
 struct RtuTiming {
