@@ -1,7 +1,7 @@
 // krt6080e-cli: the command-line tool for scripted and production-line commissioning.
 #include "cli/CliOptions.h"
 #include "cli/Commands.h"
-#include "codec/Language.h"
+#include "translations/Language.h"
 
 #include <QCoreApplication>
 #include <cstdio>

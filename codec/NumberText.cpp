@@ -68,10 +68,6 @@ QString HexByte(int value) {
     return QString::asprintf("%02X", value & 0xFF);
 }
 
-QString WordTokens(quint16 word) {
-    return HexByte(word >> 8) + u' ' + HexByte(word & 0xFF);
-}
-
 QString FormatNumber(float value, const QLocale& locale) {
     char buffer[48];
     const auto result =

@@ -22,9 +22,6 @@ std::optional<quint16> ToRegisterWord(double value);
 // One byte as two upper-case hex digits.
 QString HexByte(int value);
 
-// A register word as command-text tokens, high byte first: 0x0F6E gives "0F 6E".
-QString WordTokens(quint16 word);
-
 // General decimal form of a single-precision value: at most seven significant digits, no trailing
 // zeros, no digit grouping, the locale's decimal separator, an ASCII minus.
 QString FormatNumber(float value, const QLocale& locale = QLocale());

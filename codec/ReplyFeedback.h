@@ -8,8 +8,6 @@
 #include <QByteArray>
 #include <QString>
 
-// A Modbus RTU frame is at most 256 bytes: the longest reply any request can get.
-inline constexpr int LongestRtuFrame = 256;
 // A bad take is shown with at most this many bytes; the rest is counted.
 inline constexpr int BadTakeShownBytes = 256;
 

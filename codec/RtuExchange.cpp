@@ -2,7 +2,7 @@
 
 #include "codec/Codec.h"
 #include "codec/NumberText.h"
-#include "codec/ReplyFeedback.h"
+#include "codec/RtuFrame.h"
 
 #include <algorithm>
 #include <cmath>

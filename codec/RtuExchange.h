@@ -1,11 +1,15 @@
 // One Modbus RTU exchange as the master sees it, without any I/O: built from the request frame, fed
 // the bytes that come back with the time they came, it says when the reply is whole and what it is.
-// A frame ends at its length, told by its own function code and byte count once they are in (an
-// exception 5 bytes, a read 5 + its byte count, a write 8), never at a gap seen on the host, because
-// adapters and serial servers deliver replies in pieces (16 ms apart for the common USB adapters, a
-// TCP segment for a server). A silence much longer than those gaps (the byte time-out) ends a reply
-// that was cut off; a line that never goes quiet fills a reply's length and ends the exchange there.
+// A frame ends at its length, read from the reply itself once its function code and byte count are in
+// (an exception 5 bytes, a read 5 + its byte count, a write 8; libmodbus takes it from the request
+// instead, and a byte count other than the request's is judged here once the reply is whole), never
+// at a gap seen on the host, because adapters and serial servers deliver replies in pieces (16 ms
+// apart for the common USB adapters, a TCP segment for a server). A silence much longer than those
+// gaps (the byte time-out) ends a reply that was cut off; a line that never goes quiet fills a
+// reply's length and ends the exchange there.
 #pragma once
+
+#include "codec/RtuFrame.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -20,8 +24,8 @@ double WireMs(qsizetype bytes, int baudRate, double characterBits);
 // Length of the normal reply to a request frame: function 03 gives 5 + 2n, 06 and 16 give 8; 0 for a
 // frame too short to tell or a function this tool does not send.
 int NormalReplyLength(const QByteArray& request);
-// The longest reply the request can get: its normal reply or an exception (5 bytes); a whole RTU
-// frame when the function is not known.
+// The longest reply the request can get: its normal reply or an exception (5 bytes); LongestRtuFrame
+// when the function is not known.
 int LongestReplyLength(const QByteArray& request);
 
 struct RtuTiming {

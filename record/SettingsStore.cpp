@@ -1,5 +1,7 @@
 #include "record/SettingsStore.h"
 
+#include "record/SettingsFile.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -10,14 +12,8 @@
 
 namespace {
 
-QString ApplicationName() {
-    const QString name = QCoreApplication::applicationName();
-    return name.isEmpty() ? QStringLiteral("krt6080e") : name;
-}
-
 QString UserSettingsPath() {
-    const QString name = ApplicationName();
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, name, name).fileName();
+    return UserSettingsFile().fileName();
 }
 
 // The number of the first line on which a quote opens and is not closed: Qt's reader takes the
@@ -81,8 +77,7 @@ QSettings SettingsStore() {
         static QTemporaryDir scratch;
         return QSettings(scratch.filePath(QStringLiteral("settings.conf")), QSettings::IniFormat);
     }
-    const QString name = ApplicationName();
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, name, name);
+    return UserSettingsFile();
 }
 
 namespace {

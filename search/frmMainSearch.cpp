@@ -1,13 +1,14 @@
 // The main window's device search: a fresh scanner is lent the window's port object and Timer1, every
 // try is logged, and the port and rate that answered are selected in the port panel, ready to open.
-#include "codec/Codec.h"
+#include "codec/ModuleMap.h"
+#include "codec/RtuFrame.h"
 #include "search/cAutoComm.h"
 #include "ui/main/frmMain.h"
 #include "ui_frmMain.h"
 
 namespace {
-// Station 00, five holding registers from 0x0000; the answer is only logged.
-const QString ProbeText = QStringLiteral("00 03 00 00 00 05");
+// The identity words, read at the broadcast station 00; the answer is only logged.
+constexpr quint16 ProbeWords = 5;
 
 QString TryText(const QString& label, qint32 port, qint32 rate) {
     return label + QString::number(port) + frmMain::tr(", 波特率 = ") + QString::number(rate);
@@ -23,7 +24,7 @@ void frmMain::Command1_Click() {
     ui->bt->setCurrentIndex(0);
     ui->just1->setText(QStringLiteral(" "));
     ui->fhGPRSaddr->setText(QStringLiteral(" "));
-    const QByteArray probe = BuildFrame(ProbeText).value_or(QByteArray());
+    const QByteArray probe = RtuFrame::readRegisters(0, ModuleReg::Identity, ProbeWords).adu();
     ui->Command1->setEnabled(false);
     // The scanner owns the port object until AllOK: the panel must not open or close it meanwhile.
     ui->ComboPort->setEnabled(false);

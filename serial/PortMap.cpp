@@ -1,5 +1,6 @@
 #include "serial/PortMap.h"
 
+#include "record/SettingsFile.h"
 #include "serial/NetSerial.h"
 
 #include <QCoreApplication>
@@ -33,11 +34,6 @@ struct PortText {
 namespace {
 
 constexpr int HighestPort = 255;
-
-QString ApplicationName() {
-    const QString name = QCoreApplication::applicationName();
-    return name.isEmpty() ? QStringLiteral("krt6080e") : name;
-}
 
 bool ValidPort(int port) {
     return port >= 1 && port <= HighestPort;
@@ -148,8 +144,7 @@ PortsFile ParsePortsFile(const QByteArray& content) {
 }
 
 QString UserPortsFilePath() {
-    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, ApplicationName(),
-                             ApplicationName());
+    const QSettings settings = UserSettingsFile();
     return QFileInfo(settings.fileName()).absolutePath() + QStringLiteral("/ports.conf");
 }
 
@@ -238,7 +233,7 @@ PortScan ScanPorts(const SystemRoots& roots) {
         scan.portsFileProblems = parsed.problems;
     }
 
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, ApplicationName(), ApplicationName());
+    QSettings settings = UserSettingsFile();
     settings.beginGroup(QStringLiteral("Ports"));
     for (const QString& key : settings.childKeys()) {
         bool ok = false;

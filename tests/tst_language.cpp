@@ -2,7 +2,7 @@
 // English translation complete (every text lupdate finds has one, with the same place markers); the
 // window in English with its layout unchanged and no text cut off, and in Chinese exactly as before.
 #include "WindowRig.h"
-#include "codec/Language.h"
+#include "translations/Language.h"
 #include "ui/main/MonitorBox.h"
 #include "ui/splash/AppSetup.h"
 #include "ui/splash/frmSplash.h"

@@ -1,7 +1,7 @@
 // The monitor on its own box: time stamps on a driven wall clock, the line cap without undo, saving,
 // the context menu's actions, and the session file (every line flushed, pruning, a folder that
 // cannot be written).
-#include "codec/Language.h"
+#include "translations/Language.h"
 #include "ui/main/MonitorBox.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 // the picture that ends it all early, and the maker's link with its colours and its open request.
 #include "BuildSettings.h"
 #include "WindowRig.h"
-#include "codec/Language.h"
 #include "serial/VirtualClock.h"
+#include "translations/Language.h"
 #include "ui/splash/AppSetup.h"
 #include "ui/splash/Module1.h"
 #include "ui/splash/frmSplash.h"

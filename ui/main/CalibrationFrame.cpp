@@ -1,6 +1,8 @@
 #include "ui/main/CalibrationFrame.h"
 
+#include "codec/ModuleMap.h"
 #include "codec/NumberText.h"
+#include "ui/main/ModuleRequests.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -21,16 +23,17 @@ using KnownBoxes = std::shared_ptr<std::array<bool, 8>>;
 // Every word is built before anything is sent: a box that cannot be sent, or a Slaveaddr that is not
 // a whole number, sends nothing and tells the user which. Values the user does not know are written
 // only once the user agrees, as is a write to every module at station 0.
-void SendWordWrite(frmMain& window, const CalibrationFrame& frame, const char* tail,
-                   const QList<WordBox>& boxes, const KnownBoxes& known) {
+void SendWordWrite(frmMain& window, const CalibrationFrame& frame, const QList<WordBox>& boxes,
+                   const KnownBoxes& known) {
     window.SetPendingCmd(CommandId::ReplyOnlyLogged);
     const QString title = frmMain::tr(frame.title);
-    QStringList tokens, unknown;
+    QList<quint16> words;
+    QStringList unknown;
     for (const WordBox& entry : boxes) {
         const QString where = QStringLiteral("%1 CH%2").arg(title).arg(entry.channel);
         const auto word = window.RegisterWordOrWarn(entry.box->text(), frame.scale, where);
         if (!word) return;
-        tokens << WordTokens(*word);
+        words << *word;
         if (!(*known)[size_t(entry.channel - 1)])
             unknown << QStringLiteral("CH%1 = %2").arg(entry.channel).arg(entry.box->text().trimmed());
     }
@@ -42,11 +45,21 @@ void SendWordWrite(frmMain& window, const CalibrationFrame& frame, const char* t
                 .arg(title, unknown.join(QStringLiteral("，"))),
             QCoreApplication::translate("CalibrationFrame", "确认写入")))
         return;
-    const QString what = boxes.size() == 1
-                             ? QStringLiteral("%1 CH%2").arg(title).arg(boxes[0].channel)
-                             : QCoreApplication::translate("CalibrationFrame", "%1 设置所有").arg(title);
-    if (const auto station = window.StationForWriteOrAsk(what))
-        window.SendCommand(*station + QLatin1String(tail) + tokens.join(u' '));
+    if (boxes.size() == 1)
+        SendWriteRegister(window, QStringLiteral("%1 CH%2").arg(title).arg(boxes[0].channel),
+                          quint16(frame.firstRegister + boxes[0].channel - 1), words[0]);
+    else
+        SendWriteRegisters(window, QCoreApplication::translate("CalibrationFrame", "%1 设置所有").arg(title),
+                           frame.firstRegister, words);
+}
+
+// The register at index of the reply into the box; nothing where the reply does not hold it.
+void ShowWord(const frmMain& window, const CalibrationFrame& frame, int index, const WordBox& entry,
+              const KnownBoxes& known) {
+    const auto word = window.RecvWord(index);
+    if (!word) return;
+    entry.box->setText(frame.wordText(*word));
+    (*known)[size_t(entry.channel - 1)] = true;
 }
 
 } // namespace
@@ -62,21 +75,17 @@ void SetupCalibrationFrame(frmMain& window, const CalibrationFrame& frame) {
         all.append({n, box});
         QObject::connect(box, &QLineEdit::textEdited, &window,
                          [known, n] { (*known)[size_t(n - 1)] = true; });
-        QObject::connect(ui.*row.readButton, &QPushButton::clicked, &window, [&window, &row, box, cleared] {
-            window.SetPendingCmd(row.readId);
-            box->setText(cleared);
-            if (const auto station = window.StationOrWarn())
-                window.SendCommand(*station + QLatin1String(row.readTail));
-        });
-        QObject::connect(ui.*row.setButton, &QPushButton::clicked, &window,
-                         [&window, &frame, &row, box, n, known] {
-                             SendWordWrite(window, frame, row.writeTail, {{n, box}}, known);
+        QObject::connect(ui.*row.readButton, &QPushButton::clicked, &window,
+                         [&window, &frame, &row, box, cleared, n] {
+                             window.SetPendingCmd(row.readId);
+                             box->setText(cleared);
+                             SendReadRegisters(window, quint16(frame.firstRegister + n - 1), 1);
                          });
+        QObject::connect(ui.*row.setButton, &QPushButton::clicked, &window, [&window, &frame, box, n, known] {
+            SendWordWrite(window, frame, {{n, box}}, known);
+        });
         window.AddDecoder(row.readId, [&window, &frame, box, n, known] {
-            if (const auto text = frame.valueText(window, 3)) {
-                box->setText(*text);
-                (*known)[size_t(n - 1)] = true;
-            }
+            ShowWord(window, frame, RtuReply::RegisterAt(0), {n, box}, known);
         });
     }
 
@@ -85,11 +94,10 @@ void SetupCalibrationFrame(frmMain& window, const CalibrationFrame& frame) {
                          window.SetPendingCmd(frame.readAllId);
                          for (const WordBox& entry : all)
                              entry.box->setText(cleared);
-                         window.SendCommand(QLatin1String(frame.readAllText));
+                         SendFrame(window, RtuFrame::readRegisters(0, frame.firstRegister, ModuleChannels));
                      });
-    QObject::connect(ui.*frame.setAllButton, &QPushButton::clicked, &window, [&window, &frame, all, known] {
-        SendWordWrite(window, frame, frame.setAllTail, all, known);
-    });
+    QObject::connect(ui.*frame.setAllButton, &QPushButton::clicked, &window,
+                     [&window, &frame, all, known] { SendWordWrite(window, frame, all, known); });
     // Reset is the user's own choice of values, as typing them would be.
     QObject::connect(ui.*frame.resetButton, &QPushButton::clicked, &window, [&frame, all, known] {
         for (const WordBox& entry : all)
@@ -98,9 +106,6 @@ void SetupCalibrationFrame(frmMain& window, const CalibrationFrame& frame) {
     });
     window.AddDecoder(frame.readAllId, [&window, &frame, all, known] {
         for (const WordBox& entry : all)
-            if (const auto text = frame.valueText(window, 2 * entry.channel + 1)) {
-                entry.box->setText(*text);
-                (*known)[size_t(entry.channel - 1)] = true;
-            }
+            ShowWord(window, frame, RtuReply::RegisterAt(entry.channel - 1), entry, known);
     });
 }

@@ -8,34 +8,28 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <optional>
 
-// One channel: its box, its read button with the id and request tail of the read, its set button with
-// the request tail of the write.
+// One channel: its box, its read button with the id of the read, its set button. Channel n (from 0)
+// is register n from the frame's first.
 struct WordRow {
     QLineEdit* Ui::frmMain::*box;
     QPushButton* Ui::frmMain::*readButton;
     int readId;
-    const char* readTail;
     QPushButton* Ui::frmMain::*setButton;
-    const char* writeTail;
 };
 
 struct CalibrationFrame {
     const char* title; // names the frame in messages
     const WordRow (&rows)[8];
+    quint16 firstRegister; // channel 1's
     QPushButton* Ui::frmMain::*readAllButton;
     int readAllId;
-    const char* readAllText;
     QPushButton* Ui::frmMain::*setAllButton;
-    const char* setAllTail;
     QPushButton* Ui::frmMain::*resetButton;
     const char* resetText;
-    const char* clearedText; // what a read puts into its boxes until the reply comes
-    double scale;            // box number times scale is the register word
-    // The text of the register whose high byte is at highIndex of the reply; empty when the reply
-    // does not hold it.
-    std::optional<QString> (*valueText)(const frmMain& window, int highIndex);
+    const char* clearedText;           // what a read puts into its boxes until the reply comes
+    double scale;                      // box number times scale is the register word
+    QString (*wordText)(quint16 word); // a register word as its box shows it
 };
 
 void SetupCalibrationFrame(frmMain& window, const CalibrationFrame& frame);

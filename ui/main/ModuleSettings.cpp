@@ -4,6 +4,7 @@
 #include "codec/ModuleMap.h"
 #include "codec/NumberText.h"
 #include "ui/main/CommandFrames.h"
+#include "ui/main/ModuleRequests.h"
 #include "ui/main/frmMain.h"
 #include "ui_frmMain.h"
 
@@ -21,7 +22,7 @@ enum class Shows {
 struct ReadRow {
     QPushButton* Ui::frmMain::*button;
     int id;
-    const char* tail;
+    quint16 address; // one register
     Shows shows;
     QLineEdit* Ui::frmMain::*box = nullptr;  // Word, Temperature
     QComboBox* Ui::frmMain::*list = nullptr; // ListCode
@@ -31,35 +32,35 @@ struct ReadRow {
 constexpr ReadRow ReadRows[] = {
     {.button = &Ui::frmMain::Command20,
      .id = CommandId::StationRead,
-     .tail = " 03 00 1E 00 01",
+     .address = ModuleReg::Station,
      .shows = Shows::Word,
      .box = &Ui::frmMain::fhGPRSaddr,
      .clearFirst = true},
     {.button = &Ui::frmMain::Command7,
      .id = CommandId::BaudRead,
-     .tail = " 03 00 1F 00 01",
+     .address = ModuleReg::BaudCode,
      .shows = Shows::ListCode,
      .list = &Ui::frmMain::bt},
     {.button = &Ui::frmMain::Command65,
      .id = CommandId::StopBitsRead,
-     .tail = " 03 00 22 00 01",
+     .address = ModuleReg::StopCode,
      .shows = Shows::ListCode,
      .list = &Ui::frmMain::usart_stop,
      .clearFirst = true},
     {.button = &Ui::frmMain::Command57,
      .id = CommandId::ParityRead,
-     .tail = " 03 00 23 00 01",
+     .address = ModuleReg::ParityCode,
      .shows = Shows::ListCode,
      .list = &Ui::frmMain::usart_PS,
      .clearFirst = true},
     {.button = &Ui::frmMain::Command58,
      .id = CommandId::HardwareIdRead,
-     .tail = " 03 00 21 00 01",
+     .address = ModuleReg::RandomNumber,
      .shows = Shows::Word,
      .box = &Ui::frmMain::random_ID},
     {.button = &Ui::frmMain::Command25,
      .id = CommandId::ModuleTemperatureRead,
-     .tail = " 03 00 20 00 01",
+     .address = ModuleReg::ModuleTemperature,
      .shows = Shows::Temperature,
      .box = &Ui::frmMain::NtcTemp},
 };
@@ -67,28 +68,24 @@ constexpr ReadRow ReadRows[] = {
 struct ListWriteRow {
     QPushButton* Ui::frmMain::*button;
     QComboBox* Ui::frmMain::*list;
-    const char* tail;  // followed by the picked index
+    quint16 address;   // takes the picked index
     const char* frame; // names the write in a question
 };
 
 constexpr ListWriteRow ListWriteRows[] = {
     {.button = &Ui::frmMain::Command6,
      .list = &Ui::frmMain::bt,
-     .tail = " 06 00 1F 00 ",
+     .address = ModuleReg::BaudCode,
      .frame = QT_TRANSLATE_NOOP("frmMain", "波特率")},
     {.button = &Ui::frmMain::Command64,
      .list = &Ui::frmMain::usart_stop,
-     .tail = " 06 00 22 00 ",
+     .address = ModuleReg::StopCode,
      .frame = QT_TRANSLATE_NOOP("frmMain", "停止位")},
     {.button = &Ui::frmMain::Command60,
      .list = &Ui::frmMain::usart_PS,
-     .tail = " 06 00 23 00 ",
+     .address = ModuleReg::ParityCode,
      .frame = QT_TRANSLATE_NOOP("frmMain", "校验")},
 };
-
-constexpr const char* StationWriteTail = " 06 00 1E ";
-constexpr const char* ResetTail = " 06 01 09 ";
-constexpr const char* RestartTail = " 06 00 25 ";
 
 // The module cannot run at 43000 baud: that item is never left picked in bt.
 constexpr int UnsupportedBaudIndex = ModuleBaudCode(43000);
@@ -116,20 +113,23 @@ void SetupModuleSettings(frmMain& window) {
             window.SetPendingCmd(row.id);
             if (row.clearFirst && row.box) (ui.*row.box)->setText(QStringLiteral(" "));
             if (row.clearFirst && row.list) (ui.*row.list)->setCurrentIndex(-1);
-            if (const auto station = window.StationOrWarn())
-                window.SendCommand(*station + QLatin1String(row.tail));
+            SendReadRegisters(window, row.address, 1);
         });
         window.AddDecoder(row.id, [&window, &ui, &row] {
             switch (row.shows) {
             case Shows::Word:
-                if (const auto word = window.RecvWord(3)) (ui.*row.box)->setText(QString::number(*word));
+                if (const auto word = window.RecvWord(RtuReply::RegisterAt(0)))
+                    (ui.*row.box)->setText(QString::number(*word));
                 break;
             case Shows::ListCode:
-                if (const auto code = window.RecvByte(4); code && *code < (ui.*row.list)->count())
+                // The code is the register's low byte.
+                if (const auto code = window.RecvByte(RtuReply::RegisterAt(0) + 1);
+                    code && *code < (ui.*row.list)->count())
                     (ui.*row.list)->setCurrentIndex(*code);
                 break;
             case Shows::Temperature:
-                if (const auto raw = window.RecvInt16(3)) (ui.*row.box)->setText(TemperatureText(*raw, 10));
+                if (const auto raw = window.RecvInt16(RtuReply::RegisterAt(0)))
+                    (ui.*row.box)->setText(TemperatureText(*raw, 10));
                 break;
             }
         });
@@ -143,8 +143,8 @@ void SetupModuleSettings(frmMain& window) {
                 return;
             }
             window.SetPendingCmd(CommandId::ReplyOnlyLogged);
-            if (const auto station = window.StationForWriteOrAsk(frmMain::tr(row.frame)))
-                window.SendCommand(*station + QLatin1String(row.tail) + HexByte(picked));
+            // The index goes as the register's low byte.
+            SendWriteRegister(window, frmMain::tr(row.frame), row.address, quint16(picked & 0xFF));
         });
     }
 
@@ -157,31 +157,24 @@ void SetupModuleSettings(frmMain& window) {
             window.ShowMessage(frmMain::tr("“站地址设置”框中的新站地址不是有效的整数，命令未发送。"));
             return;
         }
-        const auto station = window.StationForWriteOrAsk(frmMain::tr("站地址设置"));
-        if (!station) return;
         // Division toward zero and a remainder with the number's sign; each part keeps its low byte.
-        window.SendCommand(*station + QLatin1String(StationWriteTail) + HexByte(*address / 256) + u' ' +
-                           HexByte(*address % 256));
+        const auto word = quint16(quint8(*address / 256) << 8 | quint8(*address % 256));
+        SendWriteRegister(window, frmMain::tr("站地址设置"), ModuleReg::Station, word);
     });
 
     QObject::connect(ui.Command71, &QPushButton::clicked, &window, [&window] {
         window.SetPendingCmd(CommandId::Reset);
-        if (const auto station = window.StationForWriteOrAsk(frmMain::tr("复位通信参数")))
-            window.SendCommand(*station + QLatin1String(ResetTail) + WordTokens(BuildSettings::ResetGuard));
+        SendWriteRegister(window, frmMain::tr("复位通信参数"), ModuleReg::Reset, BuildSettings::ResetGuard);
     });
     // The module echoes the written guard value when it has reset its parameters.
     window.AddDecoder(CommandId::Reset, [&window] {
-        const auto high = window.RecvByte(4), low = window.RecvByte(5);
-        if (high && low && *high == BuildSettings::ResetGuard >> 8 &&
-            *low == (BuildSettings::ResetGuard & 0xFF))
+        if (window.RecvWord(RtuReply::EchoedValueAt) == BuildSettings::ResetGuard)
             window.ShowMessage(frmMain::tr("复位成功"), {}, QMessageBox::NoIcon);
     });
 
     QObject::connect(ui.Command72, &QPushButton::clicked, &window, [&window] {
         window.SetPendingCmd(CommandId::ReplyOnlyLogged);
-        if (const auto station = window.StationForWriteOrAsk(frmMain::tr("重启模块")))
-            window.SendCommand(*station + QLatin1String(RestartTail) +
-                               WordTokens(BuildSettings::RestartGuard));
+        SendWriteRegister(window, frmMain::tr("重启模块"), ModuleReg::Restart, BuildSettings::RestartGuard);
     });
 
     QObject::connect(ui.bt, &QComboBox::currentIndexChanged, &window, [&ui] { GuardBaudList(ui.bt); });

@@ -1,8 +1,8 @@
 #include "ui/main/MonitorBox.h"
 
-#include "codec/Language.h"
 #include "record/SettingsStore.h"
 #include "record/WholeFile.h"
+#include "translations/Language.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -3,90 +3,75 @@
 // The range is part of the id, so a reply is decoded in the range it was asked for.
 #include "codec/ModuleMap.h"
 #include "ui/main/CommandFrames.h"
+#include "ui/main/ModuleRequests.h"
 #include "ui/main/frmMain.h"
 #include "ui_frmMain.h"
 
 namespace {
 
+// Channel n (from 0): register n of the normal range, registers 2n and 2n + 1 of the high range.
 struct NtcRow {
     QLineEdit* Ui::frmMain::*box;
     QPushButton* Ui::frmMain::*button;
     int normalId, highId;
-    const char* normal; // request tail, normal range
-    const char* high;   // request tail, high range
 };
 
 constexpr NtcRow NtcRows[] = {
     {.box = &Ui::frmMain::RES0,
      .button = &Ui::frmMain::Command70,
      .normalId = CommandId::NtcNormalRead[0],
-     .highId = CommandId::NtcHighRead[0],
-     .normal = " 03 00 50 00 01",
-     .high = " 03 03 20 00 02"},
+     .highId = CommandId::NtcHighRead[0]},
     {.box = &Ui::frmMain::RES1,
      .button = &Ui::frmMain::Command69,
      .normalId = CommandId::NtcNormalRead[1],
-     .highId = CommandId::NtcHighRead[1],
-     .normal = " 03 00 51 00 01",
-     .high = " 03 03 22 00 02"},
+     .highId = CommandId::NtcHighRead[1]},
     {.box = &Ui::frmMain::RES2,
      .button = &Ui::frmMain::Command68,
      .normalId = CommandId::NtcNormalRead[2],
-     .highId = CommandId::NtcHighRead[2],
-     .normal = " 03 00 52 00 01",
-     .high = " 03 03 24 00 02"},
+     .highId = CommandId::NtcHighRead[2]},
     {.box = &Ui::frmMain::RES3,
      .button = &Ui::frmMain::Command67,
      .normalId = CommandId::NtcNormalRead[3],
-     .highId = CommandId::NtcHighRead[3],
-     .normal = " 03 00 53 00 01",
-     .high = " 03 03 26 00 02"},
+     .highId = CommandId::NtcHighRead[3]},
     {.box = &Ui::frmMain::RES4,
      .button = &Ui::frmMain::Command63,
      .normalId = CommandId::NtcNormalRead[4],
-     .highId = CommandId::NtcHighRead[4],
-     .normal = " 03 00 54 00 01",
-     .high = " 03 03 28 00 02"},
+     .highId = CommandId::NtcHighRead[4]},
     {.box = &Ui::frmMain::RES5,
      .button = &Ui::frmMain::Command62,
      .normalId = CommandId::NtcNormalRead[5],
-     .highId = CommandId::NtcHighRead[5],
-     .normal = " 03 00 55 00 01",
-     .high = " 03 03 2A 00 02"},
+     .highId = CommandId::NtcHighRead[5]},
     {.box = &Ui::frmMain::RES6,
      .button = &Ui::frmMain::Command61,
      .normalId = CommandId::NtcNormalRead[6],
-     .highId = CommandId::NtcHighRead[6],
-     .normal = " 03 00 56 00 01",
-     .high = " 03 03 2C 00 02"},
+     .highId = CommandId::NtcHighRead[6]},
     {.box = &Ui::frmMain::RES7,
      .button = &Ui::frmMain::Command59,
      .normalId = CommandId::NtcNormalRead[7],
-     .highId = CommandId::NtcHighRead[7],
-     .normal = " 03 00 57 00 01",
-     .high = " 03 03 2E 00 02"},
+     .highId = CommandId::NtcHighRead[7]},
 };
 
-constexpr NtcRow ReadAll = {.box = nullptr,
-                            .button = &Ui::frmMain::Command66,
-                            .normalId = CommandId::NtcNormalReadAll,
-                            .highId = CommandId::NtcHighReadAll,
-                            .normal = " 03 00 50 00 08",
-                            .high = " 03 03 20 00 10"};
+// The high range takes two registers a channel, high word first.
+constexpr int HighWords = 2;
 
 } // namespace
 
 void SetupNtcResistances(frmMain& window) {
     Ui::frmMain& ui = window.form();
-    const auto send = [&window, &ui](const NtcRow& row) {
+    // Channels first to first + count - 1.
+    const auto send = [&window, &ui](int normalId, int highId, int first, int count) {
         const bool high = ui.H_RES->isChecked();
-        window.SetPendingCmd(high ? row.highId : row.normalId);
-        if (const auto station = window.StationOrWarn())
-            window.SendCommand(*station + QLatin1String(high ? row.high : row.normal));
+        window.SetPendingCmd(high ? highId : normalId);
+        if (high)
+            SendReadRegisters(window, quint16(ModuleReg::WideResistance + HighWords * first),
+                              quint16(HighWords * count));
+        else
+            SendReadRegisters(window, quint16(ModuleReg::Resistance + first), quint16(count));
     };
-    // Two registers, high word first; a value of 2^31 or more is not formed.
-    const auto high = [&window](int first) -> std::optional<qint32> {
-        const auto highWord = window.RecvWord(first), lowWord = window.RecvWord(first + 2);
+    // Register pair n of the reply, high word first; a value of 2^31 or more is not formed.
+    const auto high = [&window](int n) -> std::optional<qint32> {
+        const auto highWord = window.RecvWord(RtuReply::RegisterAt(HighWords * n)),
+                   lowWord = window.RecvWord(RtuReply::RegisterAt(HighWords * n + 1));
         if (!highWord || !lowWord) return std::nullopt;
         return WideOhms(*highWord, *lowWord);
     };
@@ -94,27 +79,29 @@ void SetupNtcResistances(frmMain& window) {
         if (value) box->setText(QString::number(*value));
     };
 
-    for (const NtcRow& row : NtcRows) {
+    for (int n = 0; n < ModuleChannels; ++n) {
+        const NtcRow& row = NtcRows[n];
         QLineEdit* box = ui.*row.box;
-        QObject::connect(ui.*row.button, &QPushButton::clicked, &window, [&row, box, send] {
+        QObject::connect(ui.*row.button, &QPushButton::clicked, &window, [&row, box, send, n] {
             box->setText(QString());
-            send(row);
+            send(row.normalId, row.highId, n, 1);
         });
-        window.AddDecoder(row.normalId, [&window, box, show] { show(box, window.RecvWord(3)); });
-        window.AddDecoder(row.highId, [box, show, high] { show(box, high(3)); });
+        window.AddDecoder(row.normalId,
+                          [&window, box, show] { show(box, window.RecvWord(RtuReply::RegisterAt(0))); });
+        window.AddDecoder(row.highId, [box, show, high] { show(box, high(0)); });
     }
 
-    QObject::connect(ui.*ReadAll.button, &QPushButton::clicked, &window, [&ui, send] {
+    QObject::connect(ui.Command66, &QPushButton::clicked, &window, [&ui, send] {
         for (const NtcRow& row : NtcRows)
             (ui.*row.box)->setText(QString());
-        send(ReadAll);
+        send(CommandId::NtcNormalReadAll, CommandId::NtcHighReadAll, 0, ModuleChannels);
     });
-    window.AddDecoder(ReadAll.normalId, [&window, &ui, show] {
-        for (int n = 1; n <= 8; ++n)
-            show(ui.*NtcRows[n - 1].box, window.RecvWord(2 * n + 1));
+    window.AddDecoder(CommandId::NtcNormalReadAll, [&window, &ui, show] {
+        for (int n = 0; n < ModuleChannels; ++n)
+            show(ui.*NtcRows[n].box, window.RecvWord(RtuReply::RegisterAt(n)));
     });
-    window.AddDecoder(ReadAll.highId, [&ui, show, high] {
-        for (int n = 1; n <= 8; ++n)
-            show(ui.*NtcRows[n - 1].box, high(4 * n - 1));
+    window.AddDecoder(CommandId::NtcHighReadAll, [&ui, show, high] {
+        for (int n = 0; n < ModuleChannels; ++n)
+            show(ui.*NtcRows[n].box, high(n));
     });
 }

@@ -5,6 +5,7 @@
 #include "codec/NumberText.h"
 #include "serial/cComm.h"
 #include "ui/main/CommandFrames.h"
+#include "ui/main/ModuleRequests.h"
 #include "ui/main/frmMain.h"
 #include "ui_frmMain.h"
 
@@ -15,59 +16,28 @@
 
 namespace {
 
+// Channel n (from 0) is register n from the first of its resolution.
 struct TemperatureRow {
     QLineEdit* Ui::frmMain::*box;
     QPushButton* Ui::frmMain::*button;
     int id;
-    const char* tenths;     // request tail at 0.1 °C
-    const char* hundredths; // request tail at 0.01 °C
 };
 
 constexpr TemperatureRow TemperatureRows[] = {
-    {.box = &Ui::frmMain::CH1,
-     .button = &Ui::frmMain::Command8,
-     .id = CommandId::TemperatureRead[0],
-     .tenths = " 03 00 28 00 01",
-     .hundredths = " 03 00 3c 00 01"},
-    {.box = &Ui::frmMain::CH2,
-     .button = &Ui::frmMain::Command9,
-     .id = CommandId::TemperatureRead[1],
-     .tenths = " 03 00 29 00 01",
-     .hundredths = " 03 00 3D 00 01"},
-    {.box = &Ui::frmMain::CH3,
-     .button = &Ui::frmMain::Command10,
-     .id = CommandId::TemperatureRead[2],
-     .tenths = " 03 00 2A 00 01",
-     .hundredths = " 03 00 3E 00 01"},
-    {.box = &Ui::frmMain::CH4,
-     .button = &Ui::frmMain::Command11,
-     .id = CommandId::TemperatureRead[3],
-     .tenths = " 03 00 2B 00 01",
-     .hundredths = " 03 00 3F 00 01"},
-    {.box = &Ui::frmMain::CH5,
-     .button = &Ui::frmMain::Command31,
-     .id = CommandId::TemperatureRead[4],
-     .tenths = " 03 00 2C 00 01",
-     .hundredths = " 03 00 40 00 01"},
-    {.box = &Ui::frmMain::CH6,
-     .button = &Ui::frmMain::Command30,
-     .id = CommandId::TemperatureRead[5],
-     .tenths = " 03 00 2D 00 01",
-     .hundredths = " 03 00 41 00 01"},
-    {.box = &Ui::frmMain::CH7,
-     .button = &Ui::frmMain::Command29,
-     .id = CommandId::TemperatureRead[6],
-     .tenths = " 03 00 2E 00 01",
-     .hundredths = " 03 00 42 00 01"},
-    {.box = &Ui::frmMain::CH8,
-     .button = &Ui::frmMain::Command28,
-     .id = CommandId::TemperatureRead[7],
-     .tenths = " 03 00 2F 00 01",
-     .hundredths = " 03 00 43 00 01"},
+    {.box = &Ui::frmMain::CH1, .button = &Ui::frmMain::Command8, .id = CommandId::TemperatureRead[0]},
+    {.box = &Ui::frmMain::CH2, .button = &Ui::frmMain::Command9, .id = CommandId::TemperatureRead[1]},
+    {.box = &Ui::frmMain::CH3, .button = &Ui::frmMain::Command10, .id = CommandId::TemperatureRead[2]},
+    {.box = &Ui::frmMain::CH4, .button = &Ui::frmMain::Command11, .id = CommandId::TemperatureRead[3]},
+    {.box = &Ui::frmMain::CH5, .button = &Ui::frmMain::Command31, .id = CommandId::TemperatureRead[4]},
+    {.box = &Ui::frmMain::CH6, .button = &Ui::frmMain::Command30, .id = CommandId::TemperatureRead[5]},
+    {.box = &Ui::frmMain::CH7, .button = &Ui::frmMain::Command29, .id = CommandId::TemperatureRead[6]},
+    {.box = &Ui::frmMain::CH8, .button = &Ui::frmMain::Command28, .id = CommandId::TemperatureRead[7]},
 };
 
-constexpr const char* ReadAllTenths = " 03 00 28 00 08";
-constexpr const char* ReadAllHundredths = " 03 00 3c 00 08";
+// The first register at the resolution picked: 0.1 or 0.01 degC.
+quint16 FirstRegister(const Ui::frmMain& ui) {
+    return ui.temp_High->isChecked() ? ModuleReg::FineTemperature : ModuleReg::Temperature;
+}
 
 // Raw values from 24.95 to 25.05 °C are in tolerance.
 constexpr int ToleranceLow = 2495, ToleranceHigh = 2505;
@@ -79,12 +49,6 @@ void SetTextColour(QLineEdit* box, int raw) {
     box->setPalette(palette);
 }
 
-// A read at the resolution picked: the request tail for 0.1 or for 0.01 degC.
-void SendRead(frmMain& window, const char* tenths, const char* hundredths) {
-    const char* tail = window.form().temp_High->isChecked() ? hundredths : tenths;
-    if (const auto station = window.StationOrWarn()) window.SendCommand(*station + QLatin1String(tail));
-}
-
 } // namespace
 
 void SetupTemperatures(frmMain& window) {
@@ -92,15 +56,17 @@ void SetupTemperatures(frmMain& window) {
     // The resolution is read again when a reply is decoded: the id does not record it.
     const auto divisor = [&ui] { return ui.temp_High->isChecked() ? 100 : 10; };
 
-    for (const TemperatureRow& row : TemperatureRows) {
+    for (int n = 0; n < ModuleChannels; ++n) {
+        const TemperatureRow& row = TemperatureRows[n];
         QLineEdit* box = ui.*row.box;
-        QObject::connect(ui.*row.button, &QPushButton::clicked, &window, [&window, &row, box] {
+        QObject::connect(ui.*row.button, &QPushButton::clicked, &window, [&window, &ui, &row, box, n] {
             window.SetPendingCmd(row.id);
             box->setText(QStringLiteral(" "));
-            SendRead(window, row.tenths, row.hundredths);
+            SendReadRegisters(window, quint16(FirstRegister(ui) + n), 1);
         });
         window.AddDecoder(row.id, [&window, box, divisor] {
-            if (const auto raw = window.RecvInt16(3)) box->setText(TemperatureText(*raw, divisor()));
+            if (const auto raw = window.RecvInt16(RtuReply::RegisterAt(0)))
+                box->setText(TemperatureText(*raw, divisor()));
         });
     }
 
@@ -108,17 +74,17 @@ void SetupTemperatures(frmMain& window) {
         for (const TemperatureRow& row : TemperatureRows)
             (ui.*row.box)->setText(QStringLiteral(" "));
         window.SetPendingCmd(CommandId::TemperatureReadAll);
-        SendRead(window, ReadAllTenths, ReadAllHundredths);
+        SendReadRegisters(window, FirstRegister(ui), ModuleChannels);
     });
     // The trend window's sample fills the boxes as the click does.
     const auto decodeAll = [&window, &ui, divisor] {
         const int d = divisor();
         TrendReading reading{{}, d};
-        for (int n = 1; n <= 8; ++n) {
-            const auto raw = window.RecvInt16(2 * n + 1);
-            reading.raw[size_t(n - 1)] = raw;
+        for (int n = 0; n < ModuleChannels; ++n) {
+            const auto raw = window.RecvInt16(RtuReply::RegisterAt(n));
+            reading.raw[size_t(n)] = raw;
             if (!raw) continue;
-            QLineEdit* box = ui.*TemperatureRows[n - 1].box;
+            QLineEdit* box = ui.*TemperatureRows[n].box;
             box->setText(TemperatureText(*raw, d));
             if (d == 100 && *raw != SensorFaultRaw) SetTextColour(box, *raw);
         }
@@ -133,6 +99,6 @@ bool frmMain::RequestAllTemperatures() {
     const auto station = StationPrefix(ui->Slaveaddr->text());
     if (Searching() || !oComm->PortOpen() || !station || !ui->Command12->isEnabled()) return false;
     SetPendingCmd(CommandId::TrendSample);
-    SendCommand(*station + QLatin1String(ui->temp_High->isChecked() ? ReadAllHundredths : ReadAllTenths));
+    SendFrame(*this, RtuFrame::readRegisters(StationOfToken(*station), FirstRegister(*ui), ModuleChannels));
     return true;
 }

@@ -1,6 +1,6 @@
 #include "ui/splash/AppSetup.h"
 
-#include "codec/Language.h"
+#include "translations/Language.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,7 +1,7 @@
 // The program's entry: prepare the application and show the splash, which leads to the main window.
 #include "ui/splash/Module1.h"
 #include "BuildSettings.h"
-#include "codec/Language.h"
+#include "translations/Language.h"
 #include "ui/splash/AppSetup.h"
 #include "ui/splash/DisplayCheck.h"
 #include "ui/splash/frmSplash.h"

@@ -54,8 +54,5 @@ private:
     bool pressedOnPicture_ = false;
 };
 
-// The splash background, drawn by the program: a transmitter module with its eight sensor channels.
-QPixmap SplashPicture(QSize size);
-
 // Moves a top-level window so that it sits in the middle of its screen's free area.
 void CenterOnScreen(QWidget* window);

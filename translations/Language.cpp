@@ -1,4 +1,4 @@
-#include "codec/Language.h"
+#include "translations/Language.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
