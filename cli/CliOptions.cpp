@@ -61,6 +61,10 @@ const QList<KnownOption>& Options() {
         {"--result", true, {"records"}},
         {"--since", true, {"records"}},
         {"--until", true, {"records"}},
+        {"--limit", true, {"records"}},
+        {"--offset", true, {"records"}},
+        {"--id", true, {"records"}},
+        {"--pdf", true, {"records"}},
     };
     return table;
 }
@@ -288,6 +292,13 @@ CliOptions ParseCliOptions(const QStringList& args) {
         else if (name == "--record" || name == "--db") {
             if (value.isEmpty()) Usage(CliText::tr("%1 需要文件名").arg(name));
             (name == "--record" ? o.recordFile : o.db) = value;
+        } else if (name == "--limit" || name == "--offset")
+            (name == "--limit" ? o.limit : o.offset) = Integer(name, value, name == "--limit", 2000000000);
+        else if (name == "--id")
+            o.moduleId = Integer(name, value, 0, 65535);
+        else if (name == "--pdf") {
+            if (value.isEmpty()) Usage(CliText::tr("%1 需要文件名").arg(name));
+            o.pdf = value;
         } else if (name == "--result") {
             o.result = value.trimmed().toLower();
             if (!QStringList{"pass", "fail", "aborted"}.contains(o.result))
