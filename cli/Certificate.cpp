@@ -30,6 +30,8 @@ QFont TextFont(double points, bool bold = false) {
     font.setFamilies(families);
     font.setPointSizeF(points);
     font.setBold(bold);
+    // No ligatures: the certificate's text is searched and copied as it is written ("fi", not "ﬁ").
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
@@ -45,15 +47,15 @@ QString ResultText(const QString& result) {
 
 QString SettingsText(const QJsonObject& left) {
     if (left.isEmpty()) return QStringLiteral("—");
-    const int baud = ModuleBaudRate(left["baud_code"].toInt(-1));
-    const auto code = [](const std::array<const char*, 3>& texts, int value) {
-        return value >= 0 && value < 3 ? QString::fromLatin1(texts[size_t(value)]) : QStringLiteral("?");
+    const auto code = [&](const char* key, const std::array<const char*, 3>& texts) {
+        const int value = left[QLatin1String(key)].toInt(-1);
+        return value >= 0 && value < 3 ? QString::fromLatin1(texts[size_t(value)]) : QStringLiteral("—");
     };
+    const int baud = ModuleBaudRate(left["baud_code"].toInt(-1));
     return CliText::tr("站地址 %1，%2 波特，校验 %3，停止位 %4")
-        .arg(left["station"].toInt())
-        .arg(baud ? QString::number(baud) : QStringLiteral("?"))
-        .arg(code(ParityCodeTexts, left["parity_code"].toInt(-1)),
-             code(StopCodeTexts, left["stop_code"].toInt(-1)));
+        .arg(left["station"].isDouble() ? QString::number(left["station"].toInt()) : QStringLiteral("—"),
+             baud ? QString::number(baud) : QStringLiteral("—"), code("parity_code", ParityCodeTexts),
+             code("stop_code", StopCodeTexts));
 }
 
 // One record's page. y runs down the page in device units.
@@ -64,8 +66,14 @@ void DrawPage(QPainter& p, const UnitRecord& r, const QRect& page) {
                CliText::tr("KRT6080E 校准证书"));
     y += Mm(16);
 
-    const QString when = r.start.toLocalTime().toString(Qt::ISODate) + QStringLiteral(" – ") +
-                         r.end.toLocalTime().toString(QStringLiteral("HH:mm:ss"));
+    const QDateTime start = r.start.toLocalTime();
+    const int offset = start.offsetFromUtc() / 60;
+    const QString when = start.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" – ") +
+                         r.end.toLocalTime().toString(QStringLiteral("HH:mm:ss")) +
+                         QStringLiteral(" (UTC%1%2:%3)")
+                             .arg(offset < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+                             .arg(std::abs(offset) / 60, 2, 10, QLatin1Char('0'))
+                             .arg(std::abs(offset) % 60, 2, 10, QLatin1Char('0'));
     const QString reference = r.reference ? CliText::tr("%1 ℃，容差 ±%2 ℃")
                                                 .arg(*r.reference, 0, 'f', 2)
                                                 .arg(r.tolerance.value_or(0), 0, 'f', 2)
@@ -143,9 +151,11 @@ void DrawPage(QPainter& p, const UnitRecord& r, const QRect& page) {
     }
 
     p.setFont(TextFont(8.5));
-    p.drawText(
-        QRect(page.left(), page.bottom() - Mm(8), page.width(), Mm(8)), Qt::AlignLeft | Qt::AlignVCenter,
-        CliText::tr("krt6080e-cli %1 · 记录 %2").arg(QString::fromLatin1(BuildSettings::Version), r.uid));
+    p.drawText(QRect(page.left(), page.bottom() - Mm(8), page.width(), Mm(8)),
+               Qt::AlignLeft | Qt::AlignVCenter,
+               CliText::tr("krt6080e-cli %1 · 记录 %2")
+                   .arg(QString::fromLatin1(BuildSettings::Version),
+                        r.uid.isEmpty() ? QString::number(r.id) : r.uid));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "serial/Global.h"
 
 #include "BuildSettings.h"
+#include "record/StoreLocation.h"
 
 #include <QCoreApplication>
 #include <cmath>
@@ -292,6 +293,7 @@ CliOptions ParseCliOptions(const QStringList& args) {
         else if (name == "--record" || name == "--db") {
             if (value.isEmpty()) Usage(CliText::tr("%1 需要文件名").arg(name));
             (name == "--record" ? o.recordFile : o.db) = value;
+            if (QString why; name == "--db" && !ParseStoreLocation(value, &why)) Usage(why);
         } else if (name == "--limit" || name == "--offset")
             (name == "--limit" ? o.limit : o.offset) = Integer(name, value, name == "--limit", 2000000000);
         else if (name == "--id")
@@ -495,11 +497,21 @@ QString CommandUsage(const QString& command) {
              "写入 SQLite 数据库（默认在用户数据目录，--db 指定其他文件），--record 另以 JSON lines 追加。\n"
              "退出码: 0 全部通过，9 有模块未通过。\n")},
         {"records",
-         CliText::tr("用法: krt6080e-cli records [--serial SN] [--result pass|fail|aborted] [--since TIME]\n"
-                     "                   [--until TIME] [--json|--csv] [--db FILE]\n"
-                     "       krt6080e-cli records show SN\n"
-                     "列出调试记录（最新的在前）；show 输出一个模块的全部记录（每一步和数值）。\n"
-                     "TIME 为 ISO 8601 日期或时间（如 2026-12-31 或 2026-12-31T08:00）。\n")},
+         CliText::tr(
+             "用法: krt6080e-cli records [--serial SN] [--id N] [--result pass|fail|aborted] [--since TIME]\n"
+             "                   [--until TIME] [--limit N] [--offset N] [--json|--csv] [--db 文件|地址]\n"
+             "       krt6080e-cli records show SN [--pdf FILE]\n"
+             "       krt6080e-cli records sync\n"
+             "列出调试记录（最新的在前，边读边输出）：默认列出最新的 50 条，并说明还有多少条；--json、--csv\n"
+             "默认输出全部（每条记录的概要；步骤和数值见 records show）。--id 列出一个模块 ID 的记录。\n"
+             "show 输出一个序列号的全部记录（每一步和数值）；--pdf 为每条记录写一页 A4 校准证书。\n"
+             "sync 把等待的记录（服务器不可用时存入本机数据库或暂存文件的）写入 --db 的数据库。\n"
+             "--db 为 SQLite 文件，或 PostgreSQL 服务器 "
+             "postgresql://[用户@]主机[:端口]/数据库名[?sslmode=...]\n"
+             "（默认为环境变量 KRT6080E_DB，其次为用户数据目录中的 records.sqlite）；密码不写在地址中，\n"
+             "由 ~/.pgpass、PGPASSFILE、PGPASSWORD 或服务文件提供。commission 的 --db 相同。\n"
+             "TIME 为 ISO 8601 日期或时间（如 2026-12-31 或 2026-12-31T08:00）。\n"
+             "CSV 中电子表格会当作公式的文本（以 =、+、-、@、制表符或回车开头）前加 '。\n")},
     };
     const char* text = texts.value(command);
     return (text ? CliText::tr(text) : QString()) + more.value(command);
