@@ -172,8 +172,9 @@ void List(const CliOptions& o, Output& out, UnitRecordStore& store, RecordFilter
     if (person && !quiet && isatty(STDOUT_FILENO))
         stream.add(CliText::tr("开始时间\t序列号\t结果\tID\t操作员\t用时\t原因") + u'\n');
     QByteArray row;
+    bool more = false; // the row after the last one shown is there
     const bool ok = store.forEach(filter, [&](const UnitRecord& r) {
-        if (limit >= 0 && rows == limit) return false;
+        if (limit >= 0 && rows == limit) return more = true, false;
         ++rows;
         if (quiet) return true;
         row.clear();
@@ -194,15 +195,6 @@ void List(const CliOptions& o, Output& out, UnitRecordStore& store, RecordFilter
         stream.add(row);
         return true;
     });
-    // Whether the list was cut: the row after the last one shown is there.
-    const bool more = limit >= 0 && rows == limit && ok && [&] {
-        bool found = false;
-        RecordFilter next = filter;
-        next.offset += limit;
-        next.limit = 1;
-        store.forEach(next, [&](const UnitRecord&) { return found = true, false; });
-        return found;
-    }();
     if (o.json && !quiet) {
         QByteArray end = QByteArrayLiteral("\n], \"count\": ") + QByteArray::number(rows);
         if (!ok) {
