@@ -220,14 +220,17 @@ void tst_records_pg_e2e::serverAwayMidRun() {
     QVERIFY(QDir(local_).removeRecursively());
 }
 
-// A password the server refuses and a database it does not have: named, the run ends before the
-// module is touched (exit 7), nothing kept on the bench in their place.
+// A password the server refuses, a database it does not have, TLS it does not offer: named, the run
+// ends before the module is touched (exit 7), nothing kept on the bench in their place.
 void tst_records_pg_e2e::refusedNamed_data() {
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("named");
     QTest::newRow("wrong password") << server_.url() << "wrong"
                                     << "password authentication failed";
+    // sslmode goes to the driver as given: this server has no TLS.
+    QTest::newRow("TLS required") << server_.url() + "?sslmode=require" << PgServer::Password
+                                  << "server does not support SSL";
     QTest::newRow("unknown database")
         << server_.url("nosuch") << PgServer::Password << "\"nosuch\" does not exist";
 }
