@@ -228,7 +228,8 @@ void tst_records_pg_e2e::refusedNamed_data() {
     QTest::addColumn<QString>("named");
     QTest::newRow("wrong password") << server_.url() << "wrong"
                                     << "password authentication failed";
-    // sslmode goes to the driver as given: this server has no TLS.
+    // sslmode goes to the driver as given: this server has no TLS. (The driver's own messages follow
+    // the locale: the runs pin C.)
     QTest::newRow("TLS required") << server_.url() + "?sslmode=require" << PgServer::Password
                                   << "server does not support SSL";
     QTest::newRow("unknown database")
@@ -240,15 +241,16 @@ void tst_records_pg_e2e::refusedNamed() {
     QFETCH(QString, password);
     QFETCH(QString, named);
     ServedLine line({SimSettings{}});
-    const CliRun run = CliRun::run({"--port", "COM1", "commission", "--serial", "X-1", "--db", url},
-                                   line.ports(), 60000, {"PGPASSWORD=" + password});
+    const CliRun run =
+        CliRun::run({"--port", "COM1", "commission", "--serial", "X-1", "--db", url}, line.ports(), 60000,
+                    {"PGPASSWORD=" + password, "LC_ALL=C.UTF-8", "LANGUAGE"});
     QCOMPARE(run.exitCode, 7);
     QVERIFY2(run.err.contains(named) && run.err.contains(QStringLiteral("127.0.0.1")), qPrintable(run.err));
     QVERIFY(!run.err.contains(password == "wrong" ? password : QStringLiteral("\x01")));
     QCOMPARE(line.takeRequests().size(), 0);
     QVERIFY(!QFile::exists(local_));
-    const CliRun records =
-        CliRun::run({"records", "--db", url}, QString(), 60000, {"PGPASSWORD=" + password});
+    const CliRun records = CliRun::run({"records", "--db", url}, QString(), 60000,
+                                       {"PGPASSWORD=" + password, "LC_ALL=C.UTF-8", "LANGUAGE"});
     QCOMPARE(records.exitCode, 7);
     QVERIFY2(records.err.contains(named), qPrintable(records.err));
 }
