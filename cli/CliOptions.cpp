@@ -6,6 +6,7 @@
 #include "serial/Global.h"
 
 #include "BuildSettings.h"
+#include "record/StoreLocation.h"
 
 #include "cli/CommandTable.h"
 #include <QCoreApplication>
@@ -62,6 +63,10 @@ const QList<KnownOption>& Options() {
         {"--result", true},
         {"--since", true},
         {"--until", true},
+        {"--limit", true},
+        {"--offset", true},
+        {"--id", true},
+        {"--pdf", true},
     };
     return table;
 }
@@ -341,6 +346,14 @@ CliOptions ParseCliOptions(const QStringList& args) {
         } else if (name == "--record" || name == "--db") {
             if (value.isEmpty()) Usage(CliText::tr("%1 需要文件名").arg(name));
             (name == "--record" ? o.recordFile : o.db) = value;
+            if (QString why; name == "--db" && !ParseStoreLocation(value, &why)) Usage(why);
+        } else if (name == "--limit" || name == "--offset") {
+            (name == "--limit" ? o.limit : o.offset) = Integer(name, value, name == "--limit", 2000000000);
+        } else if (name == "--id") {
+            o.moduleId = Integer(name, value, 0, 65535);
+        } else if (name == "--pdf") {
+            if (value.isEmpty()) Usage(CliText::tr("%1 需要文件名").arg(name));
+            o.pdf = value;
         } else if (name == "--result") {
             o.result = value.trimmed().toLower();
             if (!QStringList{"pass", "fail", "aborted"}.contains(o.result))

@@ -62,6 +62,9 @@ struct CliOptions {
     std::optional<int> findStation, findBaud;
     QString operatorName, recordFile, db, result;
     QDateTime since, until;
+    std::optional<qint64> limit, offset; // records: the page
+    std::optional<int> moduleId;         // records --id
+    QString pdf;                         // records show SN --pdf FILE
 
     QStringList given;                         // every option named, for the check of what a command takes
     const cli::CommandSpec* command = nullptr; // the command's entry, once parsed

@@ -160,11 +160,20 @@ QString CommissionUsage() {
 
 QString RecordsUsage() {
     return CliText::tr(
-        "用法: krt6080e-cli records [--serial SN] [--result pass|fail|aborted] [--since TIME]\n"
-        "                   [--until TIME] [--json|--csv] [--db FILE]\n"
-        "       krt6080e-cli records show SN\n"
-        "列出调试记录（最新的在前）；show 输出一个模块的全部记录（每一步和数值）。\n"
-        "TIME 为 ISO 8601 日期或时间（如 2026-12-31 或 2026-12-31T08:00）。\n");
+        "用法: krt6080e-cli records [--serial SN] [--id N] [--result pass|fail|aborted] [--since TIME]\n"
+        "                   [--until TIME] [--limit N] [--offset N] [--json|--csv] [--db 文件|地址]\n"
+        "       krt6080e-cli records show SN [--pdf FILE]\n"
+        "       krt6080e-cli records sync\n"
+        "列出调试记录（最新的在前，边读边输出）：默认列出最新的 50 条，并说明还有多少条；--json、--csv\n"
+        "默认输出全部（每条记录的概要；步骤和数值见 records show）。--id 列出一个模块 ID 的记录。\n"
+        "show 输出一个序列号的全部记录（每一步和数值）；--pdf 为每条记录写一页 A4 校准证书。\n"
+        "sync 把等待的记录（服务器不可用时存入本机数据库或暂存文件的）写入 --db 的数据库。\n"
+        "--db 为 SQLite 文件，或 PostgreSQL 服务器 "
+        "postgresql://[用户@]主机[:端口]/数据库名[?sslmode=...]\n"
+        "（默认为环境变量 KRT6080E_DB，其次为用户数据目录中的 records.sqlite）；密码不写在地址中，\n"
+        "由 ~/.pgpass、PGPASSFILE、PGPASSWORD 或服务文件提供。commission 的 --db 相同。\n"
+        "TIME 为 ISO 8601 日期或时间（如 2026-12-31 或 2026-12-31T08:00）。\n"
+        "CSV 中电子表格会当作公式的文本（以 =、+、-、@、制表符或回车开头）前加 '。\n");
 }
 
 QString HelpUsage() {
@@ -271,7 +280,8 @@ const QList<CommandSpec>& CommandTable() {
          QT_TRANSLATE_NOOP("CliText", "  commission --serial SN         "
                                       "调试一个模块：查找、读取、写入目标参数、校准、备份，并记录结果\n")},
         {"records",
-         {"--csv", "--serial", "--db", "--result", "--since", "--until"},
+         {"--csv", "--serial", "--db", "--result", "--since", "--until", "--limit", "--offset", "--id",
+          "--pdf"},
          &RunRecords,
          &RecordsUsage,
          QT_TRANSLATE_NOOP("CliText", "  records [show SN]              列出调试记录 / 一个模块的全部记录\n"),

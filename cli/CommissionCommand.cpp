@@ -5,7 +5,7 @@
 #include "cli/Commands.h"
 #include "cli/Session.h"
 #include "cli/SettingsPlan.h"
-#include "record/UnitRecords.h"
+#include "record/RecordKeeper.h"
 
 #include <QElapsedTimer>
 #include <QSysInfo>
@@ -357,9 +357,11 @@ void Commission(Session& s, Output& out) {
         !why.isEmpty())
         Fail(ExitUsage, why);
 
-    UnitRecordStore store;
-    const QString db = o.db.isEmpty() ? UnitRecordStore::DefaultPath() : o.db;
-    if (!store.open(db)) Fail(ExitBadFile, store.errorText());
+    // The store is tried for writing before any unit is touched.
+    RecordKeeper keeper(ChosenStoreLocation(o.db));
+    if (!keeper.start()) Fail(ExitBadFile, keeper.errorText());
+    for (const QString& notice : keeper.notices())
+        PrintError(notice);
     s.connect(); // a port that does not open stops the run before any unit; the first unit goes on it
 
     Serials serials(o.serial);
@@ -374,17 +376,16 @@ void Commission(Session& s, Output& out) {
         s.close(); // the port is free between units and before a signal ends the program
         // Both kept when one of them cannot be written; the run stops after this unit then.
         QStringList errors;
-        if (!store.append(r)) errors.append(store.errorText());
+        const KeptRecord kept = keeper.keep(r);
+        if (kept.where == KeptRecord::Spool || kept.where == KeptRecord::Lost) errors.append(kept.why);
         QString error;
         if (!o.recordFile.isEmpty() && !AppendRecordLine(o.recordFile, r, &error)) errors.append(error);
-        const QJsonObject json = UnitRecordJson(r);
+        QJsonObject json = UnitRecordJson(r);
+        json.insert("stored", QStringList{"store", "local", "spool", "lost"}[kept.where]);
+        json.insert("stored_in", kept.place);
         units.append(json);
         out.json().insert("units", units);
-        out.line(QStringLiteral("%1\t%2\t%3\t%4 s%5")
-                     .arg(r.serial, r.result.toUpper(),
-                          r.moduleId ? QStringLiteral("ID %1").arg(*r.moduleId) : QStringLiteral("ID -"))
-                     .arg(r.durationMs() / 1000.0, 0, 'f', 1)
-                     .arg(r.reason.isEmpty() ? QString() : QStringLiteral("\t") + r.reason));
+        out.line(UnitResultLine(r, kept));
         (r.result == QLatin1String("pass") ? passed : failed)++;
         if (!errors.isEmpty()) Fail(ExitBadFile, errors.join(u'\n'));
         CheckInterrupt();

@@ -213,6 +213,8 @@ public:
         if (o_.json && !o_.quiet)
             Print(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) + u'\n');
     }
+    // A command that printed its JSON document itself as it went.
+    void printedItself() { finished_ = true; }
     void finish() {
         if (finished_) return;
         finished_ = true;

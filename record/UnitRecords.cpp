@@ -3,41 +3,83 @@
 #include "record/RecordText.h"
 #include "record/WholeFile.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStandardPaths>
+#include <QTcpSocket>
+#include <QUuid>
 #include <QVariant>
 #include <atomic>
 #include <cerrno>
 
 namespace {
 
-const char* const Schema[] = {
+// The schema, one list of statements per version; a store is brought from its version to the newest
+// by the lists after it. $ID is the one word the two databases spell differently: the id the
+// database gives.
+const char* const Version1[] = {
     "CREATE TABLE schema_version (version INTEGER NOT NULL)",
-    "CREATE TABLE units (id INTEGER PRIMARY KEY, serial TEXT NOT NULL, module_id INTEGER, operator TEXT,"
-    " host TEXT, port TEXT, start TEXT NOT NULL, end TEXT NOT NULL, duration_ms INTEGER NOT NULL,"
-    " reference REAL, tolerance REAL, result TEXT NOT NULL CHECK (result IN ('pass', 'fail', 'aborted')),"
-    " reason TEXT, backup TEXT)",
+    "INSERT INTO schema_version (version) VALUES (1)",
+    "CREATE TABLE units (id $ID, serial TEXT NOT NULL, module_id INTEGER, operator TEXT,"
+    " host TEXT, port TEXT, start TEXT NOT NULL, \"end\" TEXT NOT NULL, duration_ms BIGINT NOT NULL,"
+    " reference DOUBLE PRECISION, tolerance DOUBLE PRECISION,"
+    " result TEXT NOT NULL CHECK (result IN ('pass', 'fail', 'aborted')), reason TEXT, backup TEXT)",
     "CREATE INDEX units_by_serial ON units (serial, start)",
     "CREATE INDEX units_by_start ON units (start)",
-    "CREATE TABLE steps (unit_id INTEGER NOT NULL REFERENCES units (id), seq INTEGER NOT NULL,"
+    "CREATE TABLE steps (unit_id BIGINT NOT NULL REFERENCES units (id), seq INTEGER NOT NULL,"
     " name TEXT NOT NULL, outcome TEXT NOT NULL CHECK (outcome IN ('pass', 'fail', 'skipped', 'aborted')),"
-    " start TEXT NOT NULL, duration_ms INTEGER NOT NULL,"
-    " detail TEXT, PRIMARY KEY (unit_id, seq))",
-    "CREATE TABLE unit_values (unit_id INTEGER NOT NULL REFERENCES units (id), stage TEXT NOT NULL"
+    " start TEXT NOT NULL, duration_ms BIGINT NOT NULL, detail TEXT, PRIMARY KEY (unit_id, seq))",
+    "CREATE TABLE unit_values (unit_id BIGINT NOT NULL REFERENCES units (id), stage TEXT NOT NULL"
     " CHECK (stage IN ('found', 'left')), name TEXT NOT NULL, value TEXT NOT NULL,"
     " PRIMARY KEY (unit_id, stage, name))",
 };
+// The bench's record id, the attempt and the note; records waiting to be sent on; the indexes of
+// the listing's filters and order.
+const char* const Version2[] = {
+    "ALTER TABLE units ADD COLUMN uid TEXT",
+    "ALTER TABLE units ADD COLUMN attempt INTEGER",
+    "ALTER TABLE units ADD COLUMN note TEXT",
+    "ALTER TABLE units ADD COLUMN waiting INTEGER NOT NULL DEFAULT 0",
+    "ALTER TABLE units ADD COLUMN reference_samples TEXT",
+    "UPDATE units SET attempt = (SELECT COUNT(*) FROM units AS earlier"
+    " WHERE earlier.serial = units.serial AND earlier.id <= units.id)",
+    "CREATE UNIQUE INDEX units_by_uid ON units (uid)",
+    "CREATE INDEX units_by_module ON units (module_id, start)",
+    "CREATE INDEX units_newest ON units (start, id)",
+    "CREATE INDEX units_waiting ON units (id) WHERE waiting = 1",
+    "CREATE TABLE store_probe (filler TEXT)",
+    "UPDATE schema_version SET version = 2",
+};
+const std::pair<const char* const*, size_t> Versions[] = {{Version1, std::size(Version1)},
+                                                          {Version2, std::size(Version2)}};
+static_assert(std::size(Versions) == UnitRecordStore::SchemaVersion);
+
+// Any key will do, as long as every version of the tool takes the same one.
+constexpr qint64 WriteLockKey = 6080;
+// A probe the size of a large record.
+constexpr int ProbeChars = 16384;
+
+const char* const SummaryColumns =
+    "id, uid, serial, attempt, module_id, operator, host, port, start, \"end\","
+    " reference, tolerance, result, reason, note";
 
 QVariant Optional(const std::optional<double>& value) {
     return value ? QVariant(*value) : QVariant(QMetaType::fromType<double>());
+}
+
+// The reference samples as the store keeps them: a JSON array, or nothing when there are none.
+QVariant SamplesText(const QList<double>& samples) {
+    if (samples.isEmpty()) return QVariant(QMetaType::fromType<QString>());
+    QJsonArray array;
+    for (double sample : samples)
+        array.append(sample);
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
 
 QJsonValue TextValue(const QString& text) {
@@ -46,6 +88,35 @@ QJsonValue TextValue(const QString& text) {
 
 QDateTime FromRecordTime(const QString& text) {
     return QDateTime::fromString(text, Qt::ISODateWithMs);
+}
+
+// A row of SummaryColumns.
+UnitRecord Summary(const QSqlQuery& q) {
+    UnitRecord r;
+    r.id = q.value(0).toLongLong();
+    r.uid = q.value(1).toString();
+    r.serial = q.value(2).toString();
+    r.attempt = q.value(3).toInt();
+    if (!q.value(4).isNull()) r.moduleId = q.value(4).toInt();
+    r.operatorName = q.value(5).toString();
+    r.host = q.value(6).toString();
+    r.port = q.value(7).toString();
+    r.start = FromRecordTime(q.value(8).toString());
+    r.end = FromRecordTime(q.value(9).toString());
+    if (!q.value(10).isNull()) r.reference = q.value(10).toDouble();
+    if (!q.value(11).isNull()) r.tolerance = q.value(11).toDouble();
+    r.result = q.value(12).toString();
+    r.reason = q.value(13).toString();
+    r.note = q.value(14).toString();
+    return r;
+}
+
+// Whether anything listens at the server's address: a server that is there and refuses (a password,
+// a database that does not exist) is not one that is away.
+bool Listening(const QString& host, int port) {
+    QTcpSocket socket;
+    socket.connectToHost(host, quint16(port));
+    return socket.waitForConnected(2000);
 }
 
 } // namespace
@@ -72,7 +143,9 @@ QJsonObject UnitRecordJson(const UnitRecord& r) {
     QJsonArray referenceSamples;
     for (double sample : r.referenceSamples)
         referenceSamples.append(sample);
-    return QJsonObject{{"serial", r.serial},
+    return QJsonObject{{"uid", r.uid},
+                       {"serial", r.serial},
+                       {"attempt", r.attempt},
                        {"module_id", r.moduleId ? QJsonValue(*r.moduleId) : QJsonValue()},
                        {"operator", r.operatorName},
                        {"host", r.host},
@@ -85,15 +158,41 @@ QJsonObject UnitRecordJson(const UnitRecord& r) {
                        {"reference_samples", referenceSamples},
                        {"result", r.result},
                        {"reason", r.reason},
+                       {"note", r.note},
                        {"steps", steps},
                        {"found", r.found},
                        {"left", r.left},
                        {"backup", r.backup}};
 }
 
-QString UnitRecordStore::DefaultPath() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-           QStringLiteral("/records.sqlite");
+std::optional<UnitRecord> UnitRecordFromJson(const QJsonObject& j) {
+    UnitRecord r;
+    r.uid = j["uid"].toString();
+    r.serial = j["serial"].toString();
+    r.start = FromRecordTime(j["start"].toString());
+    r.end = FromRecordTime(j["end"].toString());
+    r.result = j["result"].toString();
+    if (r.serial.isEmpty() || !r.start.isValid() || !r.end.isValid() || r.result.isEmpty())
+        return std::nullopt;
+    r.attempt = j["attempt"].toInt();
+    if (j["module_id"].isDouble()) r.moduleId = j["module_id"].toInt();
+    r.operatorName = j["operator"].toString();
+    r.host = j["host"].toString();
+    r.port = j["port"].toString();
+    if (j["reference"].isDouble()) r.reference = j["reference"].toDouble();
+    if (j["tolerance"].isDouble()) r.tolerance = j["tolerance"].toDouble();
+    r.reason = j["reason"].toString();
+    r.note = j["note"].toString();
+    for (const QJsonValue& step : j["steps"].toArray())
+        r.steps.append({step["name"].toString(), step["outcome"].toString(),
+                        FromRecordTime(step["start"].toString()), step["duration_ms"].toInteger(),
+                        step["detail"].toString()});
+    for (const QJsonValue& sample : j["reference_samples"].toArray())
+        r.referenceSamples.append(sample.toDouble());
+    r.found = j["found"].toObject();
+    r.left = j["left"].toObject();
+    r.backup = j["backup"].toObject();
+    return r;
 }
 
 UnitRecordStore::UnitRecordStore() {
@@ -108,157 +207,336 @@ UnitRecordStore::~UnitRecordStore() {
     }
 }
 
-bool UnitRecordStore::fail(const QString& what, const QString& why) {
-    error_ = QStringLiteral("%1: %2").arg(what, why);
+bool UnitRecordStore::fail(const QString& why) {
+    error_ = RecordText::tr("记录数据库 %1").arg(where_.text()) + QStringLiteral(": ") + why;
     return false;
 }
 
-bool UnitRecordStore::open(const QString& path) {
-    const QString what = RecordText::tr("记录数据库 %1").arg(path);
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) // true for a folder that exists
-        return fail(what, RecordText::tr("无法创建目录"));
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
-    if (!db.isValid()) return fail(what, RecordText::tr("没有 Qt 的 SQLite 驱动"));
-    db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000")); // another bench writing
-    if (!db.open()) return fail(what, db.lastError().text());
-    QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("PRAGMA foreign_keys = ON"))) return fail(what, query.lastError().text());
-    if (!db.transaction()) return fail(what, db.lastError().text());
-    int version = 0;
-    if (query.exec(QStringLiteral("SELECT version FROM schema_version")) && query.next())
-        version = query.value(0).toInt();
-    if (version == 0) {
-        for (const char* statement : Schema)
-            if (!query.exec(QString::fromLatin1(statement))) {
-                db.rollback();
-                return fail(what, query.lastError().text());
-            }
-        query.prepare(QStringLiteral("INSERT INTO schema_version (version) VALUES (?)"));
-        query.addBindValue(SchemaVersion);
-        if (!query.exec()) {
-            db.rollback();
-            return fail(what, query.lastError().text());
-        }
+bool UnitRecordStore::isOpen() const {
+    return QSqlDatabase::contains(connection_) && QSqlDatabase::database(connection_, false).isOpen();
+}
+
+bool UnitRecordStore::open(const QString& location) {
+    QString why;
+    const auto parsed = ParseStoreLocation(location, &why);
+    if (!parsed) {
+        where_ = {};
+        error_ = why;
+        return false;
     }
-    if (!db.commit()) return fail(what, db.lastError().text());
-    if (version > SchemaVersion)
-        return fail(
-            what,
-            RecordText::tr("数据库版本 %1 比本工具新（本工具为版本 %2）").arg(version).arg(SchemaVersion));
-    error_.clear();
+    where_ = *parsed;
+    return openDatabase() && upgrade();
+}
+
+bool UnitRecordStore::openDatabase() {
+    away_ = false;
+    if (QSqlDatabase::contains(connection_)) {
+        QSqlDatabase::database(connection_, false).close();
+        QSqlDatabase::removeDatabase(connection_);
+    }
+    if (!where_.server && !QDir().mkpath(QFileInfo(where_.path).absolutePath())) // true for one that exists
+        return fail(RecordText::tr("无法创建目录"));
+    QSqlDatabase db = QSqlDatabase::addDatabase(
+        where_.server ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), connection_);
+    if (!db.isValid())
+        return fail(where_.server ? RecordText::tr("没有 Qt 的 PostgreSQL 驱动（Debian: libqt6sql6-psql）")
+                                  : RecordText::tr("没有 Qt 的 SQLite 驱动"));
+    if (where_.server) {
+        db.setHostName(where_.host);
+        db.setPort(where_.port);
+        db.setDatabaseName(where_.database);
+        if (!where_.user.isEmpty()) db.setUserName(where_.user);
+        // The password, if the server asks for one, is libpq's own to find.
+        db.setConnectOptions(
+            QStringLiteral("connect_timeout=5;application_name=krt6080e") +
+            (where_.sslmode.isEmpty() ? QString() : QStringLiteral(";sslmode=") + where_.sslmode));
+    } else {
+        db.setDatabaseName(where_.path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000")); // another bench writing
+    }
+    if (!db.open()) {
+        const QString why = db.lastError().text();
+        away_ = where_.server && !Listening(where_.host, where_.port);
+        return fail(away_           ? RecordText::tr("服务器无法连接: %1").arg(why)
+                    : where_.server ? RecordText::tr("服务器拒绝连接: %1").arg(why)
+                                    : why);
+    }
+    QSqlQuery query(db);
+    if (!where_.server && !query.exec(QStringLiteral("PRAGMA foreign_keys = ON")))
+        return fail(query.lastError().text());
     return true;
 }
 
-bool UnitRecordStore::append(UnitRecord& r) {
+bool UnitRecordStore::beginWrite() {
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    // SQLite: the write lock at once, so that what is read in the transaction stays true until it
+    // ends. PostgreSQL: one lock for every writer of this tool, held until the transaction ends.
+    if (!query.exec(where_.server ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
+        return fail(query.lastError().text());
+    if (where_.server) {
+        query.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(?)"));
+        query.addBindValue(WriteLockKey);
+        if (!query.exec()) {
+            const QString why = query.lastError().text();
+            QSqlQuery(QSqlDatabase::database(connection_, false)).exec(QStringLiteral("ROLLBACK"));
+            return fail(why);
+        }
+    }
+    return true;
+}
+
+bool UnitRecordStore::upgrade() {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    const QString what = RecordText::tr("记录数据库 %1").arg(db.databaseName());
-    if (!db.isOpen()) return fail(what, RecordText::tr("未打开"));
-    if (!db.transaction()) return fail(what, db.lastError().text());
+    QSqlQuery query(db);
+    const auto version = [&]() -> int {
+        if (!db.tables().contains(QStringLiteral("schema_version"))) return 0;
+        return query.exec(QStringLiteral("SELECT version FROM schema_version")) && query.next()
+                   ? query.value(0).toInt()
+                   : -1;
+    };
+    const auto newer = [&](int found) {
+        return fail(
+            RecordText::tr("数据库版本 %1 比本工具新（本工具为版本 %2）").arg(found).arg(SchemaVersion));
+    };
+    int found = version();
+    if (found == SchemaVersion) return true; // a reader needs no write
+    if (found > SchemaVersion) return newer(found);
+    if (!beginWrite()) return false;
+    found = version(); // another run may have done it meanwhile
+    const auto abandon = [&](const QString& why) {
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        return fail(why);
+    };
+    if (found < 0) return abandon(RecordText::tr("无法读取数据库版本: %1").arg(query.lastError().text()));
+    if (found > SchemaVersion)
+        return abandon(
+            RecordText::tr("数据库版本 %1 比本工具新（本工具为版本 %2）").arg(found).arg(SchemaVersion));
+    const QString id = where_.server ? QStringLiteral("BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY")
+                                     : QStringLiteral("INTEGER PRIMARY KEY");
+    for (int v = found; v < SchemaVersion; ++v)
+        for (size_t i = 0; i < Versions[v].second; ++i)
+            if (!query.exec(QString::fromLatin1(Versions[v].first[i]).replace(QLatin1String("$ID"), id)))
+                return abandon(query.lastError().text());
+    if (!query.exec(QStringLiteral("COMMIT"))) return abandon(query.lastError().text());
+    return true;
+}
+
+bool UnitRecordStore::checkWritable() {
+    if (!isOpen() && !openDatabase()) return false;
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    if (!beginWrite()) return false;
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("INSERT INTO store_probe (filler) VALUES (?)"));
+    query.addBindValue(QString(ProbeChars, u' '));
+    if (!query.exec() || !query.exec(QStringLiteral("DELETE FROM store_probe")) ||
+        !query.exec(QStringLiteral("COMMIT"))) {
+        const QString why = query.lastError().text();
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        return fail(why);
+    }
+    return true;
+}
+
+bool UnitRecordStore::append(UnitRecord& r, bool waiting) {
+    if (!isOpen() && !openDatabase()) return false; // a server met again
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    if (r.uid.isEmpty()) r.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (!beginWrite()) {
+        if (where_.server) db.close(); // a lost connection is opened again by the next record
+        return false;
+    }
     QSqlQuery query(db);
     const auto abandon = [&] {
         const QString why = query.lastError().text();
-        db.rollback();
-        return fail(what, why);
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        if (where_.server) db.close();
+        return fail(why);
     };
-    query.prepare(QStringLiteral(
-        "INSERT INTO units (serial, module_id, operator, host, port, start, end, duration_ms, reference,"
-        " tolerance, result, reason, backup) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    query.addBindValue(r.serial);
-    query.addBindValue(r.moduleId ? QVariant(*r.moduleId) : QVariant(QMetaType::fromType<int>()));
-    query.addBindValue(r.operatorName);
-    query.addBindValue(r.host);
-    query.addBindValue(r.port);
-    query.addBindValue(RecordTime(r.start));
-    query.addBindValue(RecordTime(r.end));
-    query.addBindValue(r.durationMs());
-    query.addBindValue(Optional(r.reference));
-    query.addBindValue(Optional(r.tolerance));
-    query.addBindValue(r.result);
-    query.addBindValue(r.reason);
-    query.addBindValue(r.backup.isEmpty()
-                           ? QString()
-                           : QString::fromUtf8(QJsonDocument(r.backup).toJson(QJsonDocument::Compact)));
-    if (!query.exec()) return abandon();
-    const qint64 id = query.lastInsertId().toLongLong();
-    query.prepare(QStringLiteral("INSERT INTO steps (unit_id, seq, name, outcome, start, duration_ms, detail)"
-                                 " VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    const auto single = [&](const QString& sql, const QVariantList& values) {
+        query.prepare(sql);
+        for (const QVariant& value : values)
+            query.addBindValue(value);
+        return query.exec();
+    };
+    // Sent before, its acknowledgement lost: it is there.
+    if (!single(QStringLiteral("SELECT id, attempt, note FROM units WHERE uid = ?"), {r.uid}))
+        return abandon();
+    if (query.next()) {
+        r.id = query.value(0).toLongLong();
+        r.attempt = query.value(1).toInt();
+        r.note = query.value(2).toString();
+        return query.exec(QStringLiteral("COMMIT")) || abandon();
+    }
+    if (!single(QStringLiteral("SELECT COUNT(*) FROM units WHERE serial = ?"), {r.serial}) || !query.next())
+        return abandon();
+    r.attempt = query.value(0).toInt() + 1;
+    r.note.clear();
+    if (r.moduleId) {
+        if (!single(QStringLiteral("SELECT DISTINCT serial FROM units WHERE module_id = ? AND serial <> ?"
+                                   " ORDER BY serial LIMIT 6"),
+                    {*r.moduleId, r.serial}))
+            return abandon();
+        QStringList others;
+        while (query.next())
+            others.append(query.value(0).toString());
+        if (others.size() > 5) others.last() = QStringLiteral("…");
+        if (!others.isEmpty())
+            r.note = RecordText::tr("ID %1 已记录于其他序列号: %2").arg(*r.moduleId).arg(others.join(u' '));
+    }
+    if (!single(
+            QStringLiteral(
+                "INSERT INTO units (uid, serial, attempt, module_id, operator, host, port, start,"
+                " \"end\", duration_ms, reference, tolerance, result, reason, note, backup,"
+                " waiting, reference_samples) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+                " RETURNING id"),
+            {r.uid, r.serial, r.attempt,
+             r.moduleId ? QVariant(*r.moduleId) : QVariant(QMetaType::fromType<int>()), r.operatorName,
+             r.host, r.port, RecordTime(r.start), RecordTime(r.end), r.durationMs(), Optional(r.reference),
+             Optional(r.tolerance), r.result, r.reason, r.note,
+             r.backup.isEmpty() ? QVariant(QMetaType::fromType<QString>())
+                                : QString::fromUtf8(QJsonDocument(r.backup).toJson(QJsonDocument::Compact)),
+             waiting ? 1 : 0, SamplesText(r.referenceSamples)}) ||
+        !query.next())
+        return abandon();
+    const qint64 id = query.value(0).toLongLong();
+    query.finish();
+    const QString stepSql =
+        QStringLiteral("INSERT INTO steps (unit_id, seq, name, outcome, start, duration_ms,"
+                       " detail) VALUES (?, ?, ?, ?, ?, ?, ?)");
     for (qsizetype i = 0; i < r.steps.size(); ++i) {
         const UnitStep& step = r.steps[i];
-        for (const QVariant& value :
-             {QVariant(id), QVariant(qint64(i + 1)), QVariant(step.name), QVariant(step.outcome),
-              QVariant(RecordTime(step.start)), QVariant(step.ms), QVariant(step.detail)})
-            query.addBindValue(value);
-        if (!query.exec()) return abandon();
+        if (!single(stepSql, {id, qint64(i + 1), step.name, step.outcome, RecordTime(step.start), step.ms,
+                              step.detail}))
+            return abandon();
     }
-    query.prepare(
-        QStringLiteral("INSERT INTO unit_values (unit_id, stage, name, value) VALUES (?, ?, ?, ?)"));
+    const QString valueSql =
+        QStringLiteral("INSERT INTO unit_values (unit_id, stage, name, value) VALUES (?, ?, ?, ?)");
     for (const auto& [stage, values] : {std::pair{"found", &r.found}, std::pair{"left", &r.left}})
-        for (auto it = values->begin(); it != values->end(); ++it) {
-            for (const QVariant& value : {QVariant(id), QVariant(QString::fromLatin1(stage)),
-                                          QVariant(it.key()), QVariant(JsonValueText(it.value()))})
-                query.addBindValue(value);
-            if (!query.exec()) return abandon();
-        }
-    if (!db.commit()) return abandon();
+        for (auto it = values->begin(); it != values->end(); ++it)
+            if (!single(valueSql, {id, QString::fromLatin1(stage), it.key(), JsonValueText(it.value())}))
+                return abandon();
+    if (!query.exec(QStringLiteral("COMMIT"))) return abandon();
     r.id = id;
     return true;
 }
 
+bool UnitRecordStore::markSent(const QStringList& uids) {
+    if (uids.isEmpty()) return true;
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    if (!beginWrite()) return false;
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("UPDATE units SET waiting = 0 WHERE uid = ?"));
+    for (const QString& uid : uids) {
+        query.addBindValue(uid);
+        if (!query.exec()) {
+            const QString why = query.lastError().text();
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            return fail(why);
+        }
+    }
+    if (!query.exec(QStringLiteral("COMMIT"))) return fail(query.lastError().text());
+    return true;
+}
+
+std::pair<QString, QVariantList> UnitRecordStore::where(const RecordFilter& f) const {
+    QStringList terms;
+    QVariantList bound;
+    if (!f.serial.isEmpty()) terms << QStringLiteral("serial = ?"), bound << f.serial;
+    if (!f.result.isEmpty()) terms << QStringLiteral("result = ?"), bound << f.result;
+    if (f.moduleId) terms << QStringLiteral("module_id = ?"), bound << *f.moduleId;
+    if (f.since.isValid()) terms << QStringLiteral("start >= ?"), bound << RecordTime(f.since);
+    if (f.until.isValid()) terms << QStringLiteral("start <= ?"), bound << RecordTime(f.until);
+    if (f.waitingOnly) terms << QStringLiteral("waiting = 1");
+    return {terms.isEmpty() ? QString() : QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND ")),
+            bound};
+}
+
+namespace {
+
+// The newest first, and the page asked for. Both databases take a LIMIT and an OFFSET; only a LIMIT
+// may stand alone in SQLite, so an offset alone comes with the largest one.
+QString Page(const RecordFilter& f) {
+    QString text = QStringLiteral(" ORDER BY start DESC, id DESC");
+    if (f.limit >= 0 || f.offset > 0)
+        text += QStringLiteral(" LIMIT %1").arg(f.limit >= 0 ? f.limit : std::numeric_limits<qint64>::max());
+    if (f.offset > 0) text += QStringLiteral(" OFFSET %1").arg(f.offset);
+    return text;
+}
+
+} // namespace
+
+bool UnitRecordStore::forEach(const RecordFilter& filter, const std::function<bool(const UnitRecord&)>& row) {
+    if (!isOpen()) return fail(RecordText::tr("未打开"));
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.setForwardOnly(true); // nothing kept behind the row being read
+    const auto [terms, bound] = where(filter);
+    query.prepare(QStringLiteral("SELECT %1 FROM units").arg(QLatin1String(SummaryColumns)) + terms +
+                  Page(filter));
+    for (const QVariant& value : bound)
+        query.addBindValue(value);
+    if (!query.exec()) return fail(query.lastError().text());
+    while (query.next())
+        if (!row(Summary(query))) break;
+    if (query.lastError().isValid()) return fail(query.lastError().text());
+    return true;
+}
+
+qint64 UnitRecordStore::count(const RecordFilter& filter) {
+    if (!isOpen()) return -1;
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    const auto [terms, bound] = where(filter);
+    query.prepare(QStringLiteral("SELECT COUNT(*) FROM units") + terms);
+    for (const QVariant& value : bound)
+        query.addBindValue(value);
+    if (!query.exec() || !query.next()) return fail(query.lastError().text()), -1;
+    return query.value(0).toLongLong();
+}
+
 QList<UnitRecord> UnitRecordStore::list(const RecordFilter& filter) {
     QList<UnitRecord> records;
+    if (!isOpen()) return fail(RecordText::tr("未打开")), records;
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    if (!db.isOpen()) return records;
-    QStringList where;
-    QVariantList bound;
-    if (!filter.serial.isEmpty()) where << QStringLiteral("serial = ?"), bound << filter.serial;
-    if (!filter.result.isEmpty()) where << QStringLiteral("result = ?"), bound << filter.result;
-    if (filter.since.isValid()) where << QStringLiteral("start >= ?"), bound << RecordTime(filter.since);
-    if (filter.until.isValid()) where << QStringLiteral("start <= ?"), bound << RecordTime(filter.until);
-    QSqlQuery units(db);
-    units.prepare(
-        QStringLiteral("SELECT id, serial, module_id, operator, host, port, start, end, reference,"
-                       " tolerance, result, reason, backup FROM units") +
-        (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))) +
-        QStringLiteral(" ORDER BY start DESC, id DESC"));
-    for (const QVariant& value : bound)
-        units.addBindValue(value);
-    if (!units.exec()) {
-        error_ = units.lastError().text();
+    const auto [terms, bound] = where(filter);
+    const QString chosen = QStringLiteral("SELECT id FROM units") + terms + Page(filter);
+    const auto run = [&](QSqlQuery& query, const QString& sql) {
+        query.setForwardOnly(true);
+        query.prepare(sql);
+        for (const QVariant& value : bound)
+            query.addBindValue(value);
+        return query.exec() || fail(query.lastError().text());
+    };
+    QSqlQuery units(db), steps(db), values(db);
+    if (!run(units, QStringLiteral("SELECT %1, backup, reference_samples FROM units")
+                            .arg(QLatin1String(SummaryColumns)) +
+                        terms + Page(filter)))
         return records;
-    }
-    QSqlQuery steps(db), values(db);
-    steps.prepare(QStringLiteral(
-        "SELECT name, outcome, start, duration_ms, detail FROM steps WHERE unit_id = ? ORDER BY seq"));
-    values.prepare(QStringLiteral("SELECT stage, name, value FROM unit_values WHERE unit_id = ?"));
+    QHash<qint64, qsizetype> index;
     while (units.next()) {
-        UnitRecord r;
-        r.id = units.value(0).toLongLong();
-        r.serial = units.value(1).toString();
-        if (!units.value(2).isNull()) r.moduleId = units.value(2).toInt();
-        r.operatorName = units.value(3).toString();
-        r.host = units.value(4).toString();
-        r.port = units.value(5).toString();
-        r.start = FromRecordTime(units.value(6).toString());
-        r.end = FromRecordTime(units.value(7).toString());
-        if (!units.value(8).isNull()) r.reference = units.value(8).toDouble();
-        if (!units.value(9).isNull()) r.tolerance = units.value(9).toDouble();
-        r.result = units.value(10).toString();
-        r.reason = units.value(11).toString();
-        r.backup = QJsonDocument::fromJson(units.value(12).toString().toUtf8()).object();
-        steps.addBindValue(r.id);
-        if (steps.exec())
-            while (steps.next())
-                r.steps.append({steps.value(0).toString(), steps.value(1).toString(),
-                                FromRecordTime(steps.value(2).toString()), steps.value(3).toLongLong(),
-                                steps.value(4).toString()});
-        values.addBindValue(r.id);
-        if (values.exec())
-            while (values.next())
-                (values.value(0).toString() == QLatin1String("found") ? r.found : r.left)
-                    .insert(values.value(1).toString(), TextValue(values.value(2).toString()));
+        UnitRecord r = Summary(units);
+        r.backup = QJsonDocument::fromJson(units.value(15).toString().toUtf8()).object();
+        for (const QJsonValue& sample : QJsonDocument::fromJson(units.value(16).toString().toUtf8()).array())
+            r.referenceSamples.append(sample.toDouble());
+        index.insert(r.id, records.size());
         records.append(r);
     }
+    if (records.isEmpty()) return records;
+    if (!run(steps, QStringLiteral("SELECT unit_id, name, outcome, start, duration_ms, detail FROM steps"
+                                   " WHERE unit_id IN (%1) ORDER BY unit_id, seq")
+                        .arg(chosen)))
+        return {};
+    while (steps.next())
+        if (const auto at = index.find(steps.value(0).toLongLong()); at != index.end())
+            records[*at].steps.append({steps.value(1).toString(), steps.value(2).toString(),
+                                       FromRecordTime(steps.value(3).toString()), steps.value(4).toLongLong(),
+                                       steps.value(5).toString()});
+    if (!run(values,
+             QStringLiteral("SELECT unit_id, stage, name, value FROM unit_values WHERE unit_id IN (%1)")
+                 .arg(chosen)))
+        return {};
+    while (values.next())
+        if (const auto at = index.find(values.value(0).toLongLong()); at != index.end())
+            (values.value(1).toString() == QLatin1String("found") ? records[*at].found : records[*at].left)
+                .insert(values.value(2).toString(), TextValue(values.value(3).toString()));
     return records;
 }
 

@@ -135,7 +135,7 @@ void tst_commission_e2e::passes() {
     for (const char* step : {"查找模块", "读取", "写入参数并重启", "校准", "备份"})
         QVERIFY2(run.err.contains(QString::fromUtf8(step)), step);
 
-    QCOMPARE(Sqlite(database, "SELECT version FROM schema_version"), QStringList{"1"});
+    QCOMPARE(Sqlite(database, "SELECT version FROM schema_version"), QStringList{"2"});
     QCOMPARE(Sqlite(database, "SELECT serial, result, operator, module_id, reference, tolerance FROM units"),
              QStringList{QStringLiteral("SN-0001\tpass\tanna\t%1\t25.0\t0.2").arg(line.word(0x21))});
     QCOMPARE(Sqlite(database, "SELECT name, outcome FROM steps ORDER BY seq"),
@@ -148,7 +148,10 @@ void tst_commission_e2e::passes() {
     const QList<QByteArray> records = file.readAll().split('\n');
     QCOMPARE(records.size(), 2); // one line and its end
     const QJsonObject record = QJsonDocument::fromJson(records[0]).object();
-    QCOMPARE(record, Json(run)["units"][0].toObject());
+    QJsonObject unit = Json(run)["units"][0].toObject(); // the record, and where it was kept
+    QCOMPARE(unit.take("stored").toString(), QStringLiteral("store"));
+    QCOMPARE(unit.take("stored_in").toString(), QFileInfo(database).absoluteFilePath());
+    QCOMPARE(record, unit);
     QCOMPARE(record["result"].toString(), QStringLiteral("pass"));
     QCOMPARE(record["backup"]["settings"]["station"].toInt(), 5);
     QCOMPARE(record["left"]["offsets"].toArray().size(), 8);
@@ -423,6 +426,13 @@ void tst_commission_e2e::referenceKeptInRecord() {
     QCOMPARE(samples.size(), 10);
     for (const QJsonValue& sample : samples)
         QCOMPARE(sample.toDouble(), 24.5);
+    // The store keeps them as well.
+    const CliRun show = CliRun::run({"records", "show", "R-1", "--json", "--db", db("reference")}, QString());
+    QCOMPARE(show.exitCode, 0);
+    const QJsonDocument shown = QJsonDocument::fromJson(show.out.toUtf8());
+    const QJsonArray stored =
+        (shown.isArray() ? shown.array() : shown["records"].toArray()).at(0)["reference_samples"].toArray();
+    QCOMPARE(stored, samples);
 }
 
 // Without --operator the record names the system's login name, whatever $USER says.
@@ -488,8 +498,9 @@ void tst_commission_e2e::serverClosesDuringFind() {
              qPrintable(reason));
 }
 
-// A database that refuses the record (a trigger, as a full disk would): the JSON line is written all
-// the same, the result line printed, and the run stops with the database named.
+// A database that refuses the record (a trigger, as a full disk would): the record goes to the spool
+// file, the JSON line is written all the same, the result line says where instead of PASS, and the
+// run stops with the database named.
 void tst_commission_e2e::recordKeptWhereItCanBe() {
     ServedLine line({SimSettings{}});
     const QString database = db("refusing"), lines = dir_.filePath("refusing.jsonl");
@@ -505,7 +516,9 @@ void tst_commission_e2e::recordKeptWhereItCanBe() {
     const QString err = QString::fromUtf8(run.err),
                   out = QString::fromUtf8(run.process.readAllStandardOutput());
     QVERIFY2(err.contains(database) && err.contains(QStringLiteral("refused")), qPrintable(err));
-    QVERIFY2(out.startsWith(QStringLiteral("S-2\tPASS")), qPrintable(out));
+    QVERIFY2(out.startsWith(QStringLiteral("S-2\tSPOOLED\t")) &&
+                 out.contains(QStringLiteral("records-spool.jsonl")),
+             qPrintable(out));
     QFile file(lines);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> records = file.readAll().split('\n');

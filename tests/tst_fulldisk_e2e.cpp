@@ -212,8 +212,9 @@ void tst_fulldisk_e2e::cliBackupKeepsOldFile() {
     QCOMPARE(Names(), QStringList{QStringLiteral("module.json")});
 }
 
-// krt6080e-cli commission with its records on a full disk: exit 7 naming why, and what is there stays
-// whole: the database sound with the earlier record, every JSON line a whole record.
+// krt6080e-cli commission with its records on a full disk: the store is tried before the unit is
+// touched, so the run ends there (exit 7 naming why, nothing sent to the module), and what is there
+// stays whole: the database sound with the earlier record, every JSON line a whole record.
 void tst_fulldisk_e2e::cliRecordsOnFullDisk() {
     if (CliRun::program().isEmpty()) QSKIP("KRT6080E_CLI is not set");
     ServedLine line({SimSettings{}});
@@ -223,10 +224,12 @@ void tst_fulldisk_e2e::cliRecordsOnFullDisk() {
     const QStringList args{"--port", "COM1", "commission", "--db", database, "--record", lines, "--serial"};
     QCOMPARE(CliRun::run(args + QStringList{"R-1"}, line.ports()).exitCode, 0);
     QVERIFY(SmallDisk::Fill());
+    line.takeRequests();
     const CliRun run = CliRun::run(args + QStringList{"R-2"}, line.ports());
     QCOMPARE(run.exitCode, 7);
     QVERIFY2(run.err.contains(database), qPrintable(run.err));
-    QVERIFY2(run.out.startsWith(QStringLiteral("R-2\tPASS")), qPrintable(run.out));
+    QCOMPARE(run.out, QString());
+    QCOMPARE(line.takeRequests().size(), 0);
     QVERIFY(QFile::remove(InDisk(QStringLiteral("filler")))); // room for the reader
     QCOMPARE(CliRun::run({"records", "--db", database}, QString()).out.count(u'\n'), 1);
     const QList<QByteArray> records = Contents(lines).split('\n');

@@ -815,7 +815,7 @@ Exit codes: 0 all passed, 9 a module did not pass.
 列出调试记录（最新的在前）；show 输出一个模块的全部记录（每一步和数值）。
 TIME 为 ISO 8601 日期或时间（如 2026-12-31 或 2026-12-31T08:00）。
 </source>
-        <translation>usage: krt6080e-cli records [--serial SN] [--result pass|fail|aborted] [--since TIME]
+        <translation type="vanished">usage: krt6080e-cli records [--serial SN] [--result pass|fail|aborted] [--since TIME]
                    [--until TIME] [--json|--csv] [--db FILE]
        krt6080e-cli records show SN
 Lists the commissioning records (newest first); show prints one module&apos;s whole history (every step and value).
@@ -924,7 +924,7 @@ TIME is an ISO 8601 date or date and time (such as 2026-12-31 or 2026-12-31T08:0
     </message>
     <message>
         <source>records 不带参数，或 records show SN</source>
-        <translation>records takes no arguments, or records show SN</translation>
+        <translation type="vanished">records takes no arguments, or records show SN</translation>
     </message>
     <message>
         <source>--json 与 --csv 只能选一个</source>
@@ -1478,6 +1478,184 @@ around an argument with spaces, no shell) and takes the first number on its stan
 temperature (℃). A command that fails, has not ended within %1 s or prints no number ends the calibration
 with nothing written (exit code 8).
 </translation>
+    </message>
+    <message>
+        <source>故障</source>
+        <translation>fault</translation>
+    </message>
+    <message>
+        <source>未通过</source>
+        <translation>failed</translation>
+    </message>
+    <message>
+        <source>站地址 %1，%2 波特，校验 %3，停止位 %4</source>
+        <translation>station %1, %2 baud, parity %3, stop bits %4</translation>
+    </message>
+    <message>
+        <source>KRT6080E 校准证书</source>
+        <translation>KRT6080E calibration certificate</translation>
+    </message>
+    <message>
+        <source>%1 ℃，容差 ±%2 ℃</source>
+        <translation>%1 ℃, tolerance ±%2 ℃</translation>
+    </message>
+    <message>
+        <source>未校准（没有参考温度）</source>
+        <translation>not calibrated (no reference temperature)</translation>
+    </message>
+    <message>
+        <source>模块 ID</source>
+        <translation>Module ID</translation>
+    </message>
+    <message>
+        <source>日期和时间</source>
+        <translation>Date and time</translation>
+    </message>
+    <message>
+        <source>工位</source>
+        <translation>Bench</translation>
+    </message>
+    <message>
+        <source>%1，端口 %2</source>
+        <translation>%1, port %2</translation>
+    </message>
+    <message>
+        <source>调试次数</source>
+        <translation>Attempt</translation>
+    </message>
+    <message>
+        <source>最终通信参数</source>
+        <translation>Settings as left</translation>
+    </message>
+    <message>
+        <source>参考温度</source>
+        <translation>Reference</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>参考温度 ℃</source>
+        <translation>Reference ℃</translation>
+    </message>
+    <message>
+        <source>调试前读数 ℃</source>
+        <translation>As found ℃</translation>
+    </message>
+    <message>
+        <source>写入的偏移值 ℃</source>
+        <translation>Offset written ℃</translation>
+    </message>
+    <message>
+        <source>调试后读数 ℃</source>
+        <translation>As left ℃</translation>
+    </message>
+    <message>
+        <source>容差 ℃</source>
+        <translation>Tolerance ℃</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>结果: %1</source>
+        <translation>Result: %1</translation>
+    </message>
+    <message>
+        <source>krt6080e-cli %1 · 记录 %2</source>
+        <translation>krt6080e-cli %1 · record %2</translation>
+    </message>
+    <message>
+        <source>程序没有图形部分（QGuiApplication），无法排版</source>
+        <translation>the program has no graphical part (QGuiApplication) to lay the page out with</translation>
+    </message>
+    <message>
+        <source>无法开始 PDF</source>
+        <translation>cannot start the PDF</translation>
+    </message>
+    <message>
+        <source>无法开始新的一页</source>
+        <translation>cannot start a new page</translation>
+    </message>
+    <message>
+        <source>无法完成 PDF</source>
+        <translation>cannot finish the PDF</translation>
+    </message>
+    <message>
+        <source>用法: krt6080e-cli records [--serial SN] [--id N] [--result pass|fail|aborted] [--since TIME]
+                   [--until TIME] [--limit N] [--offset N] [--json|--csv] [--db 文件|地址]
+       krt6080e-cli records show SN [--pdf FILE]
+       krt6080e-cli records sync
+列出调试记录（最新的在前，边读边输出）：默认列出最新的 50 条，并说明还有多少条；--json、--csv
+默认输出全部（每条记录的概要；步骤和数值见 records show）。--id 列出一个模块 ID 的记录。
+show 输出一个序列号的全部记录（每一步和数值）；--pdf 为每条记录写一页 A4 校准证书。
+sync 把等待的记录（服务器不可用时存入本机数据库或暂存文件的）写入 --db 的数据库。
+--db 为 SQLite 文件，或 PostgreSQL 服务器 postgresql://[用户@]主机[:端口]/数据库名[?sslmode=...]
+（默认为环境变量 KRT6080E_DB，其次为用户数据目录中的 records.sqlite）；密码不写在地址中，
+由 ~/.pgpass、PGPASSFILE、PGPASSWORD 或服务文件提供。commission 的 --db 相同。
+TIME 为 ISO 8601 日期或时间（如 2026-12-31 或 2026-12-31T08:00）。
+CSV 中电子表格会当作公式的文本（以 =、+、-、@、制表符或回车开头）前加 &apos;。
+</source>
+        <translation>usage: krt6080e-cli records [--serial SN] [--id N] [--result pass|fail|aborted] [--since TIME]
+                   [--until TIME] [--limit N] [--offset N] [--json|--csv] [--db FILE|URL]
+       krt6080e-cli records show SN [--pdf FILE]
+       krt6080e-cli records sync
+Lists the commissioning records, newest first, printed as they are read: the newest 50 by default, with how
+many more there are; --json and --csv print all by default (each record&apos;s summary; its steps and values are in
+records show). --id lists the records of one module ID.
+show prints every record of a serial number (each step and value); --pdf writes an A4 calibration certificate
+page per record.
+sync writes the records that wait (kept in the local store or the spool file while the server was away) to the
+database of --db.
+--db is an SQLite file, or a PostgreSQL server postgresql://[USER@]HOST[:PORT]/DBNAME[?sslmode=...] (default:
+the environment variable KRT6080E_DB, then records.sqlite in the user&apos;s data folder); a password never goes in
+the address: ~/.pgpass, PGPASSFILE, PGPASSWORD or a service file give it. commission&apos;s --db is the same.
+TIME is an ISO 8601 date or time (such as 2026-12-31 or 2026-12-31T08:00).
+CSV text cells a spreadsheet would take for a formula (starting with =, +, -, @, a tab or a carriage return)
+start with &apos;.
+</translation>
+    </message>
+    <message>
+        <source>第 %1 次</source>
+        <translation>attempt %1</translation>
+    </message>
+    <message>
+        <source>已发送 %1 条记录（本机数据库 %2 条，暂存文件 %3 条）</source>
+        <translation>Sent %1 records (%2 from the local store, %3 from the spool file)</translation>
+    </message>
+    <message>
+        <source>还有 %1 条记录等待发送: %2</source>
+        <translation>%1 records still wait to be sent: %2</translation>
+    </message>
+    <message>
+        <source>开始时间	序列号	结果	ID	操作员	用时	原因</source>
+        <translation>Start	Serial	Result	ID	Operator	Time	Reason</translation>
+    </message>
+    <message>
+        <source>还有 %1 条更早的记录（--limit N、--offset N 查看；--json、--csv 输出全部）</source>
+        <translation>%1 older records not shown (--limit N and --offset N show them; --json and --csv print all)</translation>
+    </message>
+    <message>
+        <source>没有记录，未写入 %1</source>
+        <translation>No records; %1 not written</translation>
+    </message>
+    <message>
+        <source>证书 %1 未写入: %2</source>
+        <translation>Certificate %1 not written: %2</translation>
+    </message>
+    <message>
+        <source>已写入证书 %1（%2 页）</source>
+        <translation>Certificate %1 written (%2 pages)</translation>
+    </message>
+    <message>
+        <source>records 不带参数，或 records show SN，或 records sync</source>
+        <translation>records takes no arguments, or records show SN, or records sync</translation>
+    </message>
+    <message>
+        <source>--pdf 只用于 records show SN</source>
+        <translation>--pdf is for records show SN only</translation>
     </message>
 </context>
 <context>
@@ -2066,6 +2244,82 @@ sudo rm %2</translation>
     <message>
         <source>未打开</source>
         <translation>not open</translation>
+    </message>
+    <message>
+        <source>%1；记录先存入本机数据库 %2，待服务器可用时由 records sync 或下一次 commission 发送</source>
+        <translation>%1; records go to the local store %2 for now, and records sync or the next commission sends them once the server is back</translation>
+    </message>
+    <message>
+        <source>已把等待的记录写入 %1：本机数据库 %2 条，暂存文件 %3 条</source>
+        <translation>Waiting records written to %1: %2 from the local store, %3 from the spool file</translation>
+    </message>
+    <message>
+        <source>还有 %1 条记录等待写入 %2: %3</source>
+        <translation>%1 records still wait for %2: %3</translation>
+    </message>
+    <message>
+        <source>被另一个程序锁定</source>
+        <translation>locked by another program</translation>
+    </message>
+    <message>
+        <source>暂存文件 %1 被另一个程序锁定</source>
+        <translation>the spool file %1 is locked by another program</translation>
+    </message>
+    <message>
+        <source>第 %1 次调试</source>
+        <translation>attempt %1</translation>
+    </message>
+    <message>
+        <source>记录已存入本机数据库 %1，待发送到服务器</source>
+        <translation>record kept in the local store %1, to be sent to the server</translation>
+    </message>
+    <message>
+        <source>记录未能写入数据库，已存入暂存文件 %1（结果 %2），下次能写入数据库时收入</source>
+        <translation>record not written to the database; kept in the spool file %1 (result %2), taken in by the next run that can write the database</translation>
+    </message>
+    <message>
+        <source>记录未能保存（结果 %1）</source>
+        <translation>record not kept (result %1)</translation>
+    </message>
+    <message>
+        <source>密码不能写在数据库地址中（会出现在命令行、进程列表和日志里）：请写入 ~/.pgpass（或 PGPASSFILE 指定的文件），或设置环境变量 PGPASSWORD，或使用服务文件（PGSERVICEFILE）</source>
+        <translation>a password does not go in the database address (it would show on the command line, in the process list and in logs): put it in ~/.pgpass (or the file PGPASSFILE names), or set the environment variable PGPASSWORD, or use a service file (PGSERVICEFILE)</translation>
+    </message>
+    <message>
+        <source>数据库地址无效（应为 postgresql://[用户@]主机[:端口]/数据库名[?sslmode=...]）: %1</source>
+        <translation>invalid database address (postgresql://[USER@]HOST[:PORT]/DBNAME[?sslmode=...]): %1</translation>
+    </message>
+    <message>
+        <source>数据库地址没有数据库名（postgresql://主机/数据库名）: %1</source>
+        <translation>the database address names no database (postgresql://HOST/DBNAME): %1</translation>
+    </message>
+    <message>
+        <source>数据库地址的参数 %1 不可用（只可用 sslmode）</source>
+        <translation>the database address parameter %1 cannot be used (only sslmode)</translation>
+    </message>
+    <message>
+        <source>sslmode 的值必须是 %1 之一: &quot;%2&quot;</source>
+        <translation>sslmode must be one of %1: &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>没有 Qt 的 PostgreSQL 驱动（Debian: libqt6sql6-psql）</source>
+        <translation>Qt&apos;s PostgreSQL driver is missing (Debian: libqt6sql6-psql)</translation>
+    </message>
+    <message>
+        <source>服务器无法连接: %1</source>
+        <translation>the server cannot be reached: %1</translation>
+    </message>
+    <message>
+        <source>服务器拒绝连接: %1</source>
+        <translation>the server refused the connection: %1</translation>
+    </message>
+    <message>
+        <source>无法读取数据库版本: %1</source>
+        <translation>cannot read the database version: %1</translation>
+    </message>
+    <message>
+        <source>ID %1 已记录于其他序列号: %2</source>
+        <translation>ID %1 is recorded under other serial numbers too: %2</translation>
     </message>
 </context>
 <context>
