@@ -2,9 +2,9 @@
 
 #include "BuildSettings.h"
 #include "cli/CliText.h"
-#include "translations/Language.h"
 #include "codec/ModuleMap.h"
 #include "record/WholeFile.h"
+#include "translations/Language.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
