@@ -2,12 +2,12 @@
 
 #include "cli/CliText.h"
 #include "codec/Codec.h"
+#include "codec/ReplyFeedback.h"
 #include "serial/NetSerial.h"
 #include "serial/PortCheck.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QSerialPort>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -19,13 +19,12 @@ void AppendWord(QByteArray& bytes, quint16 word) {
     bytes.append(char(word & 0xFF));
 }
 
-// Beyond the 3.5 characters Modbus asks for, the line must be quiet after a reply for as long as its
-// adapter may hold bytes back before the next request goes out: a copy of the reply sent again may
-// still be on its way.
-constexpr int AdapterMarginMs = 4; // beyond a USB adapter's latency timer: its next poll
-// A line whose holding back cannot be told: a serial server packing bytes into segments, or a line
-// that brought bytes after a whole reply.
+// Beyond the 3.5 characters Modbus asks for, the line must be quiet after a reply for as long as it
+// may hold bytes back before the next request goes out (SerialLine::holdMs): a copy of the reply
+// sent again may still be on its way. A line whose holding back cannot be told: a serial server packing bytes
+// into segments, or a line that brought bytes after a whole reply.
 constexpr int UnknownHoldMs = 20;
+constexpr qint64 DrainChunkBytes = 64 * 1024;
 constexpr int LongestLearnedMs = 100; // a gap inside a reply longer than that is a slow module
 
 } // namespace
@@ -62,7 +61,7 @@ RtuLink::RtuLink(std::FILE* trace) : trace_(trace) {
 RtuLink::~RtuLink() = default;
 
 std::optional<PortProblem> RtuLink::open(const QString& device, const LineSettings& line) {
-    serial_.reset();
+    port_.close();
     longestGapMs_ = 0;
     lastByteMs_.reset();
     line_ = line;
@@ -72,42 +71,22 @@ std::optional<PortProblem> RtuLink::open(const QString& device, const LineSettin
     if (facts_.unansweredAtMs) guard_.failed(*facts_.unansweredAtMs - clockStartMs_, facts_.waitMs);
     if (facts_.leftWireMs) lateFrom_ = *facts_.leftWireMs - clockStartMs_;
     guard_.adoptLearned(facts_.learnedMs);
-    if (IsNetPortName(device)) {
-        PortProblem problem;
-        const auto address = NetAddressOf(device, &problem);
-        if (!address) return problem;
-        auto net = std::make_unique<NetSerialDevice>(*address);
-        if (auto refused = net->connectTo(line, connectTimeoutMs_)) return refused;
-        // A server's segments are waited out only where that protects something: after a failed try,
-        // after bytes after a reply, or a gap seen inside one.
-        holdMs_ = 0;
-        updateHold();
-        serial_ = std::move(net);
-        return std::nullopt;
-    }
-    if (auto problem = ProblemBeforeOpen(device)) return problem;
-    auto serial = std::make_unique<QSerialPort>(device);
-    if (!OpenSerialPort(*serial)) return ProblemAfterFailedOpen(device, *serial);
-    // A pseudo-terminal has no modem lines and no parity: those settings are for a real port only.
-    const bool pseudoTerminal = IsPseudoTerminal(device);
-    const auto parity = QtParity(line.parity);
-    if (!serial->setBaudRate(line.baud)) return UnsupportedRateProblem(device, line.baud);
-    bool set = serial->setDataBits(QSerialPort::Data8) &&
-               serial->setStopBits(line.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) &&
-               serial->setFlowControl(QSerialPort::NoFlowControl);
-    if (set && !pseudoTerminal)
-        set =
-            serial->setParity(parity) && serial->setDataTerminalReady(true) && serial->setRequestToSend(true);
-    if (!set) {
-        PortProblem problem;
-        problem.device = device;
-        problem.detail = serial->errorString();
+    if (auto problem = port_.open(device)) return problem;
+    if (auto problem = port_.setLine(line)) {
+        port_.close();
         return problem;
     }
-    const int latency = AdapterLatencyMs(device);
-    holdMs_ = latency > 0 ? latency + AdapterMarginMs : 0;
+    if (!port_.setFlowControl(0) || !port_.setModemLines(true, true)) {
+        PortProblem problem;
+        problem.device = device;
+        problem.detail = port_.io() ? port_.io()->errorString() : QString();
+        port_.close();
+        return problem;
+    }
+    // A serial server's segments are waited out only where that protects something: after a failed
+    // try, after bytes after a reply, or a gap seen inside one.
+    holdMs_ = port_.holdMs();
     updateHold();
-    serial_ = std::move(serial);
     return std::nullopt;
 }
 
@@ -118,20 +97,14 @@ void RtuLink::updateHold() {
 bool RtuLink::setBaud(int baud) {
     LineSettings next = line_;
     next.baud = baud;
-    if (!serial_) return false;
-    if (auto* net = qobject_cast<NetSerialDevice*>(serial_.get())) {
-        if (net->setLine(next)) return false;
-    } else if (auto* port = qobject_cast<QSerialPort*>(serial_.get()); !port || !port->setBaudRate(baud)) {
-        return false;
-    }
+    if (!port_.isConnected() || port_.setLine(next)) return false;
     line_ = next;
     updateHold();
     return true;
 }
 
 std::optional<PortProblem> RtuLink::lost() {
-    if (auto* net = qobject_cast<NetSerialDevice*>(serial_.get())) return net->lost();
-    return std::nullopt;
+    return port_.lost();
 }
 
 double RtuLink::wireMs(int bytes) const {
@@ -191,9 +164,11 @@ void RtuLink::remember() {
 }
 
 bool RtuLink::drain() {
-    QByteArray dropped = io().readAll();
-    while (io().waitForReadyRead(0))
-        dropped += io().readAll();
+    // At most a bounded piece at a time: a line that floods is read on by the caller's loop, which
+    // gives up on it, instead of being gathered here without end.
+    QByteArray dropped = io().read(DrainChunkBytes);
+    while (dropped.size() < DrainChunkBytes && io().waitForReadyRead(0))
+        dropped += io().read(DrainChunkBytes - dropped.size());
     if (dropped.isEmpty()) return false;
     bool learned = false;
     lastByteMs_ = now();
@@ -220,7 +195,11 @@ void RtuLink::discard(const QByteArray& bytes) {
     // Bytes after a whole reply: the line holds back more than it has shown.
     holdMs_ = std::max(holdMs_, UnknownHoldMs);
     updateHold();
-    log(CliText::tr("丢弃: "), bytes);
+    if (bytes.size() <= BadTakeShownBytes) {
+        log(CliText::tr("丢弃: "), bytes);
+        return;
+    }
+    log(CliText::tr("丢弃 %1 字节: ").arg(bytes.size()), bytes.left(BadTakeShownBytes));
 }
 
 bool RtuLink::waitQuiet() {
@@ -245,10 +224,7 @@ Exchange RtuLink::once(const QByteArray& frame) {
     QIODevice& line = io();
     log(CliText::tr("发送: "), frame);
     const qint64 sentMs = now();
-    line.write(frame);
-    const QDeadlineTimer writeDeadline(1000 + qint64(wireMs(int(frame.size()))));
-    while (line.bytesToWrite() > 0 && !writeDeadline.hasExpired())
-        if (!line.waitForBytesWritten(int(qMax<qint64>(1, writeDeadline.remainingTime())))) break;
+    port_.writeAll(frame, 1000 + int(wireMs(int(frame.size()))));
 
     RtuExchange reply(frame, guard_.exchangeTiming(), sentMs, line_.baud,
                       CharacterBits(line_.parity != 0, line_.stopBits));

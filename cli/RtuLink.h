@@ -15,8 +15,8 @@
 #include "codec/LineGuard.h"
 #include "codec/RtuExchange.h"
 #include "serial/LineSettings.h"
-#include "serial/NetSerial.h"
 #include "serial/PortCheck.h"
+#include "serial/SerialLine.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -51,7 +51,7 @@ public:
     // A new speed on the open port (a scan over rates).
     bool setBaud(int baud);
     // How long a network port may take to connect, and its server to answer.
-    void setConnectTimeoutMs(int ms) { connectTimeoutMs_ = ms; }
+    void setConnectTimeoutMs(int ms) { port_.setConnectTimeoutMs(ms); }
     // Why the connection to a serial server ended, once it has.
     std::optional<PortProblem> lost();
     const LineSettings& line() const { return line_; }
@@ -73,7 +73,7 @@ public:
     int silenceMs() const;
 
 private:
-    QIODevice& io() const { return *serial_; }
+    QIODevice& io() const { return *port_.io(); }
     qint64 now() const { return clock_.elapsed(); }
     Exchange once(const QByteArray& frame);
     // Reads and drops what comes until the line owes no more quiet; false when it has not been
@@ -89,8 +89,7 @@ private:
     void log(const QString& label, const QByteArray& bytes);
 
     // The open line: a serial port or a serial server's connection.
-    std::unique_ptr<QIODevice> serial_;
-    int connectTimeoutMs_ = NetSerialDevice::ConnectTimeoutMs();
+    SerialLine port_;
     LineSettings line_;
     LineGuard guard_;
     int retries_ = 2;

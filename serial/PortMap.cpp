@@ -217,10 +217,15 @@ PortsFileRead ReadPortsFile(const QString& path) {
     return read;
 }
 
+std::optional<QString> PortListFromEnvironment() {
+    if (!qEnvironmentVariableIsSet("KRT6080E_PORTS")) return std::nullopt;
+    return qEnvironmentVariable("KRT6080E_PORTS");
+}
+
 PortScan ScanPorts(const SystemRoots& roots) {
     PortScan scan;
-    if (qEnvironmentVariableIsSet("KRT6080E_PORTS")) {
-        scan.ports = ParsePortList(qEnvironmentVariable("KRT6080E_PORTS"), &scan.portListRejects);
+    if (const auto list = PortListFromEnvironment()) {
+        scan.ports = ParsePortList(*list, &scan.portListRejects);
         return scan;
     }
 

@@ -2,6 +2,8 @@
 // resolves a number to a device node.
 #pragma once
 
+#include <optional>
+
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -52,6 +54,9 @@ struct PortScan {
     QList<PortsFileProblem> portsFileProblems;
     QStringList portListRejects; // pieces of KRT6080E_PORTS that are not number=path
 };
+
+// KRT6080E_PORTS when it is set (even empty): then it is the whole map and no other port exists.
+std::optional<QString> PortListFromEnvironment();
 
 // The whole map: KRT6080E_PORTS ("1=/dev/pts/3,5=/dev/ttyUSB0") when it is set. Otherwise the user's
 // port file, then the settings section "Ports" (key COM5, value /dev/ttyUSB0) for numbers the file

@@ -1,14 +1,14 @@
-// The serial library over Qt Serial Port. Port numbers resolve through the COM-number map; a device
-// that another process holds is not opened (pseudo-terminals excepted), and a flood is held to a
-// bounded read buffer instead of being queued without limit. A port whose name is a network address
-// (tcp://, rfc2217://) goes to the network backend instead, chosen when it is opened.
+// The serial library over the line layer (SerialLine): local devices through Qt Serial Port and ports
+// behind network serial servers (tcp://, rfc2217://) alike. Port numbers resolve through the COM-number
+// map; a device that another process holds is not opened (pseudo-terminals excepted), and a flood is
+// held to bounded buffers instead of being queued without limit.
 #pragma once
 
-#include "serial/NetPComm.h"
 #include "serial/PComm.h"
+#include "serial/SerialLine.h"
 
+#include <QMap>
 #include <QObject>
-#include <QSerialPort>
 #include <map>
 #include <memory>
 
@@ -32,9 +32,10 @@ public:
     int sio_read(int port, char* buf, int len) override;
     std::optional<PortProblem> OpenProblem(int port) const override;
 
-    // Bytes held for reading at most; while it is full the device is not read (the kernel then
-    // holds or drops what comes).
-    static constexpr qint64 ReadBufferLimit = 256 * 1024;
+    // How long a network port may take to connect, and its server to answer.
+    void setConnectTimeoutMs(int ms) { connectTimeoutMs_ = ms; }
+    // A fresh raw connection is watched this long for a server that turns the client away.
+    static constexpr int RefusalWaitMs = 100;
 
     // Result codes.
     static constexpr int Ok = 0;
@@ -45,22 +46,21 @@ public:
 
 private:
     struct Port {
-        std::unique_ptr<QSerialPort> serial;
-        QString device;
-        bool pseudoTerminal = false; // no modem lines and no parity there
-        bool failed = false;         // closed after a read or resource error
+        std::unique_ptr<SerialLine> line;
+        bool dtr = true, rts = true; // both go to the line together
         int writeTimeout = 500;
     };
-    Port* OpenPort(int port);
-    // Open through net_: it names every port it has open.
-    bool IsNet(int port) const { return !net_.OpenDevice(port).isEmpty(); }
+    Port* Find(int port);
+    // The open port's line while its bytes can be read and written.
+    SerialLine* Usable(int port);
     QString Device(int port);
     int Refuse(int port, PortProblem problem, int code);
+    int SetModemLine(int port, bool Port::*line, int mode);
 
     SystemRoots roots_;
+    int connectTimeoutMs_;
     std::map<int, Port> ports_;
     std::map<int, PortProblem> problems_;
     QMap<int, QString> scannedPorts_; // the automatic map, for one turn of the event loop
     bool scanValid_ = false;
-    NetPComm net_;
 };
