@@ -123,19 +123,30 @@ void RtuLink::log(const QString& label, const QByteArray& bytes) {
     std::fflush(trace_);
 }
 
+QString Exchange::problemText() const {
+    QStringList distinct;
+    for (const QString& p : problems)
+        if (!distinct.contains(p)) distinct.append(p);
+    return distinct.isEmpty() ? problem : distinct.join(CliText::tr("、"));
+}
+
 Exchange RtuLink::exchange(quint8 station, const QByteArray& pdu) {
     const auto frame = BuildFrame(GetHEXString(char(station) + pdu));
     Exchange result;
     for (int attempt = 0; frame && attempt <= retries_; ++attempt) {
         const int tries = result.tries + 1;
+        QStringList problems = result.problems;
         if (!waitQuiet()) {
             result.outcome = Exchange::Outcome::NoAnswer;
             result.problem = CliText::tr("线路上一直有数据，请求未发送");
+            result.problems.append(result.problem);
             result.tries = tries - 1;
             break;
         }
         result = once(*frame);
         result.tries = tries;
+        if (!result.problem.isEmpty()) problems.append(result.problem);
+        result.problems = problems;
         if (result.outcome == Exchange::Outcome::Reply || result.outcome == Exchange::Outcome::Exception) {
             guard_.answered();
             if (facts_.unansweredAtMs) {

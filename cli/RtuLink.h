@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -31,8 +32,12 @@ struct Exchange {
     Outcome outcome = Outcome::NoAnswer;
     QByteArray reply; // the whole frame, CRC included (Reply, Exception)
     int exceptionCode = 0;
-    QString problem; // why the last try failed (NoAnswer, BadReply)
+    QString problem;      // why the last try failed (NoAnswer, BadReply)
+    QStringList problems; // why each try failed, in order
     int tries = 0;
+
+    // Why the exchange failed: every try's reason, each once, in the order they came.
+    QString problemText() const;
 
     bool ok() const { return outcome == Outcome::Reply; }
     // Register word i of a read reply (data from byte 3, high byte first).

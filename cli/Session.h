@@ -123,7 +123,7 @@ public:
         FailOnException(e, station);
         if (!e.ok())
             Fail(ExitNoAnswer,
-                 CliText::tr("站 %1 %2（共试 %3 次）").arg(station).arg(e.problem).arg(e.tries) +
+                 CliText::tr("站 %1 %2（共试 %3 次）").arg(station).arg(e.problemText()).arg(e.tries) +
                      (e.outcome == Exchange::Outcome::NoAnswer
                           ? CliText::tr("：请检查 --baud、--station 是否与模块一致，"
                                         "接线是否正确，或用 scan 查找模块")

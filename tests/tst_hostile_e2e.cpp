@@ -180,6 +180,21 @@ private slots:
         QVERIFY2(run.ms < 5000, qPrintable(QString::number(run.ms)));
     }
 
+    // Tries that fail in different ways are each named: a garbled reply, then none.
+    void everyTrysProblemIsNamed() {
+        if (CliRun::program().isEmpty()) QSKIP("KRT6080E_CLI is not set: run through ctest");
+        ScriptedServer server([](const ScriptedServer::Connection& c) {
+            c.readUntil(ReadTemps);
+            QByteArray garbled = TempsReply;
+            garbled[5] = char(garbled[5] ^ 0x40);
+            c.write(garbled);
+            c.readFor(3000);
+        });
+        const MeasuredRun run = RunCli({"--port", server.url("tcp"), "read", "temps", "--retries", "2"});
+        QCOMPARE(run.exitCode, 4);
+        QVERIFY2(run.err.contains(QStringLiteral("站 1 校验错误、无应答（共试 3 次）")), qPrintable(run.err));
+    }
+
     // A reply sent one byte per TCP segment, 50 ms apart (a second in all): still arriving within
     // its length, it is taken whole by the command-line tool and by the window.
     void replyOneBytePerSegment() {
