@@ -19,7 +19,7 @@
 namespace {
 
 const QString Format = QStringLiteral("krt6080e-backup");
-const QStringList ParityNames = {"none", "odd", "even"};
+const QStringList ParityNames = {ParityName(Parity::None), ParityName(Parity::Odd), ParityName(Parity::Even)};
 
 [[noreturn]] void Bad(const QString& why) {
     throw CliFailure{ExitBadFile, CliText::tr("备份文件无效: %1").arg(why)};

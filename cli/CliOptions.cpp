@@ -273,11 +273,13 @@ CliOptions ParseCliOptions(const QStringList& args) {
             o.line.baud = LineRate(value);
         else if (name == "--parity") {
             const QString p = value.trimmed().toLower();
-            const int code = QStringList{"none", "odd", "even"}.indexOf(p);
-            if (code < 0) Usage(CliText::tr("--parity 的值必须是 none、odd 或 even: \"%1\"").arg(value));
-            o.line.parity = code;
+            std::optional<Parity> parity;
+            for (Parity each : {Parity::None, Parity::Odd, Parity::Even})
+                if (p == QLatin1String(ParityName(each))) parity = each;
+            if (!parity) Usage(CliText::tr("--parity 的值必须是 none、odd 或 even: \"%1\"").arg(value));
+            o.line.parity = *parity;
         } else if (name == "--stop")
-            o.line.stopBits = Integer(name, value, 1, 2);
+            o.line.stopBits = *StopBitsOfCount(Integer(name, value, 1, 2));
         else if (name == "--station") {
             o.station = StationNumber(name, value, true);
             o.stationGiven = true;

@@ -112,10 +112,11 @@ private:
 QString Find(Session& s, const Target& target, LineSettings& line) {
     const CliOptions& o = s.options();
     const QList<int> rates = o.findBaud ? QList<int>{*o.findBaud} : LikelyRates();
-    QList<LineSettings> framings{{rates.front(), 0, 1}};
-    const LineSettings targetFraming{rates.front(), target.parityCode.value_or(0),
-                                     target.stopCode.value_or(0) == 2 ? 2 : 1};
-    if (targetFraming.parity != 0 || targetFraming.stopBits != 1) framings.append(targetFraming);
+    QList<LineSettings> framings{{rates.front(), Parity::None, StopBits::One}};
+    const LineSettings targetFraming{rates.front(),
+                                     ParityOfCode(target.parityCode.value_or(0)).value_or(Parity::None),
+                                     target.stopCode.value_or(0) == 2 ? StopBits::Two : StopBits::One};
+    if (targetFraming.hasParity() || targetFraming.stopBits != StopBits::One) framings.append(targetFraming);
     const int probe = o.findStation.value_or(0);
     for (const LineSettings& framing : framings) {
         line = framing;
@@ -161,8 +162,9 @@ QString ApplySettings(Session& s, const Target& target, const Snapshot& found, L
 
     // The module answers by its new settings once it has restarted.
     const int newBaud = ModuleBaudRate(target.baudCode.value_or(b.baudCode.value_or(5)));
-    line = {newBaud ? newBaud : line.baud, target.parityCode.value_or(b.parityCode),
-            target.stopCode.value_or(b.stopCode) == 2 ? 2 : 1};
+    line = {newBaud ? newBaud : line.baud,
+            ParityOfCode(target.parityCode.value_or(b.parityCode)).value_or(Parity::None),
+            target.stopCode.value_or(b.stopCode) == 2 ? StopBits::Two : StopBits::One};
     s.setStation(target.station.value_or(b.station));
     s.close();
     QElapsedTimer restart;
@@ -255,8 +257,8 @@ Target TargetOf(const CliOptions& o) {
     Target t;
     if (o.given.contains("--station")) t.station = o.station;
     if (o.given.contains("--baud")) t.baudCode = ModuleBaudCode(o.line.baud);
-    if (o.given.contains("--parity")) t.parityCode = o.line.parity;
-    if (o.given.contains("--stop")) t.stopCode = o.line.stopBits == 2 ? 2 : 0;
+    if (o.given.contains("--parity")) t.parityCode = ParityCode(o.line.parity);
+    if (o.given.contains("--stop")) t.stopCode = StopBitsCode(o.line.stopBits);
     for (const SettingChange& change : PlanSettings({}, t))
         if (!change.refused.isEmpty()) Fail(ExitUsage, change.refused);
     return t;

@@ -108,7 +108,7 @@ std::optional<PortProblem> RtuLink::lost() {
 }
 
 double RtuLink::wireMs(int bytes) const {
-    return WireMs(bytes, line_.baud, CharacterBits(line_.parity != 0, line_.stopBits));
+    return WireMs(bytes, line_.baud, CharacterBits(line_.hasParity(), line_.stopBitCount()));
 }
 
 int RtuLink::silenceMs() const {
@@ -238,7 +238,7 @@ Exchange RtuLink::once(const QByteArray& frame) {
     port_.writeAll(frame, 1000 + int(wireMs(int(frame.size()))));
 
     RtuExchange reply(frame, guard_.exchangeTiming(), sentMs, line_.baud,
-                      CharacterBits(line_.parity != 0, line_.stopBits));
+                      CharacterBits(line_.hasParity(), line_.stopBitCount()));
     QByteArray bytes;
     while (reply.state() == RtuExchange::State::Incomplete) {
         const qint64 wait = reply.waitMs(now());

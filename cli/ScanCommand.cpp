@@ -15,7 +15,7 @@ namespace {
 
 // A request's 8 bytes on the wire plus the time-out: what one try costs when nothing answers.
 double TryMs(int baud, const LineSettings& line, int timeoutMs) {
-    return WireMs(8, baud, 1 + 8 + (line.parity ? 1 : 0) + line.stopBits) + timeoutMs;
+    return WireMs(8, baud, CharacterBits(line.hasParity(), line.stopBitCount())) + timeoutMs;
 }
 
 // What the scan says as it goes: on a terminal one line kept up to date (rate, station, time

@@ -167,18 +167,18 @@ std::optional<PortProblem> NetSerialDevice::setLine(const LineSettings& line) {
         return std::nullopt;
     }
     const quint32 baud = quint32(line.baud);
-    const char parity = char(line.parity == 1 ? 2 : line.parity == 2 ? 3 : 1);
-    const QString parityText = line.parity == 1   ? NetText::tr("奇校验")
-                               : line.parity == 2 ? NetText::tr("偶校验")
-                                                  : NetText::tr("无校验");
+    const char parity = Rfc2217Parity(line.parity);
+    const QString parityText = line.parity == Parity::Odd    ? NetText::tr("奇校验")
+                               : line.parity == Parity::Even ? NetText::tr("偶校验")
+                                                             : NetText::tr("无校验");
     settings_ = {
         Setting{Telnet::SetBaudRate,
                 Telnet::Bytes({quint8(baud >> 24), quint8(baud >> 16), quint8(baud >> 8), quint8(baud)}),
                 NetText::tr("波特率 %1").arg(line.baud)},
         Setting{Telnet::SetDataSize, QByteArray(1, char(8)), NetText::tr("数据位 8")},
         Setting{Telnet::SetParity, QByteArray(1, parity), parityText},
-        Setting{Telnet::SetStopSize, QByteArray(1, char(line.stopBits == 2 ? 2 : 1)),
-                NetText::tr("停止位 %1").arg(line.stopBits)},
+        Setting{Telnet::SetStopSize, QByteArray(1, Rfc2217StopSize(line.stopBits)),
+                NetText::tr("停止位 %1").arg(line.stopBitCount())},
     };
     // One segment for all four: a server that answers each in a write of its own would otherwise
     // hold the later answers back until this side acknowledges the first (Nagle against delayed ACK).

@@ -37,28 +37,11 @@ public:
     }
 };
 
-// Mode byte parts, as sio_ioctl takes them.
-namespace SioMode {
-inline constexpr int Bits8 = 0x03;
-inline constexpr int Stop1 = 0x00;
-inline constexpr int Stop2 = 0x04;
-inline constexpr int ParityNone = 0x00;
-inline constexpr int ParityOdd = 0x08;
-inline constexpr int ParityEven = 0x18;
-inline constexpr int ParityMask = 0x18;
-} // namespace SioMode
-
 // The line a baud-rate code and mode byte ask for; empty for an unknown rate, a character size other
 // than 8 bits or an unknown parity.
 inline std::optional<LineSettings> LineOfSio(int baudCode, int mode) {
     const int rate = BaudRateOfCode(baudCode);
-    const int parity = mode & SioMode::ParityMask;
-    if (rate <= 0 || (mode & 0x03) != SioMode::Bits8 ||
-        (parity != SioMode::ParityNone && parity != SioMode::ParityOdd && parity != SioMode::ParityEven))
-        return std::nullopt;
-    return LineSettings{.baud = rate,
-                        .parity = parity == SioMode::ParityOdd    ? 1
-                                  : parity == SioMode::ParityEven ? 2
-                                                                  : 0,
-                        .stopBits = (mode & SioMode::Stop2) ? 2 : 1};
+    const auto parity = ParityOfSio(mode);
+    if (rate <= 0 || (mode & 0x03) != SioMode::Bits8 || !parity) return std::nullopt;
+    return LineSettings{.baud = rate, .parity = *parity, .stopBits = StopBitsOfSio(mode)};
 }

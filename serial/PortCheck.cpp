@@ -261,12 +261,6 @@ std::optional<PortProblem> ProblemBeforeOpen(const QString& device, const System
 #endif
 }
 
-QSerialPort::Parity QtParity(int parity) {
-    return parity == 1   ? QSerialPort::OddParity
-           : parity == 2 ? QSerialPort::EvenParity
-                         : QSerialPort::NoParity;
-}
-
 bool OpenSerialPort(QSerialPort& serial) {
     if (serial.open(QIODevice::ReadWrite)) return true;
     return serial.error() == QSerialPort::PermissionError && RemoveAbandonedLock(serial.portName()) &&

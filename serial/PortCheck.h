@@ -70,8 +70,6 @@ std::optional<PortProblem> ProblemBeforeOpen(const QString& device, const System
 // Opens serial for reading and writing; a lock file abandoned empty by a killed program (which would
 // refuse every later open) is removed and the open tried once more.
 bool OpenSerialPort(QSerialPort& serial);
-// A line's parity (0 none, 1 odd, 2 even) as Qt Serial Port names it.
-QSerialPort::Parity QtParity(int parity);
 
 // Why the open of serial on device failed, from its error and one more look at the device.
 PortProblem ProblemAfterFailedOpen(const QString& device, const QSerialPort& serial,

@@ -83,8 +83,7 @@ std::optional<PortProblem> SerialLine::setLine(const LineSettings& line, int wai
         return problem;
     }
     // A pseudo-terminal has no parity: it is set on a real port only.
-    if (!serial.setDataBits(QSerialPort::Data8) ||
-        !serial.setStopBits(line.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) ||
+    if (!serial.setDataBits(QSerialPort::Data8) || !serial.setStopBits(QtStopBits(line.stopBits)) ||
         (!pseudoTerminal_ && !serial.setParity(QtParity(line.parity))))
         return SettingProblem(device_, serial.errorString());
     line_ = line;

@@ -24,7 +24,7 @@ const QByteArray AckBaud = QByteArray::fromHex("fffa2c6500004b00fff0");
 const QByteArray AckData = QByteArray::fromHex("fffa2c6608fff0");
 const QByteArray AckParity = QByteArray::fromHex("fffa2c6703fff0");
 const QByteArray AckStop = QByteArray::fromHex("fffa2c6802fff0");
-const LineSettings Line19200E2{19200, 2, 2};
+const LineSettings Line19200E2{19200, Parity::Even, StopBits::Two};
 
 NetAddress AddressOf(const QString& url) {
     const auto address = ParseNetAddress(url);
@@ -316,7 +316,7 @@ private slots:
         const auto problem = device.connectTo(Line19200E2, 3000);
         QVERIFY2(!problem, qPrintable(problem ? ProblemMessage("COM1", *problem) : QString()));
         QVERIFY(settingsShown("19200 8 E 2"));
-        QVERIFY(!device.setLine(LineSettings{4800, 1, 1}));
+        QVERIFY(!device.setLine(LineSettings{4800, Parity::Odd, StopBits::One}));
         QVERIFY(settingsShown("4800 8 O 1"));
 
         const QByteArray bytes = QByteArray::fromHex("00ff11ffff22");

@@ -1657,6 +1657,10 @@ start with &apos;.
         <source>--pdf 只用于 records show SN</source>
         <translation>--pdf is for records show SN only</translation>
     </message>
+    <message>
+        <source>丢弃 %1 字节: </source>
+        <translation>dropped %1 bytes: </translation>
+    </message>
 </context>
 <context>
     <name>FeedbackText</name>

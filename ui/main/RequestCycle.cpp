@@ -92,8 +92,8 @@ void RequestCycle::Transmit(const Request& request) {
     // From when the request has left the wire: the wait for the first byte plus the longest reply.
     const auto& line = port_->lineSettings();
     const int rate = BaudRateOfCode(line.BaudCode);
-    const double bits = CharacterBits((line.ParityCode & SioMode::ParityMask) != SioMode::ParityNone,
-                                      line.StopBitsCode == SioMode::Stop2 ? 2 : 1);
+    const double bits = CharacterBits(ParityOfSio(line.ParityCode) != Parity::None,
+                                      StopBitsOfSio(line.StopBitsCode) == StopBits::Two ? 2 : 1);
     const int requestWireMs = int(std::ceil(WireMs(request.frame.size(), rate, bits)));
     LeftWireMs = Now() + requestWireMs;
     ReplyTimeout->setInterval(
