@@ -1659,7 +1659,7 @@ start with &apos;.
     </message>
     <message>
         <source>丢弃 %1 字节: </source>
-        <translation>dropped %1 bytes: </translation>
+        <translation>Dropped %1 bytes: </translation>
     </message>
 </context>
 <context>
