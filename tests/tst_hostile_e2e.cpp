@@ -40,18 +40,23 @@ qint64 ResidentKiB(qint64 pid) {
     return -1;
 }
 
-// Sends garbage as fast as the client takes it, for at most ms or until it goes away.
-void Flood(const ScriptedServer::Connection& c, int ms) {
+// Garbage, 64 KiB of it a piece.
+QByteArray Garbage() {
     QByteArray chunk(64 * 1024, '\0');
     for (qsizetype i = 0; i < chunk.size(); ++i)
         chunk[i] = char((i * 131 + 7) % 253);
+    return chunk;
+}
+
+// Sends the piece again and again as fast as the client takes it, for at most ms or until it goes away.
+void Flood(const ScriptedServer::Connection& c, int ms, const QByteArray& piece = Garbage()) {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < ms) {
         pollfd p{c.fd, POLLOUT, 0};
         if (::poll(&p, 1, 100) < 0 || (p.revents & (POLLERR | POLLHUP))) return;
         if ((p.revents & POLLOUT) &&
-            ::send(c.fd, chunk.constData(), size_t(chunk.size()), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 &&
+            ::send(c.fd, piece.constData(), size_t(piece.size()), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 &&
             errno != EAGAIN)
             return;
     }
@@ -147,18 +152,7 @@ private slots:
         if (CliRun::program().isEmpty()) QSKIP("KRT6080E_CLI is not set: run through ctest");
         ScriptedServer server([](const ScriptedServer::Connection& c) {
             c.write(QByteArray::fromHex("FFFA2C")); // IAC SB COM-PORT-OPTION, and then never IAC SE
-            QByteArray endless(64 * 1024, 'x');
-            QElapsedTimer clock;
-            clock.start();
-            while (clock.elapsed() < 6000) {
-                pollfd p{c.fd, POLLOUT, 0};
-                if (::poll(&p, 1, 100) < 0 || (p.revents & (POLLERR | POLLHUP))) return;
-                if ((p.revents & POLLOUT) &&
-                    ::send(c.fd, endless.constData(), size_t(endless.size()), MSG_NOSIGNAL | MSG_DONTWAIT) <
-                        0 &&
-                    errno != EAGAIN)
-                    return;
-            }
+            Flood(c, 6000, QByteArray(64 * 1024, 'x'));
         });
         const MeasuredRun run =
             RunCli({"--port", server.url("rfc2217"), "--connect-timeout", "2000", "read", "temps"});
