@@ -1,5 +1,5 @@
 // A window timer: stopped or running, with an interval, raising Timer on every tick. The window and
-// the port object take one from a WinClock: the system clock gives timers over QTimer, a VirtualClock
+// the port object take one from a WinClock: the system clock gives timers over QTimer, a test's VirtualClock
 // gives timers that tick only when the clock is advanced, so tests and benchmarks drive time
 // themselves.
 #pragma once

@@ -1,8 +1,8 @@
 // The port and baud-rate scanner on the scripted serial library, with the port object's poll timer
 // and the scanner's timer on one driven clock.
 #include "FakePComm.h"
+#include "VirtualClock.h"
 #include "search/cAutoComm.h"
-#include "serial/VirtualClock.h"
 #include "serial/cComm.h"
 
 #include <QtTest>

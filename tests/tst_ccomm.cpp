@@ -1,7 +1,7 @@
 // The port object on the scripted serial library and a driven clock.
 #include "FakePComm.h"
+#include "VirtualClock.h"
 #include "serial/Global.h"
-#include "serial/VirtualClock.h"
 #include "serial/cComm.h"
 
 #include <QSignalSpy>

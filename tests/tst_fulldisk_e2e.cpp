@@ -4,10 +4,10 @@
 #include "CliRun.h"
 #include "ServedLine.h"
 #include "SmallDisk.h"
+#include "VirtualClock.h"
 #include "record/SessionLog.h"
 #include "record/TrendCsv.h"
 #include "record/WholeFile.h"
-#include "serial/VirtualClock.h"
 #include "ui/main/MonitorBox.h"
 #include "ui/trend/TrendWindow.h"
 

@@ -4,7 +4,7 @@
 // goes quiet ends its take at a bound and, if it keeps on, closes the port.
 #include "FakePComm.h"
 #include "ReferenceCrc.h"
-#include "serial/VirtualClock.h"
+#include "VirtualClock.h"
 #include "serial/cComm.h"
 #include "ui/main/RequestCycle.h"
 

@@ -1,8 +1,8 @@
 // The splash on a driven clock: the main window at the 15th tick, the close at the 20th, a click on
 // the picture that ends it all early, and the maker's link with its colours and its open request.
 #include "BuildSettings.h"
+#include "VirtualClock.h"
 #include "WindowRig.h"
-#include "serial/VirtualClock.h"
 #include "translations/Language.h"
 #include "ui/splash/AppSetup.h"
 #include "ui/splash/Module1.h"

@@ -1,7 +1,7 @@
 // The trend window on a source the test answers itself: colours, the fitted axes and spans, the
 // tolerance band, the channel panel, recording and the picture, and what the user is told when a
 // file cannot be written.
-#include "serial/VirtualClock.h"
+#include "VirtualClock.h"
 #include "ui/trend/TrendWindow.h"
 
 #include <QAreaSeries>

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "FakePComm.h"
-#include "serial/VirtualClock.h"
+#include "VirtualClock.h"
 #include "serial/cComm.h"
 #include "ui/main/frmMain.h"
 

@@ -1,4 +1,4 @@
-#include "serial/VirtualClock.h"
+#include "VirtualClock.h"
 
 DrivenTimer::DrivenTimer(VirtualClock* clock, QObject* parent) : WinTimer(parent), clock_(clock) {
     clock_->timers_.append(this);
