@@ -154,7 +154,6 @@ QString TextProblem(const QString& what, const QByteArray& bytes) {
 
 const QList<int>& LineRates() {
     static const QList<int> rates = [] {
-        FillBaudRateTable();
         QList<int> usable;
         for (int rate : {300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 43000, 56000, 57600, 115200})
             if (BaudRateCode(rate) >= 0) usable.append(rate);

@@ -54,7 +54,6 @@ struct LockedPty {
 class tst_ports : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { FillBaudRateTable(); }
     void init() {
         Store().clear();
         QFile::remove(UserPortsFilePath());
