@@ -39,10 +39,10 @@ QString Tenths(const QJsonValue& value) {
     return value.isDouble() ? QString::number(value.toDouble(), 'f', 1) : CliText::tr("故障");
 }
 
-QString ResultText(const QString& result) {
-    return result == QLatin1String("pass")   ? CliText::tr("通过")
-           : result == QLatin1String("fail") ? CliText::tr("未通过")
-                                             : CliText::tr("中止");
+QString ResultText(UnitOutcome result) {
+    return result == UnitOutcome::Pass   ? CliText::tr("通过")
+           : result == UnitOutcome::Fail ? CliText::tr("未通过")
+                                         : CliText::tr("中止");
 }
 
 QString SettingsText(const QJsonObject& left) {

@@ -354,9 +354,8 @@ CliOptions ParseCliOptions(const QStringList& args) {
             if (value.isEmpty()) Usage(CliText::tr("%1 需要文件名").arg(name));
             o.pdf = value;
         } else if (name == "--result") {
-            o.result = value.trimmed().toLower();
-            if (!QStringList{"pass", "fail", "aborted"}.contains(o.result))
-                Usage(CliText::tr("--result 的值必须是 pass、fail 或 aborted: \"%1\"").arg(value));
+            o.result = UnitResultOfText(value.trimmed().toLower());
+            if (!o.result) Usage(CliText::tr("--result 的值必须是 pass、fail 或 aborted: \"%1\"").arg(value));
         } else if (name == "--since")
             o.since = TimeOption(name, value);
         else if (name == "--until")

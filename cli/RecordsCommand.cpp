@@ -103,7 +103,7 @@ void JsonRow(QByteArray& out, const UnitRecord& r) {
     key("duration_ms"), out += QByteArray::number(r.durationMs()), out += ',';
     key("reference"), JsonNumber(out, r.reference), out += ',';
     key("tolerance"), JsonNumber(out, r.tolerance), out += ',';
-    key("result"), JsonString(out, r.result), out += ',';
+    key("result"), JsonString(out, UnitOutcomeText(r.result)), out += ',';
     key("reason"), JsonString(out, r.reason), out += ',';
     key("note"), JsonString(out, r.note), out += '}';
 }
@@ -131,7 +131,7 @@ private:
 
 QString ListLine(const UnitRecord& r) {
     QString line = QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6 s")
-                       .arg(LocalTime(r.start), ListCell(r.serial), r.result.toUpper(),
+                       .arg(LocalTime(r.start), ListCell(r.serial), UnitOutcomeText(r.result).toUpper(),
                             r.moduleId ? QStringLiteral("ID %1").arg(*r.moduleId) : QStringLiteral("ID -"),
                             ListCell(r.operatorName))
                        .arg(r.durationMs() / 1000.0, 0, 'f', 1);
@@ -182,7 +182,7 @@ void List(const CliOptions& o, Output& out, UnitRecordStore& store, RecordFilter
             if (rows > 1) row += ",\n";
             JsonRow(row, r);
         } else if (o.csvOut)
-            row = (QStringList{RecordTime(r.start), CsvText(r.serial), CsvText(r.result),
+            row = (QStringList{RecordTime(r.start), CsvText(r.serial), CsvText(UnitOutcomeText(r.result)),
                                r.moduleId ? QString::number(*r.moduleId) : QString(), CsvText(r.operatorName),
                                CsvText(r.host), CsvText(r.port), QString::number(r.durationMs()),
                                CsvNumber(r.reference), CsvNumber(r.tolerance), CsvText(r.reason),
@@ -228,7 +228,7 @@ void Show(const CliOptions& o, Output& out, UnitRecordStore& store, const Record
         out.line(ListLine(r));
         for (const UnitStep& step : r.steps)
             out.line(QStringLiteral("  %1\t%2\t%3\t%4 ms\t%5")
-                         .arg(LocalTime(step.start), step.name, step.outcome)
+                         .arg(LocalTime(step.start), step.name, UnitOutcomeText(step.outcome))
                          .arg(step.ms)
                          .arg(ListCell(step.detail)));
         if (!r.found.isEmpty()) out.line(CliText::tr("  原值: %1").arg(ValueLine(r.found)));

@@ -182,7 +182,7 @@ bool RecordKeeper::takeSpool(SentOn& sent) {
 }
 
 QString UnitResultLine(const UnitRecord& r, const KeptRecord& kept) {
-    QString result = r.result.toUpper();
+    QString result = UnitOutcomeText(r.result).toUpper();
     if (kept.where == KeptRecord::Spool) result = QStringLiteral("SPOOLED");
     if (kept.where == KeptRecord::Lost) result = QStringLiteral("UNRECORDED");
     QStringList tail;
@@ -197,10 +197,10 @@ QString UnitResultLine(const UnitRecord& r, const KeptRecord& kept) {
         break;
     case KeptRecord::Spool:
         tail.append(RecordText::tr("记录未能写入数据库，已存入暂存文件 %1（结果 %2），下次能写入数据库时收入")
-                        .arg(kept.place, r.result.toUpper()));
+                        .arg(kept.place, UnitOutcomeText(r.result).toUpper()));
         break;
     case KeptRecord::Lost:
-        tail.append(RecordText::tr("记录未能保存（结果 %1）").arg(r.result.toUpper()));
+        tail.append(RecordText::tr("记录未能保存（结果 %1）").arg(UnitOutcomeText(r.result).toUpper()));
         break;
     }
     QString line = QStringLiteral("%1\t%2\t%3\t%4 s")

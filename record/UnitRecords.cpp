@@ -15,6 +15,7 @@
 #include <QTcpSocket>
 #include <QUuid>
 #include <QVariant>
+#include <array>
 #include <atomic>
 #include <cerrno>
 
@@ -105,7 +106,8 @@ UnitRecord Summary(const QSqlQuery& q) {
     r.end = FromRecordTime(q.value(9).toString());
     if (!q.value(10).isNull()) r.reference = q.value(10).toDouble();
     if (!q.value(11).isNull()) r.tolerance = q.value(11).toDouble();
-    r.result = q.value(12).toString();
+    r.result =
+        UnitResultOfText(q.value(12).toString()).value_or(UnitOutcome::Aborted); // the schema admits no other
     r.reason = q.value(13).toString();
     r.note = q.value(14).toString();
     return r;
@@ -119,7 +121,32 @@ bool Listening(const QString& host, int port) {
     return socket.waitForConnected(2000);
 }
 
+// The texts of the outcomes, as the records keep them.
+constexpr std::array<std::pair<UnitOutcome, const char*>, 4> OutcomeTexts{{
+    {UnitOutcome::Pass, "pass"},
+    {UnitOutcome::Fail, "fail"},
+    {UnitOutcome::Skipped, "skipped"},
+    {UnitOutcome::Aborted, "aborted"},
+}};
+
 } // namespace
+
+QString UnitOutcomeText(UnitOutcome outcome) {
+    for (const auto& [value, text] : OutcomeTexts)
+        if (value == outcome) return QString::fromLatin1(text);
+    return {};
+}
+
+std::optional<UnitOutcome> UnitOutcomeOfText(QStringView text) {
+    for (const auto& [value, name] : OutcomeTexts)
+        if (text == QLatin1String(name)) return value;
+    return std::nullopt;
+}
+
+std::optional<UnitOutcome> UnitResultOfText(QStringView text) {
+    const auto outcome = UnitOutcomeOfText(text);
+    return outcome == UnitOutcome::Skipped ? std::nullopt : outcome;
+}
 
 QString JsonValueText(const QJsonValue& value) {
     return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact))
@@ -135,7 +162,7 @@ QJsonObject UnitRecordJson(const UnitRecord& r) {
     QJsonArray steps;
     for (const UnitStep& step : r.steps)
         steps.append(QJsonObject{{"name", step.name},
-                                 {"outcome", step.outcome},
+                                 {"outcome", UnitOutcomeText(step.outcome)},
                                  {"start", RecordTime(step.start)},
                                  {"duration_ms", step.ms},
                                  {"detail", step.detail}});
@@ -156,7 +183,7 @@ QJsonObject UnitRecordJson(const UnitRecord& r) {
                        {"reference", optional(r.reference)},
                        {"tolerance", optional(r.tolerance)},
                        {"reference_samples", referenceSamples},
-                       {"result", r.result},
+                       {"result", UnitOutcomeText(r.result)},
                        {"reason", r.reason},
                        {"note", r.note},
                        {"steps", steps},
@@ -171,9 +198,9 @@ std::optional<UnitRecord> UnitRecordFromJson(const QJsonObject& j) {
     r.serial = j["serial"].toString();
     r.start = FromRecordTime(j["start"].toString());
     r.end = FromRecordTime(j["end"].toString());
-    r.result = j["result"].toString();
-    if (r.serial.isEmpty() || !r.start.isValid() || !r.end.isValid() || r.result.isEmpty())
-        return std::nullopt;
+    const auto result = UnitResultOfText(j["result"].toString());
+    if (r.serial.isEmpty() || !r.start.isValid() || !r.end.isValid() || !result) return std::nullopt;
+    r.result = *result;
     r.attempt = j["attempt"].toInt();
     if (j["module_id"].isDouble()) r.moduleId = j["module_id"].toInt();
     r.operatorName = j["operator"].toString();
@@ -183,10 +210,12 @@ std::optional<UnitRecord> UnitRecordFromJson(const QJsonObject& j) {
     if (j["tolerance"].isDouble()) r.tolerance = j["tolerance"].toDouble();
     r.reason = j["reason"].toString();
     r.note = j["note"].toString();
-    for (const QJsonValue& step : j["steps"].toArray())
-        r.steps.append({step["name"].toString(), step["outcome"].toString(),
-                        FromRecordTime(step["start"].toString()), step["duration_ms"].toInteger(),
-                        step["detail"].toString()});
+    for (const QJsonValue& step : j["steps"].toArray()) {
+        const auto outcome = UnitOutcomeOfText(step["outcome"].toString());
+        if (!outcome) return std::nullopt;
+        r.steps.append({step["name"].toString(), *outcome, FromRecordTime(step["start"].toString()),
+                        step["duration_ms"].toInteger(), step["detail"].toString()});
+    }
     for (const QJsonValue& sample : j["reference_samples"].toArray())
         r.referenceSamples.append(sample.toDouble());
     r.found = j["found"].toObject();
@@ -392,7 +421,7 @@ bool UnitRecordStore::append(UnitRecord& r, bool waiting) {
             {r.uid, r.serial, r.attempt,
              r.moduleId ? QVariant(*r.moduleId) : QVariant(QMetaType::fromType<int>()), r.operatorName,
              r.host, r.port, RecordTime(r.start), RecordTime(r.end), r.durationMs(), Optional(r.reference),
-             Optional(r.tolerance), r.result, r.reason, r.note,
+             Optional(r.tolerance), UnitOutcomeText(r.result), r.reason, r.note,
              r.backup.isEmpty() ? QVariant(QMetaType::fromType<QString>())
                                 : QString::fromUtf8(QJsonDocument(r.backup).toJson(QJsonDocument::Compact)),
              waiting ? 1 : 0, SamplesText(r.referenceSamples)}) ||
@@ -405,8 +434,8 @@ bool UnitRecordStore::append(UnitRecord& r, bool waiting) {
                        " detail) VALUES (?, ?, ?, ?, ?, ?, ?)");
     for (qsizetype i = 0; i < r.steps.size(); ++i) {
         const UnitStep& step = r.steps[i];
-        if (!single(stepSql, {id, qint64(i + 1), step.name, step.outcome, RecordTime(step.start), step.ms,
-                              step.detail}))
+        if (!single(stepSql, {id, qint64(i + 1), step.name, UnitOutcomeText(step.outcome),
+                              RecordTime(step.start), step.ms, step.detail}))
             return abandon();
     }
     const QString valueSql =
@@ -442,7 +471,7 @@ std::pair<QString, QVariantList> UnitRecordStore::where(const RecordFilter& f) c
     QStringList terms;
     QVariantList bound;
     if (!f.serial.isEmpty()) terms << QStringLiteral("serial = ?"), bound << f.serial;
-    if (!f.result.isEmpty()) terms << QStringLiteral("result = ?"), bound << f.result;
+    if (f.result) terms << QStringLiteral("result = ?"), bound << UnitOutcomeText(*f.result);
     if (f.moduleId) terms << QStringLiteral("module_id = ?"), bound << *f.moduleId;
     if (f.since.isValid()) terms << QStringLiteral("start >= ?"), bound << RecordTime(f.since);
     if (f.until.isValid()) terms << QStringLiteral("start <= ?"), bound << RecordTime(f.until);
@@ -526,9 +555,11 @@ QList<UnitRecord> UnitRecordStore::list(const RecordFilter& filter) {
         return {};
     while (steps.next())
         if (const auto at = index.find(steps.value(0).toLongLong()); at != index.end())
-            records[*at].steps.append({steps.value(1).toString(), steps.value(2).toString(),
-                                       FromRecordTime(steps.value(3).toString()), steps.value(4).toLongLong(),
-                                       steps.value(5).toString()});
+            records[*at].steps.append(
+                {steps.value(1).toString(),
+                 UnitOutcomeOfText(steps.value(2).toString()).value_or(UnitOutcome::Aborted),
+                 FromRecordTime(steps.value(3).toString()), steps.value(4).toLongLong(),
+                 steps.value(5).toString()});
     if (!run(values,
              QStringLiteral("SELECT unit_id, stage, name, value FROM unit_values WHERE unit_id IN (%1)")
                  .arg(chosen)))

@@ -14,9 +14,18 @@
 #include <functional>
 #include <optional>
 
+// How a step or a whole unit ended; a unit is never skipped.
+enum class UnitOutcome { Pass, Fail, Skipped, Aborted };
+// The text the records keep and print for an outcome: "pass", "fail", "skipped", "aborted".
+QString UnitOutcomeText(UnitOutcome outcome);
+// The outcome a text names; nothing for any other text.
+std::optional<UnitOutcome> UnitOutcomeOfText(QStringView text);
+// The same for a unit's result: "skipped" is none.
+std::optional<UnitOutcome> UnitResultOfText(QStringView text);
+
 struct UnitStep {
-    QString name;    // find, read, settings, calibrate, backup
-    QString outcome; // pass, fail, skipped, aborted
+    QString name; // find, read, settings, calibrate, backup
+    UnitOutcome outcome = UnitOutcome::Pass;
     QDateTime start;
     qint64 ms = 0;
     QString detail;
@@ -31,8 +40,8 @@ struct UnitRecord {
     QList<UnitStep> steps;
     QJsonObject found, left; // the module's values as found and as left
     std::optional<double> reference, tolerance;
-    QList<double> referenceSamples; // each reading of a reference instrument, degC, in order taken
-    QString result;                 // pass, fail, aborted
+    QList<double> referenceSamples;            // each reading of a reference instrument, degC, in order taken
+    UnitOutcome result = UnitOutcome::Aborted; // until the run has come to its end
     QString reason;
     QJsonObject backup; // the backup document of the module as left
     // Set by the store as it keeps the record: which record of its serial this is (1 for the first),
@@ -52,7 +61,8 @@ QString RecordTime(const QDateTime& time);
 QString JsonValueText(const QJsonValue& value);
 
 struct RecordFilter {
-    QString serial, result;
+    QString serial;
+    std::optional<UnitOutcome> result;
     std::optional<int> moduleId;
     QDateTime since, until;   // invalid: no bound
     bool waitingOnly = false; // only those not yet sent on to the server

@@ -23,14 +23,14 @@ UnitRecord Sample(const QString& serial, const QString& result, const QDateTime&
     r.moduleId = moduleId;
     r.start = start;
     r.end = start.addMSecs(2345);
-    r.steps = {
-        {"find", "pass", start, 12, QStringLiteral("站 1，9600 波特")},
-        {"calibrate", result == "pass" ? "pass" : "fail", start.addMSecs(40), 1800, QStringLiteral("CH3")}};
+    r.steps = {{"find", UnitOutcome::Pass, start, 12, QStringLiteral("站 1，9600 波特")},
+               {"calibrate", result == "pass" ? UnitOutcome::Pass : UnitOutcome::Fail, start.addMSecs(40),
+                1800, QStringLiteral("CH3")}};
     r.found = {{"station", 1}, {"offsets", QJsonArray{0, 0.25, -1.5, 0, 0, 0, 0, 0}}};
     r.left = {{"station", 5}, {"module_temperature", QJsonValue()}};
     r.reference = 25;
     r.tolerance = 0.2;
-    r.result = result;
+    r.result = UnitResultOfText(result).value();
     r.reason = result == "pass" ? QString() : QStringLiteral("CH3 传感器故障");
     r.backup = {{"format", "krt6080e-backup"}, {"version", 2}};
     return r;
@@ -96,6 +96,23 @@ void tst_unitrecords::roundTrip() {
     QVERIFY(back);
     QCOMPARE(UnitRecordJson(*back), UnitRecordJson(written));
     QVERIFY(!UnitRecordFromJson(QJsonObject{{"serial", "X"}}));
+    QCOMPARE(UnitRecordJson(written)["result"].toString(), QStringLiteral("fail"));
+    QCOMPARE(UnitRecordJson(written)["steps"].toArray().last()["outcome"].toString(), QStringLiteral("fail"));
+    // A line whose result or step outcome names no outcome is no record.
+    for (const auto& [key, wrong] :
+         {std::pair{"result", "FAIL"}, std::pair{"result", "skipped"}, std::pair{"outcome", "maybe"}}) {
+        QJsonObject json = UnitRecordJson(written);
+        if (QLatin1String(key) == "result") {
+            json["result"] = wrong;
+        } else {
+            QJsonArray steps = json["steps"].toArray();
+            QJsonObject step = steps.last().toObject();
+            step["outcome"] = wrong;
+            steps.replace(steps.size() - 1, step);
+            json["steps"] = steps;
+        }
+        QVERIFY2(!UnitRecordFromJson(json), wrong);
+    }
 }
 
 // Newest first; the serial, the result, the module ID and the time bounds (on the start, both ends
@@ -148,7 +165,7 @@ void tst_unitrecords::filtersAndOrder() {
     }
     RecordFilter filter;
     filter.serial = serial;
-    filter.result = result;
+    if (!result.isEmpty()) filter.result = UnitResultOfText(result);
     if (moduleId >= 0) filter.moduleId = moduleId;
     if (since >= 0) filter.since = At(since);
     if (until >= 0) filter.until = At(until);
@@ -263,7 +280,7 @@ void tst_unitrecords::failedWriteLeavesNothing() {
     UnitRecordStore store;
     QVERIFY(store.open(dir.filePath("records.sqlite")));
     UnitRecord bad = Sample("SN-X", "pass", QDateTime::currentDateTimeUtc());
-    bad.steps.last().outcome = QStringLiteral("maybe");
+    bad.steps.last().outcome = static_cast<UnitOutcome>(99); // no outcome's text: the database refuses it
     QVERIFY(!store.append(bad));
     QVERIFY(!store.errorText().isEmpty());
     QCOMPARE(store.list({}).size(), 0);
