@@ -345,7 +345,8 @@ CliOptions ParseCliOptions(const QStringList& args) {
         } else if (name == "--record" || name == "--db") {
             if (value.isEmpty()) Usage(CliText::tr("%1 需要文件名").arg(name));
             (name == "--record" ? o.recordFile : o.db) = value;
-            if (QString why; name == "--db" && !ParseStoreLocation(value, &why)) Usage(why);
+            if (name == "--db")
+                if (const auto where = ParseStoreLocation(value); !where) Usage(where.why());
         } else if (name == "--limit" || name == "--offset") {
             (name == "--limit" ? o.limit : o.offset) = Integer(name, value, name == "--limit", 2000000000);
         } else if (name == "--id") {

@@ -382,8 +382,9 @@ void Commission(Session& s, Output& out) {
         QStringList errors;
         const KeptRecord kept = keeper.keep(r);
         if (kept.where == KeptRecord::Spool || kept.where == KeptRecord::Lost) errors.append(kept.why);
-        QString error;
-        if (!o.recordFile.isEmpty() && !AppendRecordLine(o.recordFile, r, &error)) errors.append(error);
+        if (!o.recordFile.isEmpty())
+            if (const auto appended = AppendRecordLine(o.recordFile, r); !appended)
+                errors.append(appended.why());
         QJsonObject json = UnitRecordJson(r);
         json.insert("stored", QStringList{"store", "local", "spool", "lost"}[kept.where]);
         json.insert("stored_in", kept.place);

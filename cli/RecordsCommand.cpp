@@ -242,8 +242,8 @@ void Show(const CliOptions& o, Output& out, UnitRecordStore& store, const Record
         if (!o.pdf.isEmpty()) Fail(ExitBadFile, CliText::tr("没有记录，未写入 %1").arg(o.pdf));
     }
     if (!o.pdf.isEmpty()) {
-        if (const auto why = WriteCertificates(records, o.pdf))
-            Fail(ExitBadFile, CliText::tr("证书 %1 未写入: %2").arg(o.pdf, *why));
+        if (const auto written = WriteCertificates(records, o.pdf); !written)
+            Fail(ExitBadFile, CliText::tr("证书 %1 未写入: %2").arg(o.pdf, written.why()));
         out.json().insert("pdf", QFileInfo(o.pdf).absoluteFilePath());
         PrintError(CliText::tr("已写入证书 %1（%2 页）").arg(o.pdf).arg(records.size()));
     }
@@ -260,9 +260,8 @@ void Records(const CliOptions& o, Output& out) {
     if (!o.pdf.isEmpty() && !show) Fail(ExitUsage, CliText::tr("--pdf 只用于 records show SN"));
     if (sync) return Sync(o, out);
     const QString location = ChosenStoreLocation(o.db);
-    QString why;
-    const auto where = ParseStoreLocation(location, &why);
-    if (!where) Fail(ExitUsage, why);
+    const auto where = ParseStoreLocation(location);
+    if (!where) Fail(ExitUsage, where.why());
     if (!where->server && !QFileInfo::exists(where->path))
         Fail(ExitBadFile, CliText::tr("记录数据库 %1 不存在（还没有调试记录）").arg(where->path));
     UnitRecordStore store;

@@ -177,7 +177,7 @@ bool RecordKeeper::takeSpool(SentOn& sent) {
     file.close();
     if (keep.isEmpty()) return QFile::remove(spoolPath_) || !stopped;
     if (sent.fromSpool == 0) return false; // nothing taken: the file stays as it is
-    if (const auto why = WriteWholeFile(spoolPath_, keep)) sent.why = *why;
+    if (const auto written = WriteWholeFile(spoolPath_, keep); !written) sent.why = written.why();
     return false;
 }
 

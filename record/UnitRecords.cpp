@@ -246,11 +246,10 @@ bool UnitRecordStore::isOpen() const {
 }
 
 bool UnitRecordStore::open(const QString& location) {
-    QString why;
-    const auto parsed = ParseStoreLocation(location, &why);
+    const auto parsed = ParseStoreLocation(location);
     if (!parsed) {
         where_ = {};
-        error_ = why;
+        error_ = parsed.why();
         return false;
     }
     where_ = *parsed;
@@ -571,14 +570,13 @@ QList<UnitRecord> UnitRecordStore::list(const RecordFilter& filter) {
     return records;
 }
 
-bool AppendRecordLine(const QString& path, const UnitRecord& record, QString* error) {
+Result<> AppendRecordLine(const QString& path, const UnitRecord& record) {
     QFile file(path);
     // One write of the whole line to a file opened for appending: a record is whole or absent.
     const QByteArray line = QJsonDocument(UnitRecordJson(record)).toJson(QJsonDocument::Compact) + '\n';
     errno = 0;
     if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered) &&
         file.write(line) == line.size() && file.flush())
-        return true;
-    if (error) *error = QStringLiteral("%1: %2").arg(path, FileFailureText(file, errno));
-    return false;
+        return {};
+    return Failure{QStringLiteral("%1: %2").arg(path, FileFailureText(file, errno))};
 }

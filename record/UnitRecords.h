@@ -5,6 +5,7 @@
 // leaves it whole or absent) and, on request, as JSON lines (one appended line per record).
 #pragma once
 
+#include "record/Result.h"
 #include "record/StoreLocation.h"
 
 #include <QDateTime>
@@ -118,5 +119,5 @@ private:
     bool away_ = false;
 };
 
-// Appends the record as one JSON line (one write, flushed). False with the reason in error.
-bool AppendRecordLine(const QString& path, const UnitRecord& record, QString* error);
+// Appends the record as one JSON line (one write, flushed).
+Result<> AppendRecordLine(const QString& path, const UnitRecord& record);

@@ -361,15 +361,15 @@ void tst_unitrecords::jsonLineIsOneLine() {
     QTemporaryDir dir;
     const QString path = dir.filePath("records.jsonl");
     for (const char* serial : {"A", "B\nC"}) // a line break in a value stays escaped
-        QVERIFY(AppendRecordLine(path, Sample(serial, "pass", QDateTime::currentDateTimeUtc()), nullptr));
+        QVERIFY(AppendRecordLine(path, Sample(serial, "pass", QDateTime::currentDateTimeUtc())));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
     QCOMPARE(lines.size(), 3);
     QCOMPARE(QJsonDocument::fromJson(lines[1])["serial"].toString(), QStringLiteral("B\nC"));
-    QString error;
-    QVERIFY(!AppendRecordLine(dir.filePath("missing/records.jsonl"), Sample("D", "pass", {}), &error));
-    QVERIFY(error.contains(QStringLiteral("missing")));
+    const auto appended = AppendRecordLine(dir.filePath("missing/records.jsonl"), Sample("D", "pass", {}));
+    QVERIFY(!appended);
+    QVERIFY(appended.why().contains(QStringLiteral("missing")));
 }
 
 int main(int argc, char* argv[]) {

@@ -133,9 +133,9 @@ bool MonitorBox::save(const QString& path, QString* error) {
         if (state >= 0 && !(state & TimeShown)) text += TimeOfState(state).toUtf8() + ' ';
         text += block.text().toUtf8() + LineEnd;
     }
-    const auto failure = WriteWholeFile(path, text);
-    if (failure && error) *error = *failure;
-    return !failure;
+    const auto written = WriteWholeFile(path, text);
+    if (!written && error) *error = written.why();
+    return bool(written);
 }
 
 void MonitorBox::saveAs() {

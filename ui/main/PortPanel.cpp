@@ -40,7 +40,8 @@ void frmMain::Form_Load() {
     SetButtonState();
 
     // A settings file that cannot be read whole is left alone for this run: said once, here.
-    if (const auto problem = SettingsFileProblem()) ShowMessage(*problem, tr("警告"), QMessageBox::Warning);
+    if (const auto readable = CheckSettingsFile(); !readable)
+        ShowMessage(readable.why(), tr("警告"), QMessageBox::Warning);
     // The user's own port file: a line it cannot take is named, the rest is used.
     if (const QString problems = PortsFileMessage(ScanPorts(env_.roots)); !problems.isEmpty())
         ShowMessage(problems, tr("警告"), QMessageBox::Warning);

@@ -161,8 +161,8 @@ void TrendWindow::exportPicture() {
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     chart_->picture().save(&buffer, "PNG");
-    if (const auto failure = WriteWholeFile(path, png))
-        warn(tr("无法保存图片“%1”：%2。").arg(QDir::toNativeSeparators(path), *failure));
+    if (const auto written = WriteWholeFile(path, png); !written)
+        warn(tr("无法保存图片“%1”：%2。").arg(QDir::toNativeSeparators(path), written.why()));
 }
 
 QString TrendWindow::askPath(const std::function<QString(const QString&)>& injected, const QString& title,
