@@ -186,8 +186,9 @@ void tst_fulldisk_e2e::appendedFilesNameFullDisk() {
     QVERIFY(warnings.isEmpty());
 
     QVERIFY(SmallDisk::Fill());
-    QVERIFY(!log.write(QString(8192, u'x')));
-    QCOMPARE(log.errorText(), FullDisk);
+    const auto written = log.write(QString(8192, u'x'));
+    QVERIFY(!written);
+    QCOMPARE(written.why(), FullDisk);
     // The rows fill the file's last page first.
     for (int i = 0; i < 200 && warnings.isEmpty(); ++i) {
         clock.advance(1000);
