@@ -363,7 +363,7 @@ void Commission(Session& s, Output& out) {
 
     // The store is tried for writing before any unit is touched.
     RecordKeeper keeper(ChosenStoreLocation(o.db));
-    if (!keeper.start()) Fail(ExitBadFile, keeper.errorText());
+    if (const auto started = keeper.start(); !started) Fail(ExitBadFile, started.why());
     for (const QString& notice : keeper.notices())
         PrintError(notice);
     s.connect(); // a port that does not open stops the run before any unit; the first unit goes on it

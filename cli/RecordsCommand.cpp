@@ -173,7 +173,7 @@ void List(const CliOptions& o, Output& out, UnitRecordStore& store, RecordFilter
         stream.add(CliText::tr("开始时间\t序列号\t结果\tID\t操作员\t用时\t原因") + u'\n');
     QByteArray row;
     bool more = false; // the row after the last one shown is there
-    const bool ok = store.forEach(filter, [&](const UnitRecord& r) {
+    const auto listed = store.forEach(filter, [&](const UnitRecord& r) {
         if (limit >= 0 && rows == limit) return more = true, false;
         ++rows;
         if (quiet) return true;
@@ -197,29 +197,31 @@ void List(const CliOptions& o, Output& out, UnitRecordStore& store, RecordFilter
     });
     if (o.json && !quiet) {
         QByteArray end = QByteArrayLiteral("\n], \"count\": ") + QByteArray::number(rows);
-        if (!ok) {
+        if (!listed) {
             end += ", \"error\": {\"exit_code\": 7, \"message\": ";
-            JsonString(end, store.errorText());
+            JsonString(end, listed.why());
             end += '}';
         }
         stream.add(end + "}\n");
     }
     stream.flush();
     out.printedItself();
-    if (!ok) Fail(ExitBadFile, store.errorText());
+    if (!listed) Fail(ExitBadFile, listed.why());
     if (more) {
         filter.offset = 0;
         filter.limit = -1;
-        const qint64 all = store.count(filter);
-        PrintError(CliText::tr("还有 %1 条更早的记录（--limit N、--offset N 查看；--json、--csv 输出全部）")
-                       .arg(all - (o.offset.value_or(0) + limit)));
+        if (const auto all = store.count(filter))
+            PrintError(
+                CliText::tr("还有 %1 条更早的记录（--limit N、--offset N 查看；--json、--csv 输出全部）")
+                    .arg(*all - (o.offset.value_or(0) + limit)));
     }
     if (rows == 0 && person) out.line(CliText::tr("没有符合条件的记录"));
 }
 
 void Show(const CliOptions& o, Output& out, UnitRecordStore& store, const RecordFilter& filter) {
-    const QList<UnitRecord> records = store.list(filter);
-    if (!store.errorText().isEmpty()) Fail(ExitBadFile, store.errorText());
+    const auto listed = store.list(filter);
+    if (!listed) Fail(ExitBadFile, listed.why());
+    const QList<UnitRecord>& records = *listed;
     QJsonArray list;
     for (const UnitRecord& r : records)
         list.append(UnitRecordJson(r));
@@ -265,7 +267,7 @@ void Records(const CliOptions& o, Output& out) {
     if (!where->server && !QFileInfo::exists(where->path))
         Fail(ExitBadFile, CliText::tr("记录数据库 %1 不存在（还没有调试记录）").arg(where->path));
     UnitRecordStore store;
-    if (!store.open(location)) Fail(ExitBadFile, store.errorText());
+    if (const auto opened = store.open(location); !opened) Fail(ExitBadFile, opened.why());
     RecordFilter filter{.serial = show ? o.words[2] : o.serial,
                         .result = o.result,
                         .moduleId = o.moduleId,

@@ -20,6 +20,7 @@ public:
     const T& operator*() const { return *value_; }
     T& operator*() { return *value_; }
     const T* operator->() const { return &*value_; }
+    T value_or(T fallback) const { return value_ ? *value_ : std::move(fallback); }
     // Why it failed; empty when it did not.
     const QString& why() const { return why_; }
 

@@ -236,27 +236,26 @@ UnitRecordStore::~UnitRecordStore() {
     }
 }
 
-bool UnitRecordStore::fail(const QString& why) {
-    error_ = RecordText::tr("记录数据库 %1").arg(where_.text()) + QStringLiteral(": ") + why;
-    return false;
+Failure UnitRecordStore::fail(const QString& why) const {
+    return Failure{RecordText::tr("记录数据库 %1").arg(where_.text()) + QStringLiteral(": ") + why};
 }
 
 bool UnitRecordStore::isOpen() const {
     return QSqlDatabase::contains(connection_) && QSqlDatabase::database(connection_, false).isOpen();
 }
 
-bool UnitRecordStore::open(const QString& location) {
+Result<> UnitRecordStore::open(const QString& location) {
     const auto parsed = ParseStoreLocation(location);
     if (!parsed) {
         where_ = {};
-        error_ = parsed.why();
-        return false;
+        return Failure{parsed.why()};
     }
     where_ = *parsed;
-    return openDatabase() && upgrade();
+    if (auto opened = openDatabase(); !opened) return opened;
+    return upgrade();
 }
 
-bool UnitRecordStore::openDatabase() {
+Result<> UnitRecordStore::openDatabase() {
     away_ = false;
     if (QSqlDatabase::contains(connection_)) {
         QSqlDatabase::database(connection_, false).close();
@@ -292,10 +291,10 @@ bool UnitRecordStore::openDatabase() {
     QSqlQuery query(db);
     if (!where_.server && !query.exec(QStringLiteral("PRAGMA foreign_keys = ON")))
         return fail(query.lastError().text());
-    return true;
+    return {};
 }
 
-bool UnitRecordStore::beginWrite() {
+Result<> UnitRecordStore::beginWrite() {
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     // SQLite: the write lock at once, so that what is read in the transaction stays true until it
     // ends. PostgreSQL: one lock for every writer of this tool, held until the transaction ends.
@@ -310,10 +309,10 @@ bool UnitRecordStore::beginWrite() {
             return fail(why);
         }
     }
-    return true;
+    return {};
 }
 
-bool UnitRecordStore::upgrade() {
+Result<> UnitRecordStore::upgrade() {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     QSqlQuery query(db);
     const auto version = [&]() -> int {
@@ -327,9 +326,9 @@ bool UnitRecordStore::upgrade() {
             RecordText::tr("数据库版本 %1 比本工具新（本工具为版本 %2）").arg(found).arg(SchemaVersion));
     };
     int found = version();
-    if (found == SchemaVersion) return true; // a reader needs no write
+    if (found == SchemaVersion) return {}; // a reader needs no write
     if (found > SchemaVersion) return newer(found);
-    if (!beginWrite()) return false;
+    if (auto begun = beginWrite(); !begun) return begun;
     found = version(); // another run may have done it meanwhile
     const auto abandon = [&](const QString& why) {
         QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
@@ -346,13 +345,17 @@ bool UnitRecordStore::upgrade() {
             if (!query.exec(QString::fromLatin1(Versions[v].first[i]).replace(QLatin1String("$ID"), id)))
                 return abandon(query.lastError().text());
     if (!query.exec(QStringLiteral("COMMIT"))) return abandon(query.lastError().text());
-    return true;
+    return {};
 }
 
-bool UnitRecordStore::checkWritable() {
-    if (!isOpen() && !openDatabase()) return false;
+Result<> UnitRecordStore::reopen() {
+    return isOpen() ? Result<>() : openDatabase();
+}
+
+Result<> UnitRecordStore::checkWritable() {
+    if (auto opened = reopen(); !opened) return opened;
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    if (!beginWrite()) return false;
+    if (auto begun = beginWrite(); !begun) return begun;
     QSqlQuery query(db);
     query.prepare(QStringLiteral("INSERT INTO store_probe (filler) VALUES (?)"));
     query.addBindValue(QString(ProbeChars, u' '));
@@ -362,16 +365,16 @@ bool UnitRecordStore::checkWritable() {
         QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
         return fail(why);
     }
-    return true;
+    return {};
 }
 
-bool UnitRecordStore::append(UnitRecord& r, bool waiting) {
-    if (!isOpen() && !openDatabase()) return false; // a server met again
+Result<> UnitRecordStore::append(UnitRecord& r, bool waiting) {
+    if (auto opened = reopen(); !opened) return opened; // a server met again
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     if (r.uid.isEmpty()) r.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    if (!beginWrite()) {
+    if (auto begun = beginWrite(); !begun) {
         if (where_.server) db.close(); // a lost connection is opened again by the next record
-        return false;
+        return begun;
     }
     QSqlQuery query(db);
     const auto abandon = [&] {
@@ -393,7 +396,8 @@ bool UnitRecordStore::append(UnitRecord& r, bool waiting) {
         r.id = query.value(0).toLongLong();
         r.attempt = query.value(1).toInt();
         r.note = query.value(2).toString();
-        return query.exec(QStringLiteral("COMMIT")) || abandon();
+        if (!query.exec(QStringLiteral("COMMIT"))) return abandon();
+        return {};
     }
     if (!single(QStringLiteral("SELECT COUNT(*) FROM units WHERE serial = ?"), {r.serial}) || !query.next())
         return abandon();
@@ -445,13 +449,13 @@ bool UnitRecordStore::append(UnitRecord& r, bool waiting) {
                 return abandon();
     if (!query.exec(QStringLiteral("COMMIT"))) return abandon();
     r.id = id;
-    return true;
+    return {};
 }
 
-bool UnitRecordStore::markSent(const QStringList& uids) {
-    if (uids.isEmpty()) return true;
+Result<> UnitRecordStore::markSent(const QStringList& uids) {
+    if (uids.isEmpty()) return {};
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    if (!beginWrite()) return false;
+    if (auto begun = beginWrite(); !begun) return begun;
     QSqlQuery query(db);
     query.prepare(QStringLiteral("UPDATE units SET waiting = 0 WHERE uid = ?"));
     for (const QString& uid : uids) {
@@ -463,7 +467,7 @@ bool UnitRecordStore::markSent(const QStringList& uids) {
         }
     }
     if (!query.exec(QStringLiteral("COMMIT"))) return fail(query.lastError().text());
-    return true;
+    return {};
 }
 
 std::pair<QString, QVariantList> UnitRecordStore::where(const RecordFilter& f) const {
@@ -493,7 +497,8 @@ QString Page(const RecordFilter& f) {
 
 } // namespace
 
-bool UnitRecordStore::forEach(const RecordFilter& filter, const std::function<bool(const UnitRecord&)>& row) {
+Result<> UnitRecordStore::forEach(const RecordFilter& filter,
+                                  const std::function<bool(const UnitRecord&)>& row) {
     if (!isOpen()) return fail(RecordText::tr("未打开"));
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     query.setForwardOnly(true); // nothing kept behind the row being read
@@ -506,23 +511,23 @@ bool UnitRecordStore::forEach(const RecordFilter& filter, const std::function<bo
     while (query.next())
         if (!row(Summary(query))) break;
     if (query.lastError().isValid()) return fail(query.lastError().text());
-    return true;
+    return {};
 }
 
-qint64 UnitRecordStore::count(const RecordFilter& filter) {
-    if (!isOpen()) return -1;
+Result<qint64> UnitRecordStore::count(const RecordFilter& filter) {
+    if (!isOpen()) return fail(RecordText::tr("未打开"));
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     const auto [terms, bound] = where(filter);
     query.prepare(QStringLiteral("SELECT COUNT(*) FROM units") + terms);
     for (const QVariant& value : bound)
         query.addBindValue(value);
-    if (!query.exec() || !query.next()) return fail(query.lastError().text()), -1;
+    if (!query.exec() || !query.next()) return fail(query.lastError().text());
     return query.value(0).toLongLong();
 }
 
-QList<UnitRecord> UnitRecordStore::list(const RecordFilter& filter) {
+Result<QList<UnitRecord>> UnitRecordStore::list(const RecordFilter& filter) {
     QList<UnitRecord> records;
-    if (!isOpen()) return fail(RecordText::tr("未打开")), records;
+    if (!isOpen()) return fail(RecordText::tr("未打开"));
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     const auto [terms, bound] = where(filter);
     const QString chosen = QStringLiteral("SELECT id FROM units") + terms + Page(filter);
@@ -531,13 +536,13 @@ QList<UnitRecord> UnitRecordStore::list(const RecordFilter& filter) {
         query.prepare(sql);
         for (const QVariant& value : bound)
             query.addBindValue(value);
-        return query.exec() || fail(query.lastError().text());
+        return query.exec();
     };
     QSqlQuery units(db), steps(db), values(db);
     if (!run(units, QStringLiteral("SELECT %1, backup, reference_samples FROM units")
                             .arg(QLatin1String(SummaryColumns)) +
                         terms + Page(filter)))
-        return records;
+        return fail(units.lastError().text());
     QHash<qint64, qsizetype> index;
     while (units.next()) {
         UnitRecord r = Summary(units);
@@ -551,7 +556,7 @@ QList<UnitRecord> UnitRecordStore::list(const RecordFilter& filter) {
     if (!run(steps, QStringLiteral("SELECT unit_id, name, outcome, start, duration_ms, detail FROM steps"
                                    " WHERE unit_id IN (%1) ORDER BY unit_id, seq")
                         .arg(chosen)))
-        return {};
+        return fail(steps.lastError().text());
     while (steps.next())
         if (const auto at = index.find(steps.value(0).toLongLong()); at != index.end())
             records[*at].steps.append(
@@ -562,7 +567,7 @@ QList<UnitRecord> UnitRecordStore::list(const RecordFilter& filter) {
     if (!run(values,
              QStringLiteral("SELECT unit_id, stage, name, value FROM unit_values WHERE unit_id IN (%1)")
                  .arg(chosen)))
-        return {};
+        return fail(values.lastError().text());
     while (values.next())
         if (const auto at = index.find(values.value(0).toLongLong()); at != index.end())
             (values.value(1).toString() == QLatin1String("found") ? records[*at].found : records[*at].left)

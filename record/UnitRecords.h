@@ -80,42 +80,41 @@ public:
     UnitRecordStore& operator=(const UnitRecordStore&) = delete;
 
     // Opens (and creates, or upgrades in place) the store at an SQLite path or a postgresql:// URL;
-    // false (see errorText) when it cannot, or when it was made by a newer schema. away() then says
-    // whether the server could not be reached at all (rather than refusing or failing).
-    bool open(const QString& location);
+    // failed when it cannot, or when it was made by a newer schema. away() then says whether the
+    // server could not be reached at all (rather than refusing or failing).
+    Result<> open(const QString& location);
     bool isOpen() const;
     bool isServer() const { return where_.server; }
     QString location() const { return where_.text(); }
-    QString errorText() const { return error_; }
     bool away() const { return away_; }
 
     // Tries the store for writing (a row the size of a record written and removed), before the first
     // unit is touched.
-    bool checkWritable();
+    Result<> checkWritable();
     // The whole record in one transaction; its id, uid, attempt and note are set. A record whose uid
     // is there already is not written again (and counts as kept). waiting marks it as not yet sent on.
-    // False (see errorText) when it was not kept.
-    bool append(UnitRecord& record, bool waiting = false);
+    Result<> append(UnitRecord& record, bool waiting = false);
     // The records not yet sent on are now on the server.
-    bool markSent(const QStringList& uids);
+    Result<> markSent(const QStringList& uids);
 
     // Each record the filter lets through, newest first, without its steps, values and backup (one
-    // query, read as it goes); row returns false to stop. False (see errorText) on a failing query.
-    bool forEach(const RecordFilter& filter, const std::function<bool(const UnitRecord&)>& row);
-    // How many records the filter lets through (limit and offset aside); -1 on a failing query.
-    qint64 count(const RecordFilter& filter);
+    // query, read as it goes); row returns false to stop.
+    Result<> forEach(const RecordFilter& filter, const std::function<bool(const UnitRecord&)>& row);
+    // How many records the filter lets through (limit and offset aside).
+    Result<qint64> count(const RecordFilter& filter);
     // Whole records (steps, values and backup), newest first: three queries whatever their number.
-    QList<UnitRecord> list(const RecordFilter& filter);
+    Result<QList<UnitRecord>> list(const RecordFilter& filter);
 
 private:
-    bool fail(const QString& why);
-    bool openDatabase();
-    bool upgrade();
-    bool beginWrite();
+    Failure fail(const QString& why) const; // why, with the store named
+    Result<> openDatabase();
+    Result<> reopen(); // open again when it is not (a server met again)
+    Result<> upgrade();
+    Result<> beginWrite();
     std::pair<QString, QVariantList> where(const RecordFilter& filter) const;
 
     StoreLocation where_;
-    QString connection_, error_;
+    QString connection_;
     bool away_ = false;
 };
 
