@@ -42,6 +42,12 @@ inline void Note(const QString& text) {
     std::fflush(stdout);
 }
 
+// Whether the simulator program is given (KRT6080E_SIM, as ctest sets it); a note when it is not.
+inline bool SimulatorGiven(const QString& program) {
+    if (program.isEmpty()) Note(QStringLiteral("KRT6080E_SIM is not set"));
+    return !program.isEmpty();
+}
+
 // The end of a benchmark that took its figures: a missed goal is reported, not a failed run (exit
 // code 0; 1 is left for a benchmark that could not measure).
 inline int Taken(bool goalsMet) {

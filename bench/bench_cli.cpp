@@ -204,10 +204,7 @@ bool Scan(bool& met) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    if (SimProcess::program().isEmpty()) {
-        bench::Note(QStringLiteral("KRT6080E_SIM is not set"));
-        return 1;
-    }
+    if (!bench::SimulatorGiven(SimProcess::program())) return 1;
     bool met = true;
     if (QStandardPaths::findExecutable(QStringLiteral("mbpoll")).isEmpty())
         bench::Note(QStringLiteral("mbpoll is not installed: no process comparison"));

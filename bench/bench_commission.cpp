@@ -63,10 +63,7 @@ Run Commission(const QString& ports, const QString& database, int targetStation)
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    if (SimProcess::program().isEmpty()) {
-        bench::Note(QStringLiteral("KRT6080E_SIM is not set"));
-        return 1;
-    }
+    if (!bench::SimulatorGiven(SimProcess::program())) return 1;
     SimProcess sim({"--seed", "5", "--wire-rate"});
     QTemporaryDir dir;
     if (!sim.start() || !dir.isValid()) return 1;

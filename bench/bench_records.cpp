@@ -86,12 +86,13 @@ double Quick(const QStringList& args) {
 bool MakeStore(const QString& path) {
     if (QFileInfo::exists(path)) {
         UnitRecordStore store;
-        if (store.open(path) && store.count({}) == Records) return true;
+        const auto count = store.open(path) ? store.count({}) : Result<qint64>(Failure{});
+        if (count && *count == Records) return true;
         QFile::remove(path);
     }
     {
         UnitRecordStore store; // the tool makes its schema
-        if (!store.open(path)) return bench::Note(store.errorText()), false;
+        if (const auto opened = store.open(path); !opened) return bench::Note(opened.why()), false;
     }
     const QString sql =
         QStringLiteral(

@@ -35,8 +35,8 @@ void Backup(Session& s, Output& out) {
     const QString path = s.options().words[1];
     s.connect();
     const ModuleBackup b = ReadBackup(s);
-    if (const auto failure = WriteWholeFile(path, BackupJson(b))) // the whole file or none of it
-        Fail(ExitBadFile, CliText::tr("无法写入文件 %1: %2").arg(path, *failure));
+    if (const auto written = WriteWholeFile(path, BackupJson(b)); !written) // the whole file or none of it
+        Fail(ExitBadFile, CliText::tr("无法写入文件 %1: %2").arg(path, written.why()));
     out.line(CliText::tr("已备份到 %1（ID %2）").arg(path).arg(b.id));
     out.json().insert("file", path);
     out.json().insert("id", b.id);

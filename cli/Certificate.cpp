@@ -39,10 +39,10 @@ QString Tenths(const QJsonValue& value) {
     return value.isDouble() ? QString::number(value.toDouble(), 'f', 1) : CliText::tr("故障");
 }
 
-QString ResultText(const QString& result) {
-    return result == QLatin1String("pass")   ? CliText::tr("通过")
-           : result == QLatin1String("fail") ? CliText::tr("未通过")
-                                             : CliText::tr("中止");
+QString ResultText(UnitOutcome result) {
+    return result == UnitOutcome::Pass   ? CliText::tr("通过")
+           : result == UnitOutcome::Fail ? CliText::tr("未通过")
+                                         : CliText::tr("中止");
 }
 
 QString SettingsText(const QJsonObject& left) {
@@ -160,9 +160,9 @@ void DrawPage(QPainter& p, const UnitRecord& r, const QRect& page) {
 
 } // namespace
 
-std::optional<QString> WriteCertificates(const QList<UnitRecord>& records, const QString& path) {
+Result<> WriteCertificates(const QList<UnitRecord>& records, const QString& path) {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return CliText::tr("程序没有图形部分（QGuiApplication），无法排版");
+        return Failure{CliText::tr("程序没有图形部分（QGuiApplication），无法排版")};
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
@@ -173,13 +173,13 @@ std::optional<QString> WriteCertificates(const QList<UnitRecord>& records, const
         writer.setCreator(QStringLiteral("krt6080e-cli %1").arg(QString::fromLatin1(BuildSettings::Version)));
         writer.setTitle(CliText::tr("KRT6080E 校准证书"));
         QPainter painter;
-        if (!painter.begin(&writer)) return CliText::tr("无法开始 PDF");
+        if (!painter.begin(&writer)) return Failure{CliText::tr("无法开始 PDF")};
         painter.setPen(QPen(Qt::black, Mm(0.25)));
         for (qsizetype i = 0; i < records.size(); ++i) {
-            if (i > 0 && !writer.newPage()) return CliText::tr("无法开始新的一页");
+            if (i > 0 && !writer.newPage()) return Failure{CliText::tr("无法开始新的一页")};
             DrawPage(painter, records[i], painter.viewport().adjusted(0, 0, -1, -1));
         }
-        if (!painter.end()) return CliText::tr("无法完成 PDF");
+        if (!painter.end()) return Failure{CliText::tr("无法完成 PDF")};
     }
     return WriteWholeFile(path, buffer.data());
 }

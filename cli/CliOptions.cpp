@@ -154,7 +154,6 @@ QString TextProblem(const QString& what, const QByteArray& bytes) {
 
 const QList<int>& LineRates() {
     static const QList<int> rates = [] {
-        FillBaudRateTable();
         QList<int> usable;
         for (int rate : {300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 43000, 56000, 57600, 115200})
             if (BaudRateCode(rate) >= 0) usable.append(rate);
@@ -348,7 +347,8 @@ CliOptions ParseCliOptions(const QStringList& args) {
         } else if (name == "--record" || name == "--db") {
             if (value.isEmpty()) Usage(CliText::tr("%1 需要文件名").arg(name));
             (name == "--record" ? o.recordFile : o.db) = value;
-            if (QString why; name == "--db" && !ParseStoreLocation(value, &why)) Usage(why);
+            if (name == "--db")
+                if (const auto where = ParseStoreLocation(value); !where) Usage(where.why());
         } else if (name == "--limit" || name == "--offset") {
             (name == "--limit" ? o.limit : o.offset) = Integer(name, value, name == "--limit", 2000000000);
         } else if (name == "--id") {
@@ -357,9 +357,8 @@ CliOptions ParseCliOptions(const QStringList& args) {
             if (value.isEmpty()) Usage(CliText::tr("%1 需要文件名").arg(name));
             o.pdf = value;
         } else if (name == "--result") {
-            o.result = value.trimmed().toLower();
-            if (!QStringList{"pass", "fail", "aborted"}.contains(o.result))
-                Usage(CliText::tr("--result 的值必须是 pass、fail 或 aborted: \"%1\"").arg(value));
+            o.result = UnitResultOfText(value.trimmed().toLower());
+            if (!o.result) Usage(CliText::tr("--result 的值必须是 pass、fail 或 aborted: \"%1\"").arg(value));
         } else if (name == "--since")
             o.since = TimeOption(name, value);
         else if (name == "--until")

@@ -4,6 +4,7 @@
 
 #include "cli/CliText.h"
 #include "cli/RtuLink.h"
+#include "record/UnitRecords.h"
 
 #include <QDateTime>
 #include <QList>
@@ -60,7 +61,8 @@ struct CliOptions {
     // commission and records.
     QString serial; // "-": one per line from standard input
     std::optional<int> findStation, findBaud;
-    QString operatorName, recordFile, db, result;
+    QString operatorName, recordFile, db;
+    std::optional<UnitOutcome> result; // records --result
     QDateTime since, until;
     std::optional<qint64> limit, offset; // records: the page
     std::optional<int> moduleId;         // records --id

@@ -58,6 +58,11 @@ QJsonObject Values(const Snapshot& m) {
             {"bvalues", bValues}};
 }
 
+// A failure that ends a step or a unit: an interrupt aborts it, anything else fails it.
+UnitOutcome OutcomeOf(const CliFailure& failure) {
+    return failure.code >= ExitSignal ? UnitOutcome::Aborted : UnitOutcome::Fail;
+}
+
 // The settings a unit is to be left with: those given on the command line.
 using Target = SettingCodes;
 
@@ -67,19 +72,18 @@ public:
 
     // One step: its line on stderr and its entry in the record. A failure ends the unit.
     template <typename Body> void step(const QString& name, const QString& title, Body body) {
-        UnitStep entry{name, QStringLiteral("pass"), QDateTime::currentDateTime(), 0, {}};
+        UnitStep entry{name, UnitOutcome::Pass, QDateTime::currentDateTime(), 0, {}};
         QElapsedTimer clock;
         clock.start();
         try {
             entry.detail = body();
         } catch (const CliFailure& failure) {
-            entry.outcome = failure.code >= ExitSignal ? QStringLiteral("aborted") : QStringLiteral("fail");
+            entry.outcome = OutcomeOf(failure);
             entry.detail = failure.message;
             finish(entry, title, clock);
             throw;
         }
-        if (entry.detail == QLatin1String("-"))
-            entry.outcome = QStringLiteral("skipped"), entry.detail.clear();
+        if (entry.detail == QLatin1String("-")) entry.outcome = UnitOutcome::Skipped, entry.detail.clear();
         finish(entry, title, clock);
     }
 
@@ -87,10 +91,10 @@ private:
     void finish(UnitStep& entry, const QString& title, const QElapsedTimer& clock) {
         entry.ms = clock.elapsed();
         r_.steps.append(entry);
-        const QString outcome = entry.outcome == "pass"      ? CliText::tr("通过")
-                                : entry.outcome == "skipped" ? CliText::tr("跳过")
-                                : entry.outcome == "aborted" ? CliText::tr("中止")
-                                                             : CliText::tr("失败");
+        const QString outcome = entry.outcome == UnitOutcome::Pass      ? CliText::tr("通过")
+                                : entry.outcome == UnitOutcome::Skipped ? CliText::tr("跳过")
+                                : entry.outcome == UnitOutcome::Aborted ? CliText::tr("中止")
+                                                                        : CliText::tr("失败");
         PrintLine(CliText::tr("%1 %2: %3（%4 ms）%5")
                       .arg(r_.serial, title, outcome)
                       .arg(entry.ms)
@@ -242,9 +246,9 @@ UnitRecord RunUnit(Session& s, const QString& serial, const Target& target, cons
             r.backup = BackupObject(left.backup); // timed as it was read
             return QString();
         });
-        r.result = QStringLiteral("pass");
+        r.result = UnitOutcome::Pass;
     } catch (const CliFailure& failure) {
-        r.result = failure.code >= ExitSignal ? QStringLiteral("aborted") : QStringLiteral("fail");
+        r.result = OutcomeOf(failure);
         r.reason = failure.message;
     }
     r.end = QDateTime::currentDateTime();
@@ -361,7 +365,7 @@ void Commission(Session& s, Output& out) {
 
     // The store is tried for writing before any unit is touched.
     RecordKeeper keeper(ChosenStoreLocation(o.db));
-    if (!keeper.start()) Fail(ExitBadFile, keeper.errorText());
+    if (const auto started = keeper.start(); !started) Fail(ExitBadFile, started.why());
     for (const QString& notice : keeper.notices())
         PrintError(notice);
     s.connect(); // a port that does not open stops the run before any unit; the first unit goes on it
@@ -380,15 +384,16 @@ void Commission(Session& s, Output& out) {
         QStringList errors;
         const KeptRecord kept = keeper.keep(r);
         if (kept.where == KeptRecord::Spool || kept.where == KeptRecord::Lost) errors.append(kept.why);
-        QString error;
-        if (!o.recordFile.isEmpty() && !AppendRecordLine(o.recordFile, r, &error)) errors.append(error);
+        if (!o.recordFile.isEmpty())
+            if (const auto appended = AppendRecordLine(o.recordFile, r); !appended)
+                errors.append(appended.why());
         QJsonObject json = UnitRecordJson(r);
         json.insert("stored", QStringList{"store", "local", "spool", "lost"}[kept.where]);
         json.insert("stored_in", kept.place);
         units.append(json);
         out.json().insert("units", units);
         out.line(UnitResultLine(r, kept));
-        (r.result == QLatin1String("pass") ? passed : failed)++;
+        (r.result == UnitOutcome::Pass ? passed : failed)++;
         if (!errors.isEmpty()) Fail(ExitBadFile, errors.join(u'\n'));
         CheckInterrupt();
         if (serials.prompting()) {

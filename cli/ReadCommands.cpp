@@ -1,7 +1,8 @@
 // ports and read: the port list, and every read the window offers, decoded by its rules.
 #include "cli/Commands.h"
 #include "cli/Session.h"
-#include "serial/PortCheck.h"
+#include "serial/PortOpen.h"
+#include "serial/ProblemText.h"
 
 namespace cli {
 

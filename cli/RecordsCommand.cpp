@@ -103,7 +103,7 @@ void JsonRow(QByteArray& out, const UnitRecord& r) {
     key("duration_ms"), out += QByteArray::number(r.durationMs()), out += ',';
     key("reference"), JsonNumber(out, r.reference), out += ',';
     key("tolerance"), JsonNumber(out, r.tolerance), out += ',';
-    key("result"), JsonString(out, r.result), out += ',';
+    key("result"), JsonString(out, UnitOutcomeText(r.result)), out += ',';
     key("reason"), JsonString(out, r.reason), out += ',';
     key("note"), JsonString(out, r.note), out += '}';
 }
@@ -131,7 +131,7 @@ private:
 
 QString ListLine(const UnitRecord& r) {
     QString line = QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6 s")
-                       .arg(LocalTime(r.start), ListCell(r.serial), r.result.toUpper(),
+                       .arg(LocalTime(r.start), ListCell(r.serial), UnitOutcomeText(r.result).toUpper(),
                             r.moduleId ? QStringLiteral("ID %1").arg(*r.moduleId) : QStringLiteral("ID -"),
                             ListCell(r.operatorName))
                        .arg(r.durationMs() / 1000.0, 0, 'f', 1);
@@ -173,7 +173,7 @@ void List(const CliOptions& o, Output& out, UnitRecordStore& store, RecordFilter
         stream.add(CliText::tr("开始时间\t序列号\t结果\tID\t操作员\t用时\t原因") + u'\n');
     QByteArray row;
     bool more = false; // the row after the last one shown is there
-    const bool ok = store.forEach(filter, [&](const UnitRecord& r) {
+    const auto listed = store.forEach(filter, [&](const UnitRecord& r) {
         if (limit >= 0 && rows == limit) return more = true, false;
         ++rows;
         if (quiet) return true;
@@ -182,7 +182,7 @@ void List(const CliOptions& o, Output& out, UnitRecordStore& store, RecordFilter
             if (rows > 1) row += ",\n";
             JsonRow(row, r);
         } else if (o.csvOut)
-            row = (QStringList{RecordTime(r.start), CsvText(r.serial), CsvText(r.result),
+            row = (QStringList{RecordTime(r.start), CsvText(r.serial), CsvText(UnitOutcomeText(r.result)),
                                r.moduleId ? QString::number(*r.moduleId) : QString(), CsvText(r.operatorName),
                                CsvText(r.host), CsvText(r.port), QString::number(r.durationMs()),
                                CsvNumber(r.reference), CsvNumber(r.tolerance), CsvText(r.reason),
@@ -197,29 +197,31 @@ void List(const CliOptions& o, Output& out, UnitRecordStore& store, RecordFilter
     });
     if (o.json && !quiet) {
         QByteArray end = QByteArrayLiteral("\n], \"count\": ") + QByteArray::number(rows);
-        if (!ok) {
+        if (!listed) {
             end += ", \"error\": {\"exit_code\": 7, \"message\": ";
-            JsonString(end, store.errorText());
+            JsonString(end, listed.why());
             end += '}';
         }
         stream.add(end + "}\n");
     }
     stream.flush();
     out.printedItself();
-    if (!ok) Fail(ExitBadFile, store.errorText());
+    if (!listed) Fail(ExitBadFile, listed.why());
     if (more) {
         filter.offset = 0;
         filter.limit = -1;
-        const qint64 all = store.count(filter);
-        PrintError(CliText::tr("还有 %1 条更早的记录（--limit N、--offset N 查看；--json、--csv 输出全部）")
-                       .arg(all - (o.offset.value_or(0) + limit)));
+        if (const auto all = store.count(filter))
+            PrintError(
+                CliText::tr("还有 %1 条更早的记录（--limit N、--offset N 查看；--json、--csv 输出全部）")
+                    .arg(*all - (o.offset.value_or(0) + limit)));
     }
     if (rows == 0 && person) out.line(CliText::tr("没有符合条件的记录"));
 }
 
 void Show(const CliOptions& o, Output& out, UnitRecordStore& store, const RecordFilter& filter) {
-    const QList<UnitRecord> records = store.list(filter);
-    if (!store.errorText().isEmpty()) Fail(ExitBadFile, store.errorText());
+    const auto listed = store.list(filter);
+    if (!listed) Fail(ExitBadFile, listed.why());
+    const QList<UnitRecord>& records = *listed;
     QJsonArray list;
     for (const UnitRecord& r : records)
         list.append(UnitRecordJson(r));
@@ -228,7 +230,7 @@ void Show(const CliOptions& o, Output& out, UnitRecordStore& store, const Record
         out.line(ListLine(r));
         for (const UnitStep& step : r.steps)
             out.line(QStringLiteral("  %1\t%2\t%3\t%4 ms\t%5")
-                         .arg(LocalTime(step.start), step.name, step.outcome)
+                         .arg(LocalTime(step.start), step.name, UnitOutcomeText(step.outcome))
                          .arg(step.ms)
                          .arg(ListCell(step.detail)));
         if (!r.found.isEmpty()) out.line(CliText::tr("  原值: %1").arg(ValueLine(r.found)));
@@ -242,8 +244,8 @@ void Show(const CliOptions& o, Output& out, UnitRecordStore& store, const Record
         if (!o.pdf.isEmpty()) Fail(ExitBadFile, CliText::tr("没有记录，未写入 %1").arg(o.pdf));
     }
     if (!o.pdf.isEmpty()) {
-        if (const auto why = WriteCertificates(records, o.pdf))
-            Fail(ExitBadFile, CliText::tr("证书 %1 未写入: %2").arg(o.pdf, *why));
+        if (const auto written = WriteCertificates(records, o.pdf); !written)
+            Fail(ExitBadFile, CliText::tr("证书 %1 未写入: %2").arg(o.pdf, written.why()));
         out.json().insert("pdf", QFileInfo(o.pdf).absoluteFilePath());
         PrintError(CliText::tr("已写入证书 %1（%2 页）").arg(o.pdf).arg(records.size()));
     }
@@ -260,13 +262,12 @@ void Records(const CliOptions& o, Output& out) {
     if (!o.pdf.isEmpty() && !show) Fail(ExitUsage, CliText::tr("--pdf 只用于 records show SN"));
     if (sync) return Sync(o, out);
     const QString location = ChosenStoreLocation(o.db);
-    QString why;
-    const auto where = ParseStoreLocation(location, &why);
-    if (!where) Fail(ExitUsage, why);
+    const auto where = ParseStoreLocation(location);
+    if (!where) Fail(ExitUsage, where.why());
     if (!where->server && !QFileInfo::exists(where->path))
         Fail(ExitBadFile, CliText::tr("记录数据库 %1 不存在（还没有调试记录）").arg(where->path));
     UnitRecordStore store;
-    if (!store.open(location)) Fail(ExitBadFile, store.errorText());
+    if (const auto opened = store.open(location); !opened) Fail(ExitBadFile, opened.why());
     RecordFilter filter{.serial = show ? o.words[2] : o.serial,
                         .result = o.result,
                         .moduleId = o.moduleId,

@@ -4,7 +4,6 @@
 #include "codec/Codec.h"
 #include "codec/ReplyFeedback.h"
 #include "serial/NetSerial.h"
-#include "serial/PortCheck.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

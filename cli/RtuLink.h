@@ -15,7 +15,7 @@
 #include "codec/LineGuard.h"
 #include "codec/RtuExchange.h"
 #include "serial/LineSettings.h"
-#include "serial/PortCheck.h"
+#include "serial/PortProblem.h"
 #include "serial/SerialLine.h"
 
 #include <QByteArray>

@@ -6,7 +6,7 @@
 #include "cli/Commands.h"
 #include "cli/Session.h"
 #include "codec/RtuExchange.h"
-#include "serial/PortCheck.h"
+#include "serial/PortMap.h"
 
 #include <unistd.h>
 

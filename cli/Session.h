@@ -9,7 +9,7 @@
 #include "codec/ModuleMap.h"
 #include "codec/NumberText.h"
 #include "codec/ReplyFeedback.h"
-#include "serial/PortCheck.h"
+#include "serial/ProblemText.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

@@ -17,8 +17,8 @@ void Watch(Session& s, Output& out) {
     const CliOptions& o = s.options();
     if (o.words.size() != 1) Fail(ExitUsage, CliText::tr("watch 不带参数"));
     TrendCsv csv;
-    if (!o.csv.isEmpty() && !csv.open(o.csv, true))
-        Fail(ExitBadFile, CliText::tr("无法写入文件 %1: %2").arg(o.csv, csv.errorString()));
+    if (const auto opened = o.csv.isEmpty() ? Result<>() : csv.open(o.csv, true); !opened)
+        Fail(ExitBadFile, CliText::tr("无法写入文件 %1: %2").arg(o.csv, opened.why()));
     s.connect();
     out.setStreaming();
     const int divisor = o.hundredths ? 100 : 10;
@@ -71,8 +71,8 @@ void Watch(Session& s, Output& out) {
             row.insert("no_answer", true);
         }
         out.stream(row);
-        if (csv.isOpen() && !csv.write(sample))
-            Fail(ExitBadFile, CliText::tr("无法写入文件 %1: %2").arg(o.csv, csv.errorString()));
+        if (const auto written = csv.isOpen() ? csv.write(sample) : Result<>(); !written)
+            Fail(ExitBadFile, CliText::tr("无法写入文件 %1: %2").arg(o.csv, written.why()));
     }
     out.json().insert("samples", samples);
     out.json().insert("no_answer", gaps);

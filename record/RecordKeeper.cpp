@@ -49,26 +49,32 @@ QString RecordKeeper::DefaultSpoolPath() {
     return DataFolder() + QStringLiteral("/records-spool.jsonl");
 }
 
-bool RecordKeeper::openLocal() {
-    if (!localUp_) localUp_ = local_.open(localPath_) && local_.checkWritable();
-    return localUp_;
+namespace {
+// Opened and tried for writing.
+Result<> OpenWritable(UnitRecordStore& store, const QString& location) {
+    if (auto opened = store.open(location); !opened) return opened;
+    return store.checkWritable();
+}
+} // namespace
+
+Result<> RecordKeeper::openLocal() {
+    if (localUp_) return {};
+    auto up = OpenWritable(local_, localPath_);
+    localUp_ = bool(up);
+    return up;
 }
 
-bool RecordKeeper::start() {
-    storeUp_ = store_.open(location_) && store_.checkWritable();
+Result<> RecordKeeper::start() {
+    const auto up = OpenWritable(store_, location_);
+    storeUp_ = bool(up);
     serverMode_ = store_.isServer();
-    if (!storeUp_ && !(serverMode_ && store_.away())) {
-        error_ = store_.errorText(); // refused, unknown, unwritable: not a server that is away
-        return false;
-    }
+    if (!storeUp_ && !(serverMode_ && store_.away()))
+        return up; // refused, unknown, unwritable: not a server that is away
     if (!storeUp_) {
-        if (!openLocal()) {
-            error_ = store_.errorText() + u'\n' + local_.errorText();
-            return false;
-        }
+        if (const auto local = openLocal(); !local) return Failure{up.why() + u'\n' + local.why()};
         notices_.append(RecordText::tr("%1；记录先存入本机数据库 %2，待服务器可用时由 records sync 或下一次"
                                        " commission 发送")
-                            .arg(store_.errorText(), localPath_));
+                            .arg(up.why(), localPath_));
     }
     const SentOn sent = sendOn();
     if (sent.fromLocal + sent.fromSpool > 0)
@@ -79,20 +85,22 @@ bool RecordKeeper::start() {
     if (sent.left > 0)
         notices_.append(
             RecordText::tr("还有 %1 条记录等待写入 %2: %3").arg(sent.left).arg(location_, sent.why));
-    return true;
+    return {};
 }
 
 KeptRecord RecordKeeper::keep(UnitRecord& r) {
     KeptRecord kept;
     QStringList why;
-    if (store_.append(r)) {
+    const auto stored = store_.append(r);
+    if (stored) {
         storeUp_ = true;
         return {KeptRecord::Store, store_.location(), {}};
     }
-    why.append(store_.errorText());
+    why.append(stored.why());
     if (serverMode_ && openLocal()) {
-        if (local_.append(r, true)) return {KeptRecord::Local, localPath_, why.join(u'\n')};
-        why.append(local_.errorText());
+        const auto local = local_.append(r, true);
+        if (local) return {KeptRecord::Local, localPath_, why.join(u'\n')};
+        why.append(local.why());
     }
     QJsonObject line = UnitRecordJson(r);
     line.insert(QStringLiteral("store"), store_.location());
@@ -110,8 +118,9 @@ KeptRecord RecordKeeper::keep(UnitRecord& r) {
 
 SentOn RecordKeeper::sendOn() {
     SentOn sent;
-    if (!storeUp_ && !(store_.isOpen() || store_.open(location_))) {
-        sent.why = store_.errorText();
+    const auto opened = storeUp_ || store_.isOpen() ? Result<>() : store_.open(location_);
+    if (!opened) {
+        sent.why = opened.why();
     } else {
         serverMode_ = store_.isServer();
         if (serverMode_) sendLocal(sent);
@@ -128,18 +137,20 @@ bool RecordKeeper::sendLocal(SentOn& sent) {
     batch.waitingOnly = true;
     for (;;) {
         batch.limit = 200;
-        const QList<UnitRecord> waiting = local_.list(batch);
-        if (waiting.isEmpty()) return true;
+        const auto waiting = local_.list(batch);
+        if (!waiting || waiting->isEmpty()) return true;
         QStringList sentUids;
-        for (UnitRecord r : waiting) {
-            if (!store_.append(r)) break;
+        Result<> stored;
+        for (UnitRecord r : *waiting) {
+            if (stored = store_.append(r); !stored) break;
             sentUids.append(r.uid);
         }
         sent.fromLocal += int(sentUids.size());
-        if (!local_.markSent(sentUids) || sentUids.size() < waiting.size()) {
-            sent.why = store_.errorText().isEmpty() ? local_.errorText() : store_.errorText();
+        const auto marked = local_.markSent(sentUids);
+        if (!stored || !marked) {
+            sent.why = stored ? marked.why() : stored.why();
             batch.limit = -1;
-            sent.left += int(local_.count(batch));
+            if (const auto left = local_.count(batch)) sent.left += int(*left);
             return false;
         }
     }
@@ -164,12 +175,13 @@ bool RecordKeeper::takeSpool(SentOn& sent) {
         const auto record = UnitRecordFromJson(json);
         if (!stopped && record && json["store"].toString() == store_.location()) {
             UnitRecord r = *record;
-            if (store_.append(r)) {
+            const auto stored = store_.append(r);
+            if (stored) {
                 ++sent.fromSpool;
                 continue;
             }
             stopped = true;
-            sent.why = store_.errorText();
+            sent.why = stored.why();
         }
         if (record && json["store"].toString() == store_.location()) ++sent.left;
         keep += line.endsWith('\n') ? line : line + '\n';
@@ -177,12 +189,12 @@ bool RecordKeeper::takeSpool(SentOn& sent) {
     file.close();
     if (keep.isEmpty()) return QFile::remove(spoolPath_) || !stopped;
     if (sent.fromSpool == 0) return false; // nothing taken: the file stays as it is
-    if (const auto why = WriteWholeFile(spoolPath_, keep)) sent.why = *why;
+    if (const auto written = WriteWholeFile(spoolPath_, keep); !written) sent.why = written.why();
     return false;
 }
 
 QString UnitResultLine(const UnitRecord& r, const KeptRecord& kept) {
-    QString result = r.result.toUpper();
+    QString result = UnitOutcomeText(r.result).toUpper();
     if (kept.where == KeptRecord::Spool) result = QStringLiteral("SPOOLED");
     if (kept.where == KeptRecord::Lost) result = QStringLiteral("UNRECORDED");
     QStringList tail;
@@ -197,10 +209,10 @@ QString UnitResultLine(const UnitRecord& r, const KeptRecord& kept) {
         break;
     case KeptRecord::Spool:
         tail.append(RecordText::tr("记录未能写入数据库，已存入暂存文件 %1（结果 %2），下次能写入数据库时收入")
-                        .arg(kept.place, r.result.toUpper()));
+                        .arg(kept.place, UnitOutcomeText(r.result).toUpper()));
         break;
     case KeptRecord::Lost:
-        tail.append(RecordText::tr("记录未能保存（结果 %1）").arg(r.result.toUpper()));
+        tail.append(RecordText::tr("记录未能保存（结果 %1）").arg(UnitOutcomeText(r.result).toUpper()));
         break;
     }
     QString line = QStringLiteral("%1\t%2\t%3\t%4 s")

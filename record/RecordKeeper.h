@@ -34,27 +34,25 @@ public:
     static QString DefaultSpoolPath();
 
     // Before the first unit: the store opened and tried for writing (a server that is away: the local
-    // store instead, told in notices()), then what waits sent on. False (see errorText) when no
-    // record could be kept: the run must not start.
-    bool start();
+    // store instead, told in notices()), then what waits sent on. Failed when no record could be
+    // kept: the run must not start.
+    Result<> start();
     // Kept as far along the chain as it goes; attempt and note set by the store that took it.
     KeptRecord keep(UnitRecord& record);
     // What waits in the local store and the spool, sent to the store.
     SentOn sendOn();
 
     QStringList notices() const { return notices_; }
-    QString errorText() const { return error_; }
 
 private:
     bool takeSpool(SentOn& sent);
     bool sendLocal(SentOn& sent);
-    bool openLocal();
+    Result<> openLocal();
 
     QString location_, localPath_, spoolPath_;
     UnitRecordStore store_, local_;
     bool serverMode_ = false, storeUp_ = false, localUp_ = false;
     QStringList notices_;
-    QString error_;
 };
 
 // The result line of a unit: serial, result, ID, time, reason, and where the record went when not

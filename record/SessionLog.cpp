@@ -39,36 +39,29 @@ QStringList SessionLog::SessionFiles(const QString& folder) {
     return names;
 }
 
-bool SessionLog::open(const QString& folder, const QDateTime& start, SessionLimits limits) {
+Result<> SessionLog::open(const QString& folder, const QDateTime& start, SessionLimits limits) {
     file_.close();
     QDir dir(folder);
-    if (!QDir().mkpath(folder) || !dir.exists()) {
-        error_ = RecordText::tr("无法创建文件夹");
-        return false;
-    }
+    if (!QDir().mkpath(folder) || !dir.exists()) return Failure{RecordText::tr("无法创建文件夹")};
     Prune(dir, limits);
     const QString stem = start.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     for (int n = 0; n < 100; ++n) {
         file_.setFileName(dir.filePath(n == 0 ? stem + QStringLiteral(".log")
                                               : QStringLiteral("%1-%2.log").arg(stem).arg(n)));
-        if (file_.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Text)) {
-            error_.clear();
-            return true;
-        }
+        if (file_.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Text)) return {};
         if (!file_.exists()) break; // refused for another reason than a name taken
     }
-    error_ = file_.errorString();
-    return false;
+    return Failure{file_.errorString()};
 }
 
-bool SessionLog::write(const QString& line) {
-    if (!file_.isOpen()) return false;
+Result<> SessionLog::write(const QString& line) {
+    if (!file_.isOpen()) return Failure{RecordText::tr("文件未打开")};
     const QByteArray bytes = line.toUtf8() + '\n';
     errno = 0;
     if (file_.write(bytes) != bytes.size() || !file_.flush()) {
-        error_ = FileFailureText(file_, errno);
+        const QString why = FileFailureText(file_, errno);
         file_.close();
-        return false;
+        return Failure{why};
     }
-    return true;
+    return {};
 }

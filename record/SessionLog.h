@@ -3,6 +3,8 @@
 // Older sessions' files beyond a count or a total size are removed when a new one opens.
 #pragma once
 
+#include "record/Result.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QString>
@@ -17,20 +19,19 @@ public:
     // <user's data folder>/logs.
     static QString DefaultFolder();
 
-    // Prunes the folder's older session files, then opens a new one; false (see errorText) when the
-    // folder or the file cannot be made.
-    bool open(const QString& folder, const QDateTime& start, SessionLimits limits = {});
+    // Prunes the folder's older session files, then opens a new one; failed when the folder or the
+    // file cannot be made.
+    Result<> open(const QString& folder, const QDateTime& start, SessionLimits limits = {});
     bool isOpen() const { return file_.isOpen(); }
     QString path() const { return file_.fileName(); }
-    QString errorText() const { return error_; }
 
-    // One line and its line break, flushed; false when the file is not open or refuses it.
-    bool write(const QString& line);
+    // One line and its line break, flushed; failed when the file is not open or refuses it (it is
+    // closed then).
+    Result<> write(const QString& line);
 
     // Names of the folder's session files, oldest first.
     static QStringList SessionFiles(const QString& folder);
 
 private:
     QFile file_;
-    QString error_;
 };

@@ -35,32 +35,33 @@ int LineWithStrayQuote(const QByteArray& content) {
     return 0;
 }
 
-std::optional<QString> Check(const QString& path) {
+Result<> Check(const QString& path) {
     QFile file(path);
-    if (!file.exists()) return std::nullopt;
+    if (!file.exists()) return {};
     if (!file.open(QIODevice::ReadOnly))
-        return QCoreApplication::translate(
-                   "SettingsStore", "无法读取设置文件 %1（%2）。本次运行使用默认设置，不会改写该文件。")
-            .arg(QDir::toNativeSeparators(path), file.errorString());
+        return Failure{
+            QCoreApplication::translate("SettingsStore",
+                                        "无法读取设置文件 %1（%2）。本次运行使用默认设置，不会改写该文件。")
+                .arg(QDir::toNativeSeparators(path), file.errorString())};
     if (const int line = LineWithStrayQuote(file.readAll()))
-        return QCoreApplication::translate("SettingsStore",
-                                           "设置文件 %1 第 %2 行的引号不成对，其后的内容无法读取。"
-                                           "本次运行使用默认设置，不会改写该文件；请修正该行后重新启动。")
-            .arg(QDir::toNativeSeparators(path))
-            .arg(line);
-    return std::nullopt;
+        return Failure{QCoreApplication::translate(
+                           "SettingsStore", "设置文件 %1 第 %2 行的引号不成对，其后的内容无法读取。"
+                                            "本次运行使用默认设置，不会改写该文件；请修正该行后重新启动。")
+                           .arg(QDir::toNativeSeparators(path))
+                           .arg(line)};
+    return {};
 }
 
 } // namespace
 
-std::optional<QString> SettingsFileProblem() {
+Result<> CheckSettingsFile() {
     // Judged again only when the file changes (the user mended it): the tool itself never writes a
     // file it found broken.
     struct Judged {
         QString path;
         QDateTime modified;
         qint64 size = -1;
-        std::optional<QString> problem;
+        Result<> readable;
     };
     static Judged last;
     const QString path = UserSettingsPath();
@@ -69,11 +70,11 @@ std::optional<QString> SettingsFileProblem() {
     const qint64 size = info.exists() ? info.size() : -1;
     if (path != last.path || modified != last.modified || size != last.size)
         last = {path, modified, size, Check(path)};
-    return last.problem;
+    return last.readable;
 }
 
 QSettings SettingsStore() {
-    if (SettingsFileProblem()) {
+    if (!CheckSettingsFile()) {
         static QTemporaryDir scratch;
         return QSettings(scratch.filePath(QStringLiteral("settings.conf")), QSettings::IniFormat);
     }

@@ -4,16 +4,17 @@
 // starts from the defaults.
 #pragma once
 
+#include "record/Result.h"
+
 #include <QDateTime>
 #include <QSettings>
 #include <QString>
-#include <optional>
 
 QSettings SettingsStore();
 
-// Why the user's settings file cannot be read whole, for a message; nothing when it can (or when
-// there is none yet). A file found broken is judged again only once it has changed.
-std::optional<QString> SettingsFileProblem();
+// Done when the user's settings file can be read whole (or when there is none yet); otherwise why not,
+// for a message. A file found broken is judged again only once it has changed.
+Result<> CheckSettingsFile();
 
 // The file a save dialog offers: stem, the date and time, suffix ("温度趋势_20261231_084012.png"), in
 // the folder of the last file saved (before any, the documents folder, or home where there is none).

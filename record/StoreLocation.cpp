@@ -24,7 +24,7 @@ QString ChosenStoreLocation(const QString& option) {
            QStringLiteral("/records.sqlite");
 }
 
-std::optional<StoreLocation> ParseStoreLocation(const QString& text, QString* error) {
+Result<StoreLocation> ParseStoreLocation(const QString& text) {
     StoreLocation where;
     const bool url = text.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
                      text.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
@@ -32,10 +32,7 @@ std::optional<StoreLocation> ParseStoreLocation(const QString& text, QString* er
         where.path = QFileInfo(text).absoluteFilePath();
         return where;
     }
-    const auto refuse = [&](const QString& why) {
-        if (error) *error = why;
-        return std::nullopt;
-    };
+    const auto refuse = [](const QString& why) { return Failure{why}; };
     const QString passwordHelp =
         RecordText::tr("密码不能写在数据库地址中（会出现在命令行、进程列表和日志里）：请写入 ~/.pgpass"
                        "（或 PGPASSFILE 指定的文件），或设置环境变量 PGPASSWORD，或使用服务文件"

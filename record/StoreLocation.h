@@ -3,8 +3,9 @@
 // driver takes it from ~/.pgpass, PGPASSFILE, PGPASSWORD or a service file.
 #pragma once
 
+#include "record/Result.h"
+
 #include <QString>
-#include <optional>
 
 struct StoreLocation {
     bool server = false;
@@ -19,5 +20,5 @@ struct StoreLocation {
 // The --db value, else KRT6080E_DB, else <user's data folder>/records.sqlite.
 QString ChosenStoreLocation(const QString& option);
 
-// Nothing and the reason in error for a URL that cannot be used (one with a password among them).
-std::optional<StoreLocation> ParseStoreLocation(const QString& text, QString* error);
+// The location text names; a URL that cannot be used (one with a password among them) is refused.
+Result<StoreLocation> ParseStoreLocation(const QString& text);

@@ -8,28 +8,26 @@
 #include <QStringList>
 #include <cerrno>
 
-bool TrendCsv::open(const QString& path, bool append) {
+Result<> TrendCsv::open(const QString& path, bool append) {
     file_.close();
     file_.setFileName(path);
     errno = 0;
-    if (!file_.open(QIODevice::WriteOnly | (append ? QIODevice::Append : QIODevice::Truncate))) {
-        error_ = FileFailureText(file_, errno);
-        return false;
-    }
-    if (file_.size() > 0 || put(QByteArray("\xEF\xBB\xBF") + Header())) return true;
-    file_.close();
-    return false;
+    if (!file_.open(QIODevice::WriteOnly | (append ? QIODevice::Append : QIODevice::Truncate)))
+        return Failure{FileFailureText(file_, errno)};
+    if (file_.size() > 0) return {};
+    auto started = put(QByteArray("\xEF\xBB\xBF") + Header());
+    if (!started) file_.close();
+    return started;
 }
 
-bool TrendCsv::write(const TrendSample& sample) {
+Result<> TrendCsv::write(const TrendSample& sample) {
     return put(Row(sample));
 }
 
-bool TrendCsv::put(const QByteArray& bytes) {
+Result<> TrendCsv::put(const QByteArray& bytes) {
     errno = 0;
-    if (file_.write(bytes) == bytes.size() && file_.flush()) return true;
-    error_ = FileFailureText(file_, errno);
-    return false;
+    if (file_.write(bytes) == bytes.size() && file_.flush()) return {};
+    return Failure{FileFailureText(file_, errno)};
 }
 
 QByteArray TrendCsv::Header() {

@@ -4,6 +4,7 @@
 // soon as it is written, so a crash loses no row already taken.
 #pragma once
 
+#include "record/Result.h"
 #include "record/TrendStore.h"
 
 #include <QByteArray>
@@ -13,20 +14,17 @@
 class TrendCsv {
 public:
     // Creates the file (replacing one of the same name) and writes the mark and the header line; with
-    // append, adds to a file that is there (the mark and header only when it is empty). False when it
-    // cannot be written; errorString() then says why.
-    bool open(const QString& path, bool append = false);
+    // append, adds to a file that is there (the mark and header only when it is empty).
+    Result<> open(const QString& path, bool append = false);
     bool isOpen() const { return file_.isOpen(); }
-    bool write(const TrendSample& sample); // false when the row did not reach the file
+    Result<> write(const TrendSample& sample); // failed when the row did not reach the file
     void close() { file_.close(); }
     QString fileName() const { return file_.fileName(); }
-    QString errorString() const { return error_; } // why the last open or write failed
 
     static QByteArray Header();
     static QByteArray Row(const TrendSample& sample);
 
 private:
-    bool put(const QByteArray& bytes);
+    Result<> put(const QByteArray& bytes);
     QFile file_;
-    QString error_;
 };

@@ -15,6 +15,7 @@
 #include <QTcpSocket>
 #include <QUuid>
 #include <QVariant>
+#include <array>
 #include <atomic>
 #include <cerrno>
 
@@ -105,7 +106,8 @@ UnitRecord Summary(const QSqlQuery& q) {
     r.end = FromRecordTime(q.value(9).toString());
     if (!q.value(10).isNull()) r.reference = q.value(10).toDouble();
     if (!q.value(11).isNull()) r.tolerance = q.value(11).toDouble();
-    r.result = q.value(12).toString();
+    r.result =
+        UnitResultOfText(q.value(12).toString()).value_or(UnitOutcome::Aborted); // the schema admits no other
     r.reason = q.value(13).toString();
     r.note = q.value(14).toString();
     return r;
@@ -119,7 +121,32 @@ bool Listening(const QString& host, int port) {
     return socket.waitForConnected(2000);
 }
 
+// The texts of the outcomes, as the records keep them.
+constexpr std::array<std::pair<UnitOutcome, const char*>, 4> OutcomeTexts{{
+    {UnitOutcome::Pass, "pass"},
+    {UnitOutcome::Fail, "fail"},
+    {UnitOutcome::Skipped, "skipped"},
+    {UnitOutcome::Aborted, "aborted"},
+}};
+
 } // namespace
+
+QString UnitOutcomeText(UnitOutcome outcome) {
+    for (const auto& [value, text] : OutcomeTexts)
+        if (value == outcome) return QString::fromLatin1(text);
+    return {};
+}
+
+std::optional<UnitOutcome> UnitOutcomeOfText(QStringView text) {
+    for (const auto& [value, name] : OutcomeTexts)
+        if (text == QLatin1String(name)) return value;
+    return std::nullopt;
+}
+
+std::optional<UnitOutcome> UnitResultOfText(QStringView text) {
+    const auto outcome = UnitOutcomeOfText(text);
+    return outcome == UnitOutcome::Skipped ? std::nullopt : outcome;
+}
 
 QString JsonValueText(const QJsonValue& value) {
     return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact))
@@ -135,7 +162,7 @@ QJsonObject UnitRecordJson(const UnitRecord& r) {
     QJsonArray steps;
     for (const UnitStep& step : r.steps)
         steps.append(QJsonObject{{"name", step.name},
-                                 {"outcome", step.outcome},
+                                 {"outcome", UnitOutcomeText(step.outcome)},
                                  {"start", RecordTime(step.start)},
                                  {"duration_ms", step.ms},
                                  {"detail", step.detail}});
@@ -156,7 +183,7 @@ QJsonObject UnitRecordJson(const UnitRecord& r) {
                        {"reference", optional(r.reference)},
                        {"tolerance", optional(r.tolerance)},
                        {"reference_samples", referenceSamples},
-                       {"result", r.result},
+                       {"result", UnitOutcomeText(r.result)},
                        {"reason", r.reason},
                        {"note", r.note},
                        {"steps", steps},
@@ -171,9 +198,9 @@ std::optional<UnitRecord> UnitRecordFromJson(const QJsonObject& j) {
     r.serial = j["serial"].toString();
     r.start = FromRecordTime(j["start"].toString());
     r.end = FromRecordTime(j["end"].toString());
-    r.result = j["result"].toString();
-    if (r.serial.isEmpty() || !r.start.isValid() || !r.end.isValid() || r.result.isEmpty())
-        return std::nullopt;
+    const auto result = UnitResultOfText(j["result"].toString());
+    if (r.serial.isEmpty() || !r.start.isValid() || !r.end.isValid() || !result) return std::nullopt;
+    r.result = *result;
     r.attempt = j["attempt"].toInt();
     if (j["module_id"].isDouble()) r.moduleId = j["module_id"].toInt();
     r.operatorName = j["operator"].toString();
@@ -183,10 +210,12 @@ std::optional<UnitRecord> UnitRecordFromJson(const QJsonObject& j) {
     if (j["tolerance"].isDouble()) r.tolerance = j["tolerance"].toDouble();
     r.reason = j["reason"].toString();
     r.note = j["note"].toString();
-    for (const QJsonValue& step : j["steps"].toArray())
-        r.steps.append({step["name"].toString(), step["outcome"].toString(),
-                        FromRecordTime(step["start"].toString()), step["duration_ms"].toInteger(),
-                        step["detail"].toString()});
+    for (const QJsonValue& step : j["steps"].toArray()) {
+        const auto outcome = UnitOutcomeOfText(step["outcome"].toString());
+        if (!outcome) return std::nullopt;
+        r.steps.append({step["name"].toString(), *outcome, FromRecordTime(step["start"].toString()),
+                        step["duration_ms"].toInteger(), step["detail"].toString()});
+    }
     for (const QJsonValue& sample : j["reference_samples"].toArray())
         r.referenceSamples.append(sample.toDouble());
     r.found = j["found"].toObject();
@@ -207,28 +236,26 @@ UnitRecordStore::~UnitRecordStore() {
     }
 }
 
-bool UnitRecordStore::fail(const QString& why) {
-    error_ = RecordText::tr("记录数据库 %1").arg(where_.text()) + QStringLiteral(": ") + why;
-    return false;
+Failure UnitRecordStore::fail(const QString& why) const {
+    return Failure{RecordText::tr("记录数据库 %1").arg(where_.text()) + QStringLiteral(": ") + why};
 }
 
 bool UnitRecordStore::isOpen() const {
     return QSqlDatabase::contains(connection_) && QSqlDatabase::database(connection_, false).isOpen();
 }
 
-bool UnitRecordStore::open(const QString& location) {
-    QString why;
-    const auto parsed = ParseStoreLocation(location, &why);
+Result<> UnitRecordStore::open(const QString& location) {
+    const auto parsed = ParseStoreLocation(location);
     if (!parsed) {
         where_ = {};
-        error_ = why;
-        return false;
+        return Failure{parsed.why()};
     }
     where_ = *parsed;
-    return openDatabase() && upgrade();
+    if (auto opened = openDatabase(); !opened) return opened;
+    return upgrade();
 }
 
-bool UnitRecordStore::openDatabase() {
+Result<> UnitRecordStore::openDatabase() {
     away_ = false;
     if (QSqlDatabase::contains(connection_)) {
         QSqlDatabase::database(connection_, false).close();
@@ -264,10 +291,10 @@ bool UnitRecordStore::openDatabase() {
     QSqlQuery query(db);
     if (!where_.server && !query.exec(QStringLiteral("PRAGMA foreign_keys = ON")))
         return fail(query.lastError().text());
-    return true;
+    return {};
 }
 
-bool UnitRecordStore::beginWrite() {
+Result<> UnitRecordStore::beginWrite() {
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     // SQLite: the write lock at once, so that what is read in the transaction stays true until it
     // ends. PostgreSQL: one lock for every writer of this tool, held until the transaction ends.
@@ -282,10 +309,10 @@ bool UnitRecordStore::beginWrite() {
             return fail(why);
         }
     }
-    return true;
+    return {};
 }
 
-bool UnitRecordStore::upgrade() {
+Result<> UnitRecordStore::upgrade() {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     QSqlQuery query(db);
     const auto version = [&]() -> int {
@@ -299,9 +326,9 @@ bool UnitRecordStore::upgrade() {
             RecordText::tr("数据库版本 %1 比本工具新（本工具为版本 %2）").arg(found).arg(SchemaVersion));
     };
     int found = version();
-    if (found == SchemaVersion) return true; // a reader needs no write
+    if (found == SchemaVersion) return {}; // a reader needs no write
     if (found > SchemaVersion) return newer(found);
-    if (!beginWrite()) return false;
+    if (auto begun = beginWrite(); !begun) return begun;
     found = version(); // another run may have done it meanwhile
     const auto abandon = [&](const QString& why) {
         QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
@@ -318,13 +345,17 @@ bool UnitRecordStore::upgrade() {
             if (!query.exec(QString::fromLatin1(Versions[v].first[i]).replace(QLatin1String("$ID"), id)))
                 return abandon(query.lastError().text());
     if (!query.exec(QStringLiteral("COMMIT"))) return abandon(query.lastError().text());
-    return true;
+    return {};
 }
 
-bool UnitRecordStore::checkWritable() {
-    if (!isOpen() && !openDatabase()) return false;
+Result<> UnitRecordStore::reopen() {
+    return isOpen() ? Result<>() : openDatabase();
+}
+
+Result<> UnitRecordStore::checkWritable() {
+    if (auto opened = reopen(); !opened) return opened;
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    if (!beginWrite()) return false;
+    if (auto begun = beginWrite(); !begun) return begun;
     QSqlQuery query(db);
     query.prepare(QStringLiteral("INSERT INTO store_probe (filler) VALUES (?)"));
     query.addBindValue(QString(ProbeChars, u' '));
@@ -334,16 +365,16 @@ bool UnitRecordStore::checkWritable() {
         QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
         return fail(why);
     }
-    return true;
+    return {};
 }
 
-bool UnitRecordStore::append(UnitRecord& r, bool waiting) {
-    if (!isOpen() && !openDatabase()) return false; // a server met again
+Result<> UnitRecordStore::append(UnitRecord& r, bool waiting) {
+    if (auto opened = reopen(); !opened) return opened; // a server met again
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     if (r.uid.isEmpty()) r.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    if (!beginWrite()) {
+    if (auto begun = beginWrite(); !begun) {
         if (where_.server) db.close(); // a lost connection is opened again by the next record
-        return false;
+        return begun;
     }
     QSqlQuery query(db);
     const auto abandon = [&] {
@@ -365,7 +396,8 @@ bool UnitRecordStore::append(UnitRecord& r, bool waiting) {
         r.id = query.value(0).toLongLong();
         r.attempt = query.value(1).toInt();
         r.note = query.value(2).toString();
-        return query.exec(QStringLiteral("COMMIT")) || abandon();
+        if (!query.exec(QStringLiteral("COMMIT"))) return abandon();
+        return {};
     }
     if (!single(QStringLiteral("SELECT COUNT(*) FROM units WHERE serial = ?"), {r.serial}) || !query.next())
         return abandon();
@@ -392,7 +424,7 @@ bool UnitRecordStore::append(UnitRecord& r, bool waiting) {
             {r.uid, r.serial, r.attempt,
              r.moduleId ? QVariant(*r.moduleId) : QVariant(QMetaType::fromType<int>()), r.operatorName,
              r.host, r.port, RecordTime(r.start), RecordTime(r.end), r.durationMs(), Optional(r.reference),
-             Optional(r.tolerance), r.result, r.reason, r.note,
+             Optional(r.tolerance), UnitOutcomeText(r.result), r.reason, r.note,
              r.backup.isEmpty() ? QVariant(QMetaType::fromType<QString>())
                                 : QString::fromUtf8(QJsonDocument(r.backup).toJson(QJsonDocument::Compact)),
              waiting ? 1 : 0, SamplesText(r.referenceSamples)}) ||
@@ -405,8 +437,8 @@ bool UnitRecordStore::append(UnitRecord& r, bool waiting) {
                        " detail) VALUES (?, ?, ?, ?, ?, ?, ?)");
     for (qsizetype i = 0; i < r.steps.size(); ++i) {
         const UnitStep& step = r.steps[i];
-        if (!single(stepSql, {id, qint64(i + 1), step.name, step.outcome, RecordTime(step.start), step.ms,
-                              step.detail}))
+        if (!single(stepSql, {id, qint64(i + 1), step.name, UnitOutcomeText(step.outcome),
+                              RecordTime(step.start), step.ms, step.detail}))
             return abandon();
     }
     const QString valueSql =
@@ -417,13 +449,13 @@ bool UnitRecordStore::append(UnitRecord& r, bool waiting) {
                 return abandon();
     if (!query.exec(QStringLiteral("COMMIT"))) return abandon();
     r.id = id;
-    return true;
+    return {};
 }
 
-bool UnitRecordStore::markSent(const QStringList& uids) {
-    if (uids.isEmpty()) return true;
+Result<> UnitRecordStore::markSent(const QStringList& uids) {
+    if (uids.isEmpty()) return {};
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    if (!beginWrite()) return false;
+    if (auto begun = beginWrite(); !begun) return begun;
     QSqlQuery query(db);
     query.prepare(QStringLiteral("UPDATE units SET waiting = 0 WHERE uid = ?"));
     for (const QString& uid : uids) {
@@ -435,14 +467,14 @@ bool UnitRecordStore::markSent(const QStringList& uids) {
         }
     }
     if (!query.exec(QStringLiteral("COMMIT"))) return fail(query.lastError().text());
-    return true;
+    return {};
 }
 
 std::pair<QString, QVariantList> UnitRecordStore::where(const RecordFilter& f) const {
     QStringList terms;
     QVariantList bound;
     if (!f.serial.isEmpty()) terms << QStringLiteral("serial = ?"), bound << f.serial;
-    if (!f.result.isEmpty()) terms << QStringLiteral("result = ?"), bound << f.result;
+    if (f.result) terms << QStringLiteral("result = ?"), bound << UnitOutcomeText(*f.result);
     if (f.moduleId) terms << QStringLiteral("module_id = ?"), bound << *f.moduleId;
     if (f.since.isValid()) terms << QStringLiteral("start >= ?"), bound << RecordTime(f.since);
     if (f.until.isValid()) terms << QStringLiteral("start <= ?"), bound << RecordTime(f.until);
@@ -465,7 +497,8 @@ QString Page(const RecordFilter& f) {
 
 } // namespace
 
-bool UnitRecordStore::forEach(const RecordFilter& filter, const std::function<bool(const UnitRecord&)>& row) {
+Result<> UnitRecordStore::forEach(const RecordFilter& filter,
+                                  const std::function<bool(const UnitRecord&)>& row) {
     if (!isOpen()) return fail(RecordText::tr("未打开"));
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     query.setForwardOnly(true); // nothing kept behind the row being read
@@ -478,23 +511,23 @@ bool UnitRecordStore::forEach(const RecordFilter& filter, const std::function<bo
     while (query.next())
         if (!row(Summary(query))) break;
     if (query.lastError().isValid()) return fail(query.lastError().text());
-    return true;
+    return {};
 }
 
-qint64 UnitRecordStore::count(const RecordFilter& filter) {
-    if (!isOpen()) return -1;
+Result<qint64> UnitRecordStore::count(const RecordFilter& filter) {
+    if (!isOpen()) return fail(RecordText::tr("未打开"));
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     const auto [terms, bound] = where(filter);
     query.prepare(QStringLiteral("SELECT COUNT(*) FROM units") + terms);
     for (const QVariant& value : bound)
         query.addBindValue(value);
-    if (!query.exec() || !query.next()) return fail(query.lastError().text()), -1;
+    if (!query.exec() || !query.next()) return fail(query.lastError().text());
     return query.value(0).toLongLong();
 }
 
-QList<UnitRecord> UnitRecordStore::list(const RecordFilter& filter) {
+Result<QList<UnitRecord>> UnitRecordStore::list(const RecordFilter& filter) {
     QList<UnitRecord> records;
-    if (!isOpen()) return fail(RecordText::tr("未打开")), records;
+    if (!isOpen()) return fail(RecordText::tr("未打开"));
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     const auto [terms, bound] = where(filter);
     const QString chosen = QStringLiteral("SELECT id FROM units") + terms + Page(filter);
@@ -503,13 +536,13 @@ QList<UnitRecord> UnitRecordStore::list(const RecordFilter& filter) {
         query.prepare(sql);
         for (const QVariant& value : bound)
             query.addBindValue(value);
-        return query.exec() || fail(query.lastError().text());
+        return query.exec();
     };
     QSqlQuery units(db), steps(db), values(db);
     if (!run(units, QStringLiteral("SELECT %1, backup, reference_samples FROM units")
                             .arg(QLatin1String(SummaryColumns)) +
                         terms + Page(filter)))
-        return records;
+        return fail(units.lastError().text());
     QHash<qint64, qsizetype> index;
     while (units.next()) {
         UnitRecord r = Summary(units);
@@ -523,16 +556,18 @@ QList<UnitRecord> UnitRecordStore::list(const RecordFilter& filter) {
     if (!run(steps, QStringLiteral("SELECT unit_id, name, outcome, start, duration_ms, detail FROM steps"
                                    " WHERE unit_id IN (%1) ORDER BY unit_id, seq")
                         .arg(chosen)))
-        return {};
+        return fail(steps.lastError().text());
     while (steps.next())
         if (const auto at = index.find(steps.value(0).toLongLong()); at != index.end())
-            records[*at].steps.append({steps.value(1).toString(), steps.value(2).toString(),
-                                       FromRecordTime(steps.value(3).toString()), steps.value(4).toLongLong(),
-                                       steps.value(5).toString()});
+            records[*at].steps.append(
+                {steps.value(1).toString(),
+                 UnitOutcomeOfText(steps.value(2).toString()).value_or(UnitOutcome::Aborted),
+                 FromRecordTime(steps.value(3).toString()), steps.value(4).toLongLong(),
+                 steps.value(5).toString()});
     if (!run(values,
              QStringLiteral("SELECT unit_id, stage, name, value FROM unit_values WHERE unit_id IN (%1)")
                  .arg(chosen)))
-        return {};
+        return fail(values.lastError().text());
     while (values.next())
         if (const auto at = index.find(values.value(0).toLongLong()); at != index.end())
             (values.value(1).toString() == QLatin1String("found") ? records[*at].found : records[*at].left)
@@ -540,14 +575,13 @@ QList<UnitRecord> UnitRecordStore::list(const RecordFilter& filter) {
     return records;
 }
 
-bool AppendRecordLine(const QString& path, const UnitRecord& record, QString* error) {
+Result<> AppendRecordLine(const QString& path, const UnitRecord& record) {
     QFile file(path);
     // One write of the whole line to a file opened for appending: a record is whole or absent.
     const QByteArray line = QJsonDocument(UnitRecordJson(record)).toJson(QJsonDocument::Compact) + '\n';
     errno = 0;
     if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered) &&
         file.write(line) == line.size() && file.flush())
-        return true;
-    if (error) *error = QStringLiteral("%1: %2").arg(path, FileFailureText(file, errno));
-    return false;
+        return {};
+    return Failure{QStringLiteral("%1: %2").arg(path, FileFailureText(file, errno))};
 }

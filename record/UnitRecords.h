@@ -5,6 +5,7 @@
 // leaves it whole or absent) and, on request, as JSON lines (one appended line per record).
 #pragma once
 
+#include "record/Result.h"
 #include "record/StoreLocation.h"
 
 #include <QDateTime>
@@ -14,9 +15,18 @@
 #include <functional>
 #include <optional>
 
+// How a step or a whole unit ended; a unit is never skipped.
+enum class UnitOutcome { Pass, Fail, Skipped, Aborted };
+// The text the records keep and print for an outcome: "pass", "fail", "skipped", "aborted".
+QString UnitOutcomeText(UnitOutcome outcome);
+// The outcome a text names; nothing for any other text.
+std::optional<UnitOutcome> UnitOutcomeOfText(QStringView text);
+// The same for a unit's result: "skipped" is none.
+std::optional<UnitOutcome> UnitResultOfText(QStringView text);
+
 struct UnitStep {
-    QString name;    // find, read, settings, calibrate, backup
-    QString outcome; // pass, fail, skipped, aborted
+    QString name; // find, read, settings, calibrate, backup
+    UnitOutcome outcome = UnitOutcome::Pass;
     QDateTime start;
     qint64 ms = 0;
     QString detail;
@@ -31,8 +41,8 @@ struct UnitRecord {
     QList<UnitStep> steps;
     QJsonObject found, left; // the module's values as found and as left
     std::optional<double> reference, tolerance;
-    QList<double> referenceSamples; // each reading of a reference instrument, degC, in order taken
-    QString result;                 // pass, fail, aborted
+    QList<double> referenceSamples;            // each reading of a reference instrument, degC, in order taken
+    UnitOutcome result = UnitOutcome::Aborted; // until the run has come to its end
     QString reason;
     QJsonObject backup; // the backup document of the module as left
     // Set by the store as it keeps the record: which record of its serial this is (1 for the first),
@@ -52,7 +62,8 @@ QString RecordTime(const QDateTime& time);
 QString JsonValueText(const QJsonValue& value);
 
 struct RecordFilter {
-    QString serial, result;
+    QString serial;
+    std::optional<UnitOutcome> result;
     std::optional<int> moduleId;
     QDateTime since, until;   // invalid: no bound
     bool waitingOnly = false; // only those not yet sent on to the server
@@ -69,44 +80,43 @@ public:
     UnitRecordStore& operator=(const UnitRecordStore&) = delete;
 
     // Opens (and creates, or upgrades in place) the store at an SQLite path or a postgresql:// URL;
-    // false (see errorText) when it cannot, or when it was made by a newer schema. away() then says
-    // whether the server could not be reached at all (rather than refusing or failing).
-    bool open(const QString& location);
+    // failed when it cannot, or when it was made by a newer schema. away() then says whether the
+    // server could not be reached at all (rather than refusing or failing).
+    Result<> open(const QString& location);
     bool isOpen() const;
     bool isServer() const { return where_.server; }
     QString location() const { return where_.text(); }
-    QString errorText() const { return error_; }
     bool away() const { return away_; }
 
     // Tries the store for writing (a row the size of a record written and removed), before the first
     // unit is touched.
-    bool checkWritable();
+    Result<> checkWritable();
     // The whole record in one transaction; its id, uid, attempt and note are set. A record whose uid
     // is there already is not written again (and counts as kept). waiting marks it as not yet sent on.
-    // False (see errorText) when it was not kept.
-    bool append(UnitRecord& record, bool waiting = false);
+    Result<> append(UnitRecord& record, bool waiting = false);
     // The records not yet sent on are now on the server.
-    bool markSent(const QStringList& uids);
+    Result<> markSent(const QStringList& uids);
 
     // Each record the filter lets through, newest first, without its steps, values and backup (one
-    // query, read as it goes); row returns false to stop. False (see errorText) on a failing query.
-    bool forEach(const RecordFilter& filter, const std::function<bool(const UnitRecord&)>& row);
-    // How many records the filter lets through (limit and offset aside); -1 on a failing query.
-    qint64 count(const RecordFilter& filter);
+    // query, read as it goes); row returns false to stop.
+    Result<> forEach(const RecordFilter& filter, const std::function<bool(const UnitRecord&)>& row);
+    // How many records the filter lets through (limit and offset aside).
+    Result<qint64> count(const RecordFilter& filter);
     // Whole records (steps, values and backup), newest first: three queries whatever their number.
-    QList<UnitRecord> list(const RecordFilter& filter);
+    Result<QList<UnitRecord>> list(const RecordFilter& filter);
 
 private:
-    bool fail(const QString& why);
-    bool openDatabase();
-    bool upgrade();
-    bool beginWrite();
+    Failure fail(const QString& why) const; // why, with the store named
+    Result<> openDatabase();
+    Result<> reopen(); // open again when it is not (a server met again)
+    Result<> upgrade();
+    Result<> beginWrite();
     std::pair<QString, QVariantList> where(const RecordFilter& filter) const;
 
     StoreLocation where_;
-    QString connection_, error_;
+    QString connection_;
     bool away_ = false;
 };
 
-// Appends the record as one JSON line (one write, flushed). False with the reason in error.
-bool AppendRecordLine(const QString& path, const UnitRecord& record, QString* error);
+// Appends the record as one JSON line (one write, flushed).
+Result<> AppendRecordLine(const QString& path, const UnitRecord& record);

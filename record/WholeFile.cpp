@@ -17,10 +17,11 @@ QString FileFailureText(const QFileDevice& file, int error) {
     return file.errorString();
 }
 
-std::optional<QString> WriteWholeFile(const QString& path, const QByteArray& bytes) {
+Result<> WriteWholeFile(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     // Unbuffered: every write reaches the system at once, so a short one is seen where it happens.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return FileFailureText(file, errno);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return Failure{FileFailureText(file, errno)};
     for (qsizetype done = 0; done < bytes.size();) {
         errno = 0;
         const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
@@ -28,7 +29,7 @@ std::optional<QString> WriteWholeFile(const QString& path, const QByteArray& byt
             // A full disk shows as a short write and then as a failing one.
             const QString reason = FileFailureText(file, errno);
             file.cancelWriting();
-            return reason;
+            return Failure{reason};
         }
         done += n;
     }
@@ -36,9 +37,9 @@ std::optional<QString> WriteWholeFile(const QString& path, const QByteArray& byt
     if (!file.flush() || file.error() != QFileDevice::NoError) {
         const QString reason = FileFailureText(file, errno);
         file.cancelWriting();
-        return reason;
+        return Failure{reason};
     }
     errno = 0;
-    if (!file.commit()) return FileFailureText(file, errno);
-    return std::nullopt;
+    if (!file.commit()) return Failure{FileFailureText(file, errno)};
+    return {};
 }

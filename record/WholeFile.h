@@ -4,14 +4,14 @@
 // commit() then puts the short file in place of the old one.
 #pragma once
 
+#include "record/Result.h"
 #include <QByteArray>
 #include <QString>
-#include <optional>
 
 class QFileDevice;
 
-// Nothing when the file now holds bytes; otherwise why it was not written, the old file left as it was.
-std::optional<QString> WriteWholeFile(const QString& path, const QByteArray& bytes);
+// Done when the file now holds bytes; otherwise why it was not written, the old file left as it was.
+Result<> WriteWholeFile(const QString& path, const QByteArray& bytes);
 
 // Why an operation on file failed, given the errno it left: "磁盘已满" for a full disk or an exhausted
 // quota (Qt reports those as an unknown error), otherwise the system's own text.

@@ -2,7 +2,7 @@
 // bytes, rfc2217://HOST:PORT for Telnet with the Com Port Control option.
 #pragma once
 
-#include "serial/PortCheck.h"
+#include "serial/PortProblem.h"
 
 #include <QCoreApplication>
 #include <QString>

@@ -6,7 +6,7 @@
 
 #include "serial/LineSettings.h"
 #include "serial/NetAddress.h"
-#include "serial/PortCheck.h"
+#include "serial/PortProblem.h"
 #include "serial/Telnet.h"
 
 #include <QByteArray>

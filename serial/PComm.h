@@ -4,7 +4,7 @@
 
 #include "serial/Global.h"
 #include "serial/LineSettings.h"
-#include "serial/PortCheck.h"
+#include "serial/PortProblem.h"
 
 #include <optional>
 

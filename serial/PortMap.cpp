@@ -1,7 +1,8 @@
 #include "serial/PortMap.h"
 
 #include "record/SettingsFile.h"
-#include "serial/NetSerial.h"
+#include "serial/NetAddress.h"
+#include "serial/PortText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,13 +24,6 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 #endif
-
-namespace {
-// Every system's port texts, so translated under one context.
-struct PortText {
-    Q_DECLARE_TR_FUNCTIONS(PortText)
-};
-} // namespace
 
 namespace {
 

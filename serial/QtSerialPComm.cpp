@@ -3,6 +3,7 @@
 #include "serial/Global.h"
 #include "serial/NetSerial.h"
 #include "serial/PortMap.h"
+#include "serial/ProblemText.h"
 #include "serial/SerialLog.h"
 
 #include <QTimer>

@@ -1,6 +1,8 @@
 #include "serial/SerialLine.h"
 
+#include "serial/DeviceProbe.h"
 #include "serial/NetSerial.h"
+#include "serial/PortOpen.h"
 #include "serial/SerialLog.h"
 
 #include <QDeadlineTimer>

@@ -7,7 +7,8 @@
 #pragma once
 
 #include "serial/LineSettings.h"
-#include "serial/PortCheck.h"
+#include "serial/PortMap.h"
+#include "serial/PortProblem.h"
 
 #include <QIODevice>
 #include <QString>

@@ -8,9 +8,7 @@
 
 cComm::cComm(PComm& library, std::function<quint32()> tickCount, QObject* parent)
     : QObject(parent), Library(library), TickCount(std::move(tickCount)), ReadBuffer(ReadBufferSize, '\0'),
-      Store(StoreSize, '\0') {
-    FillBaudRateTable();
-}
+      Store(StoreSize, '\0') {}
 
 cComm::~cComm() {
     if (PollTimer) PollTimer->stop();

@@ -213,17 +213,16 @@ private slots:
         QCOMPARE(empty.GetComPortList(ports), 0);
     }
 
-    void baudRateTableIsFilledOnce() {
-        FakePComm lib;
-        cComm first(lib, [] { return 0u; });
-        QCOMPARE(BaudRateTable.size(), 20);
+    void baudRateTable() {
+        QCOMPARE(BaudRateTable.size(), 20u);
+        QCOMPARE(BaudRateCode(50), 0);
         QCOMPARE(BaudRateCode(9600), 12);
         QCOMPARE(BaudRateCode(921600), 19);
         QCOMPARE(BaudRateCode(43000), -1);
-        BaudRateTable[0].Text = QStringLiteral("marked");
-        cComm second(lib, [] { return 0u; });
-        QCOMPARE(BaudRateTable[0].Text, QStringLiteral("marked"));
-        BaudRateTable[0].Text = QStringLiteral("50");
+        QCOMPARE(BaudRateCode(56000), -1);
+        QCOMPARE(BaudRateCode(0), -1);
+        QCOMPARE(BaudRateOfCode(12), 9600);
+        QCOMPARE(BaudRateOfCode(20), 0);
     }
 
     void destructionStopsThePollAndCloses() {

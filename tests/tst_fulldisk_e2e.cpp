@@ -114,9 +114,9 @@ void tst_fulldisk_e2e::wholeFileKeepsOldFile() {
     const QString path = InDisk(QStringLiteral("module.json"));
     if (oldFile) WriteOld(path);
     QVERIFY(SmallDisk::Fill());
-    const auto failure = WriteWholeFile(path, QByteArray(bytes, 'n'));
-    QVERIFY(failure);
-    QCOMPARE(*failure, FullDisk);
+    const auto written = WriteWholeFile(path, QByteArray(bytes, 'n'));
+    QVERIFY(!written);
+    QCOMPARE(written.why(), FullDisk);
     QCOMPARE(Contents(path), oldFile ? OldContent : QByteArray("<missing>"));
     QCOMPARE(Names(), oldFile ? QStringList{QStringLiteral("module.json")} : QStringList{});
 }
@@ -125,13 +125,13 @@ void tst_fulldisk_e2e::wholeFileReplacesWhenThereIsRoom() {
     const QString path = InDisk(QStringLiteral("module.json"));
     WriteOld(path);
     const QByteArray bytes(20 * 1024, 'n');
-    QCOMPARE(WriteWholeFile(path, bytes), std::nullopt);
+    QVERIFY(WriteWholeFile(path, bytes));
     QCOMPARE(Contents(path), bytes);
     QCOMPARE(Names(), QStringList{QStringLiteral("module.json")});
     // A folder that is not there: the system's reason, not the full disk.
-    const auto failure = WriteWholeFile(InDisk(QStringLiteral("no/such/folder.json")), bytes);
-    QVERIFY(failure);
-    QVERIFY2(!failure->isEmpty() && *failure != FullDisk, qPrintable(*failure));
+    const auto written = WriteWholeFile(InDisk(QStringLiteral("no/such/folder.json")), bytes);
+    QVERIFY(!written);
+    QVERIFY2(!written.why().isEmpty() && written.why() != FullDisk, qPrintable(written.why()));
 }
 
 // "保存日志…" through the monitor's menu: the failure is logged with its reason, the old file stays.
@@ -186,8 +186,9 @@ void tst_fulldisk_e2e::appendedFilesNameFullDisk() {
     QVERIFY(warnings.isEmpty());
 
     QVERIFY(SmallDisk::Fill());
-    QVERIFY(!log.write(QString(8192, u'x')));
-    QCOMPARE(log.errorText(), FullDisk);
+    const auto written = log.write(QString(8192, u'x'));
+    QVERIFY(!written);
+    QCOMPARE(written.why(), FullDisk);
     // The rows fill the file's last page first.
     for (int i = 0; i < 200 && warnings.isEmpty(); ++i) {
         clock.advance(1000);

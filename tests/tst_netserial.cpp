@@ -6,6 +6,7 @@
 #include "ScriptedServer.h"
 #include "serial/NetSerial.h"
 #include "serial/PortMap.h"
+#include "serial/ProblemText.h"
 
 #include <QProcess>
 #include <QtTest>

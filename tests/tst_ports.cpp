@@ -2,9 +2,11 @@
 // map, the user's port file, and the busy and missing checks. Real devices only as pseudo-terminals.
 #include "FakeSystem.h"
 #include "PtyPair.h"
+#include "serial/DeviceProbe.h"
 #include "serial/Global.h"
-#include "serial/PortCheck.h"
 #include "serial/PortMap.h"
+#include "serial/PortOpen.h"
+#include "serial/ProblemText.h"
 #include "serial/QtSerialPComm.h"
 
 #include <QDir>
@@ -54,7 +56,6 @@ struct LockedPty {
 class tst_ports : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { FillBaudRateTable(); }
     void init() {
         Store().clear();
         QFile::remove(UserPortsFilePath());

@@ -22,7 +22,7 @@ UnitRecord Unit(const QString& serial, int minute, const QString& operatorName =
     r.moduleId = 100 + minute % 3;
     r.start = QDateTime(QDate(2026, 5, 4), QTime(8, 0), Qt::UTC).addSecs(minute * 60);
     r.end = r.start.addMSecs(1500);
-    r.result = QStringLiteral("pass");
+    r.result = UnitOutcome::Pass;
     return r;
 }
 

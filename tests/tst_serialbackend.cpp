@@ -33,7 +33,6 @@ QByteArray ReadBack(QtSerialPComm& lib, int port, int n, int timeoutMs) {
 class tst_serialbackend : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { FillBaudRateTable(); }
 
     void portListFromEnvironment() {
         const auto map =

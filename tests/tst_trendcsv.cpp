@@ -144,9 +144,10 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         TrendCsv csv;
-        QVERIFY(!csv.open(blocker.fileName() + QStringLiteral("/run.csv")));
+        const auto opened = csv.open(blocker.fileName() + QStringLiteral("/run.csv"));
+        QVERIFY(!opened);
         QVERIFY(!csv.isOpen());
-        QVERIFY(!csv.errorString().isEmpty());
+        QVERIFY(!opened.why().isEmpty());
         QVERIFY(!csv.write(ChildSample(0)));
     }
 };

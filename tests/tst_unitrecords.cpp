@@ -23,14 +23,14 @@ UnitRecord Sample(const QString& serial, const QString& result, const QDateTime&
     r.moduleId = moduleId;
     r.start = start;
     r.end = start.addMSecs(2345);
-    r.steps = {
-        {"find", "pass", start, 12, QStringLiteral("站 1，9600 波特")},
-        {"calibrate", result == "pass" ? "pass" : "fail", start.addMSecs(40), 1800, QStringLiteral("CH3")}};
+    r.steps = {{"find", UnitOutcome::Pass, start, 12, QStringLiteral("站 1，9600 波特")},
+               {"calibrate", result == "pass" ? UnitOutcome::Pass : UnitOutcome::Fail, start.addMSecs(40),
+                1800, QStringLiteral("CH3")}};
     r.found = {{"station", 1}, {"offsets", QJsonArray{0, 0.25, -1.5, 0, 0, 0, 0, 0}}};
     r.left = {{"station", 5}, {"module_temperature", QJsonValue()}};
     r.reference = 25;
     r.tolerance = 0.2;
-    r.result = result;
+    r.result = UnitResultOfText(result).value();
     r.reason = result == "pass" ? QString() : QStringLiteral("CH3 传感器故障");
     r.backup = {{"format", "krt6080e-backup"}, {"version", 2}};
     return r;
@@ -42,7 +42,9 @@ QDateTime At(int hour, int minute = 0) {
 
 QStringList Serials(UnitRecordStore& store, const RecordFilter& filter) {
     QStringList serials;
-    store.forEach(filter, [&](const UnitRecord& r) { return serials.append(r.serial), true; });
+    const auto listed =
+        store.forEach(filter, [&](const UnitRecord& r) { return serials.append(r.serial), true; });
+    if (!listed) serials.append(listed.why()); // no list compares equal then
     return serials;
 }
 
@@ -80,13 +82,15 @@ private slots:
 void tst_unitrecords::roundTrip() {
     QTemporaryDir dir;
     UnitRecordStore store;
-    QVERIFY2(store.open(dir.filePath("sub/records.sqlite")), qPrintable(store.errorText())); // folder made
+    const auto opened = store.open(dir.filePath("sub/records.sqlite")); // folder made
+    QVERIFY2(opened, qPrintable(opened.why()));
     UnitRecord written = Sample("SN-1", "fail", QDateTime(QDate(2026, 12, 31), QTime(8, 0, 0, 125), Qt::UTC));
-    QVERIFY2(store.append(written), qPrintable(store.errorText()));
+    const auto appended = store.append(written);
+    QVERIFY2(appended, qPrintable(appended.why()));
     QVERIFY(written.id > 0);
     QCOMPARE(written.uid.size(), 36); // a UUID made on the bench
     QCOMPARE(written.attempt, 1);
-    const QList<UnitRecord> read = store.list({});
+    const QList<UnitRecord> read = store.list({}).value_or({});
     QCOMPARE(read.size(), 1);
     QCOMPARE(UnitRecordJson(read[0]), UnitRecordJson(written));
     QCOMPARE(UnitRecordJson(read[0])["start"].toString(), QStringLiteral("2026-12-31T08:00:00.125Z"));
@@ -96,6 +100,23 @@ void tst_unitrecords::roundTrip() {
     QVERIFY(back);
     QCOMPARE(UnitRecordJson(*back), UnitRecordJson(written));
     QVERIFY(!UnitRecordFromJson(QJsonObject{{"serial", "X"}}));
+    QCOMPARE(UnitRecordJson(written)["result"].toString(), QStringLiteral("fail"));
+    QCOMPARE(UnitRecordJson(written)["steps"].toArray().last()["outcome"].toString(), QStringLiteral("fail"));
+    // A line whose result or step outcome names no outcome is no record.
+    for (const auto& [key, wrong] :
+         {std::pair{"result", "FAIL"}, std::pair{"result", "skipped"}, std::pair{"outcome", "maybe"}}) {
+        QJsonObject json = UnitRecordJson(written);
+        if (QLatin1String(key) == "result") {
+            json["result"] = wrong;
+        } else {
+            QJsonArray steps = json["steps"].toArray();
+            QJsonObject step = steps.last().toObject();
+            step["outcome"] = wrong;
+            steps.replace(steps.size() - 1, step);
+            json["steps"] = steps;
+        }
+        QVERIFY2(!UnitRecordFromJson(json), wrong);
+    }
 }
 
 // Newest first; the serial, the result, the module ID and the time bounds (on the start, both ends
@@ -148,7 +169,7 @@ void tst_unitrecords::filtersAndOrder() {
     }
     RecordFilter filter;
     filter.serial = serial;
-    filter.result = result;
+    if (!result.isEmpty()) filter.result = UnitResultOfText(result);
     if (moduleId >= 0) filter.moduleId = moduleId;
     if (since >= 0) filter.since = At(since);
     if (until >= 0) filter.until = At(until);
@@ -156,7 +177,7 @@ void tst_unitrecords::filtersAndOrder() {
     filter.offset = offset;
     QCOMPARE(Serials(store, filter), expected);
     QStringList whole; // the whole records' query takes the same filter and page
-    for (const UnitRecord& r : store.list(filter)) {
+    for (const UnitRecord& r : store.list(filter).value_or({})) {
         QCOMPARE(r.steps.size(), 2);
         QCOMPARE(r.left["station"].toInt(), 5);
         whole.append(r.serial);
@@ -164,7 +185,7 @@ void tst_unitrecords::filtersAndOrder() {
     QCOMPARE(whole, expected);
     filter.limit = -1;
     filter.offset = 0;
-    QCOMPARE(store.count(filter), qint64(Serials(store, filter).size()));
+    QCOMPARE(store.count(filter).value_or(-1), qint64(Serials(store, filter).size()));
 }
 
 // A serial met before: which attempt this is. A module ID recorded under another serial: a note
@@ -177,8 +198,10 @@ void tst_unitrecords::attemptAndSharedId() {
                second = Sample("KRT-0101", "pass", At(9), 4711),
                other = Sample("KRT-0102", "pass", At(10), 4711),
                alone = Sample("KRT-0103", "pass", At(11), 99);
-    for (UnitRecord* r : {&first, &second, &other, &alone})
-        QVERIFY2(store.append(*r), qPrintable(store.errorText()));
+    for (UnitRecord* r : {&first, &second, &other, &alone}) {
+        const auto appended = store.append(*r);
+        QVERIFY2(appended, qPrintable(appended.why()));
+    }
     QCOMPARE(first.attempt, 1);
     QCOMPARE(second.attempt, 2);
     QCOMPARE(first.note, QString());
@@ -187,7 +210,7 @@ void tst_unitrecords::attemptAndSharedId() {
     QVERIFY2(other.note.contains(QStringLiteral("KRT-0101")) && other.note.contains(QStringLiteral("4711")),
              qPrintable(other.note));
     QCOMPARE(alone.note, QString());
-    const QList<UnitRecord> read = store.list({});
+    const QList<UnitRecord> read = store.list({}).value_or({});
     QCOMPARE(read[1].note, other.note); // kept in the record
     QCOMPARE(read[2].attempt, 2);
 }
@@ -204,7 +227,7 @@ void tst_unitrecords::resendKeptOnce() {
     QVERIFY(store.append(again));
     QCOMPARE(again.id, r.id);
     QCOMPARE(again.attempt, 1);
-    QCOMPARE(store.count({}), 1);
+    QCOMPARE(store.count({}).value_or(-1), 1);
 }
 
 // A store written by the previous version of the tool (tests/fixtures/records-v1.sqlite, made by that
@@ -215,8 +238,9 @@ void tst_unitrecords::previousVersionUpgraded() {
     QVERIFY(QFile::copy(QStringLiteral(KRT_FIXTURES "/records-v1.sqlite"), path));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     UnitRecordStore store;
-    QVERIFY2(store.open(path), qPrintable(store.errorText()));
-    const QList<UnitRecord> read = store.list({});
+    const auto opened = store.open(path);
+    QVERIFY2(opened, qPrintable(opened.why()));
+    const QList<UnitRecord> read = store.list({}).value_or({});
     QCOMPARE(read.size(), 5);
     QCOMPARE(read[0].serial, QStringLiteral("KRT-0104"));
     QVERIFY(!read[0].moduleId);
@@ -232,13 +256,14 @@ void tst_unitrecords::previousVersionUpgraded() {
     QCOMPARE(Serials(store, byId), (QStringList{"KRT-0101", "KRT-0102", "KRT-0101"}));
     UnitRecord next = Sample("KRT-0101", "pass", At(12));
     QVERIFY(store.checkWritable());
-    QVERIFY2(store.append(next), qPrintable(store.errorText()));
+    const auto appended = store.append(next);
+    QVERIFY2(appended, qPrintable(appended.why()));
     QCOMPARE(next.attempt, 3);
     QVERIFY(next.note.contains(QStringLiteral("KRT-0102")));
     {
         UnitRecordStore again; // and opened once more: already the newest version
         QVERIFY(again.open(path));
-        QCOMPARE(again.count({}), 6);
+        QCOMPARE(again.count({}).value_or(-1), 6);
     }
     QVERIFY(Outside(path, "SELECT 1 FROM schema_version WHERE version = 2"));
 }
@@ -252,8 +277,9 @@ void tst_unitrecords::newerSchemaRefused() {
     }
     QVERIFY(Outside(path, "UPDATE schema_version SET version = 3"));
     UnitRecordStore store;
-    QVERIFY(!store.open(path));
-    QVERIFY2(store.errorText().contains(QStringLiteral("版本 3")), qPrintable(store.errorText()));
+    const auto opened = store.open(path);
+    QVERIFY(!opened);
+    QVERIFY2(opened.why().contains(QStringLiteral("版本 3")), qPrintable(opened.why()));
 }
 
 // A step the database refuses (an outcome no step may have), written after the unit's own row, rolls
@@ -263,13 +289,14 @@ void tst_unitrecords::failedWriteLeavesNothing() {
     UnitRecordStore store;
     QVERIFY(store.open(dir.filePath("records.sqlite")));
     UnitRecord bad = Sample("SN-X", "pass", QDateTime::currentDateTimeUtc());
-    bad.steps.last().outcome = QStringLiteral("maybe");
-    QVERIFY(!store.append(bad));
-    QVERIFY(!store.errorText().isEmpty());
-    QCOMPARE(store.list({}).size(), 0);
+    bad.steps.last().outcome = static_cast<UnitOutcome>(99); // no outcome's text: the database refuses it
+    const auto appended = store.append(bad);
+    QVERIFY(!appended);
+    QVERIFY(!appended.why().isEmpty());
+    QCOMPARE(store.list({}).value_or({}).size(), 0);
     UnitRecord good = Sample("SN-Y", "pass", QDateTime::currentDateTimeUtc());
     QVERIFY(store.append(good));
-    QCOMPARE(store.list({}).size(), 1);
+    QCOMPARE(store.list({}).value_or({}).size(), 1);
     QCOMPARE(good.attempt, 1); // the refused one left no trace to count
 }
 
@@ -306,7 +333,8 @@ void tst_unitrecords::lockedStoreSpoolsAndTakesBack() {
     QTemporaryDir dir;
     const QString path = dir.filePath("records.sqlite"), spool = dir.filePath("data/spool.jsonl");
     RecordKeeper keeper(path, dir.filePath("local.sqlite"), spool);
-    QVERIFY2(keeper.start(), qPrintable(keeper.errorText()));
+    const auto started = keeper.start();
+    QVERIFY2(started, qPrintable(started.why()));
     UnitRecord stored = Sample("S-1", "pass", At(8));
     QCOMPARE(keeper.keep(stored).where, KeptRecord::Store);
 
@@ -330,29 +358,30 @@ void tst_unitrecords::lockedStoreSpoolsAndTakesBack() {
 
     for (int run = 0; run < 2; ++run) { // the second run finds nothing left to take
         RecordKeeper next(path, dir.filePath("local.sqlite"), spool);
-        QVERIFY2(next.start(), qPrintable(next.errorText()));
+        const auto started = next.start();
+        QVERIFY2(started, qPrintable(started.why()));
         QCOMPARE(next.notices().size(), 1 - run);
     }
     QVERIFY(!QFile::exists(spool));
     UnitRecordStore store;
     QVERIFY(store.open(path));
     QCOMPARE(Serials(store, {}), (QStringList{"S-2", "S-1"}));
-    QCOMPARE(store.list({})[0].uid, blocked.uid);
+    QCOMPARE(store.list({}).value_or({}).value(0).uid, blocked.uid);
 }
 
 void tst_unitrecords::jsonLineIsOneLine() {
     QTemporaryDir dir;
     const QString path = dir.filePath("records.jsonl");
     for (const char* serial : {"A", "B\nC"}) // a line break in a value stays escaped
-        QVERIFY(AppendRecordLine(path, Sample(serial, "pass", QDateTime::currentDateTimeUtc()), nullptr));
+        QVERIFY(AppendRecordLine(path, Sample(serial, "pass", QDateTime::currentDateTimeUtc())));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
     QCOMPARE(lines.size(), 3);
     QCOMPARE(QJsonDocument::fromJson(lines[1])["serial"].toString(), QStringLiteral("B\nC"));
-    QString error;
-    QVERIFY(!AppendRecordLine(dir.filePath("missing/records.jsonl"), Sample("D", "pass", {}), &error));
-    QVERIFY(error.contains(QStringLiteral("missing")));
+    const auto appended = AppendRecordLine(dir.filePath("missing/records.jsonl"), Sample("D", "pass", {}));
+    QVERIFY(!appended);
+    QVERIFY(appended.why().contains(QStringLiteral("missing")));
 }
 
 int main(int argc, char* argv[]) {
@@ -363,8 +392,11 @@ int main(int argc, char* argv[]) {
         UnitRecordStore store;
         UnitRecord r =
             Sample(qEnvironmentVariable("UNITRECORDS_SERIAL"), "pass", QDateTime::currentDateTimeUtc());
-        if (store.open(child) && store.checkWritable() && store.append(r)) return 0;
-        std::fprintf(stderr, "%s\n", qPrintable(store.errorText()));
+        Result<> done = store.open(child);
+        if (done) done = store.checkWritable();
+        if (done) done = store.append(r);
+        if (done) return 0;
+        std::fprintf(stderr, "%s\n", qPrintable(done.why()));
         return 1;
     }
     tst_unitrecords test;

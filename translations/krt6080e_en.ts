@@ -2325,6 +2325,10 @@ sudo rm %2</translation>
         <source>ID %1 已记录于其他序列号: %2</source>
         <translation>ID %1 is recorded under other serial numbers too: %2</translation>
     </message>
+    <message>
+        <source>文件未打开</source>
+        <translation>the file is not open</translation>
+    </message>
 </context>
 <context>
     <name>RtuExchange</name>

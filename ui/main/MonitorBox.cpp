@@ -69,10 +69,10 @@ MonitorBox::MonitorBox(QPlainTextEdit* box, MonitorEnv env, QObject* parent)
         if (!block.text().isEmpty()) block.setUserState(BlockState(start, false));
 
     if (!env_.sessionFile) return;
-    if (!log_.open(env_.logFolder, start)) {
+    if (const auto opened = log_.open(env_.logFolder, start); !opened) {
         fileFailed_ = true;
         append(tr("无法写入日志文件夹 %1: %2，本次会话不保存日志文件")
-                   .arg(QDir::toNativeSeparators(env_.logFolder), log_.errorText()));
+                   .arg(QDir::toNativeSeparators(env_.logFolder), opened.why()));
         return;
     }
     toFile(LanguageLine(), start);
@@ -110,10 +110,11 @@ void MonitorBox::toFile(const QString& line, const QDateTime& time) {
     QString entry = time.toString(QStringLiteral("yyyy-MM-dd ")) + time.toString(TimeFormat) + u' ';
     const QString context = env_.context ? env_.context() : QString();
     if (!context.isEmpty()) entry += u'[' + context + QStringLiteral("] ");
-    if (log_.write(entry + line)) return;
+    const auto written = log_.write(entry + line);
+    if (written) return;
     fileFailed_ = true;
     append(tr("日志文件写入失败 %1: %2，此后不再写入")
-               .arg(QDir::toNativeSeparators(log_.path()), log_.errorText()));
+               .arg(QDir::toNativeSeparators(log_.path()), written.why()));
 }
 
 void MonitorBox::clear() {
@@ -133,9 +134,9 @@ bool MonitorBox::save(const QString& path, QString* error) {
         if (state >= 0 && !(state & TimeShown)) text += TimeOfState(state).toUtf8() + ' ';
         text += block.text().toUtf8() + LineEnd;
     }
-    const auto failure = WriteWholeFile(path, text);
-    if (failure && error) *error = *failure;
-    return !failure;
+    const auto written = WriteWholeFile(path, text);
+    if (!written && error) *error = written.why();
+    return bool(written);
 }
 
 void MonitorBox::saveAs() {

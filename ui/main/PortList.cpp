@@ -1,6 +1,9 @@
 #include "ui/main/PortList.h"
 
+#include "serial/DeviceProbe.h"
 #include "serial/PortMap.h"
+#include "serial/PortOpen.h"
+#include "serial/ProblemText.h"
 #include "serial/cComm.h"
 
 #include <QComboBox>

@@ -3,7 +3,7 @@
 // port will not open or goes away.
 #pragma once
 
-#include "serial/PortCheck.h"
+#include "serial/PortMap.h"
 
 #include <QMap>
 #include <QString>

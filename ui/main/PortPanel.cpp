@@ -3,6 +3,7 @@
 #include "codec/NumberText.h"
 #include "record/SettingsStore.h"
 #include "search/cAutoComm.h"
+#include "serial/ProblemText.h"
 #include "serial/cComm.h"
 #include "ui/main/PortList.h"
 #include "ui/main/frmMain.h"
@@ -40,7 +41,8 @@ void frmMain::Form_Load() {
     SetButtonState();
 
     // A settings file that cannot be read whole is left alone for this run: said once, here.
-    if (const auto problem = SettingsFileProblem()) ShowMessage(*problem, tr("警告"), QMessageBox::Warning);
+    if (const auto readable = CheckSettingsFile(); !readable)
+        ShowMessage(readable.why(), tr("警告"), QMessageBox::Warning);
     // The user's own port file: a line it cannot take is named, the rest is used.
     if (const QString problems = PortsFileMessage(ScanPorts(env_.roots)); !problems.isEmpty())
         ShowMessage(problems, tr("警告"), QMessageBox::Warning);

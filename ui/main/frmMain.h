@@ -9,6 +9,7 @@
 #pragma once
 
 #include "serial/PComm.h"
+#include "serial/PortMap.h"
 #include "serial/WinTimer.h"
 #include "ui/main/CommandIds.h"
 #include "ui/main/MonitorBox.h"

@@ -113,10 +113,10 @@ TrendWindow::~TrendWindow() = default;
 
 void TrendWindow::sampled(const TrendSample& sample) {
     if (!csv_.isOpen()) ++unrecorded_;
-    if (csv_.isOpen() && !csv_.write(sample)) {
+    if (const auto written = csv_.isOpen() ? csv_.write(sample) : Result<>(); !written) {
         ++unrecorded_;
         const QString text = tr("写入记录文件“%1”失败：%2。记录已停止，曲线照常继续。")
-                                 .arg(QDir::toNativeSeparators(csv_.fileName()), csv_.errorString());
+                                 .arg(QDir::toNativeSeparators(csv_.fileName()), written.why());
         csv_.close();
         record_->setText(tr("开始记录"));
         warn(text);
@@ -144,9 +144,9 @@ void TrendWindow::toggleRecording() {
     const QString path =
         askPath(env_.csvPath, tr("开始记录"), QStringLiteral(".csv"), tr("CSV 文件 (*.csv)"));
     if (path.isEmpty()) return;
-    if (!csv_.open(path)) {
+    if (const auto opened = csv_.open(path); !opened) {
         warn(tr("无法写入记录文件“%1”：%2。没有开始记录，曲线照常继续。")
-                 .arg(QDir::toNativeSeparators(path), csv_.errorString()));
+                 .arg(QDir::toNativeSeparators(path), opened.why()));
         return;
     }
     record_->setText(tr("停止记录"));
@@ -161,8 +161,8 @@ void TrendWindow::exportPicture() {
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     chart_->picture().save(&buffer, "PNG");
-    if (const auto failure = WriteWholeFile(path, png))
-        warn(tr("无法保存图片“%1”：%2。").arg(QDir::toNativeSeparators(path), *failure));
+    if (const auto written = WriteWholeFile(path, png); !written)
+        warn(tr("无法保存图片“%1”：%2。").arg(QDir::toNativeSeparators(path), written.why()));
 }
 
 QString TrendWindow::askPath(const std::function<QString(const QString&)>& injected, const QString& title,
