@@ -64,17 +64,26 @@ bool CompareWithMbpoll(int baud, bool& met) {
     const QString ports = QStringLiteral("1=") + sim.devicePath();
     const QStringList cli{"--port", "COM1", "--baud", QString::number(baud), "read", "temps"};
     const QStringList mbpoll = MbpollReadTemps(baud, sim.devicePath());
-    QList<double> ours, theirs;
-    for (int i = 0; i < 30; ++i) { // alternately, so that the machine's noise falls on both
-        ours.append(TimedRun(QStringLiteral(KRT_CLI_PATH), cli, ports));
-        theirs.append(TimedRun(QStringLiteral("mbpoll"), mbpoll, ports));
-        if (ours.back() < 0 || theirs.back() < 0) return false;
+    // Alternately, so that the machine's noise falls on both; a process's start moves with the
+    // machine's load, so the ratio is taken in repeats.
+    constexpr int Repeats = 5, RunsPerRepeat = 10;
+    QList<double> ours, theirs, ratios;
+    for (int r = 0; r < Repeats; ++r) {
+        QList<double> a, b;
+        for (int i = 0; i < RunsPerRepeat; ++i) {
+            a.append(TimedRun(QStringLiteral(KRT_CLI_PATH), cli, ports));
+            b.append(TimedRun(QStringLiteral("mbpoll"), mbpoll, ports));
+            if (a.back() < 0 || b.back() < 0) return false;
+        }
+        ratios << bench::Median(a) / bench::Median(b);
+        ours << a;
+        theirs << b;
     }
-    const double a = bench::Median(ours), b = bench::Median(theirs);
-    bench::Figure(QStringLiteral("cli.read_temps_process.%1").arg(baud), a, "ms", 2);
-    bench::Figure(QStringLiteral("mbpoll.read_8_registers_process.%1").arg(baud), b, "ms", 2);
-    met = bench::RatioGoal(QStringLiteral("cli.vs_mbpoll_ratio.%1").arg(baud), a / b, PtyGoal,
-                           QStringLiteral("of mbpoll's time")) &&
+    bench::Figure(QStringLiteral("cli.read_temps_process.%1").arg(baud), bench::Median(ours), "ms", 2);
+    bench::Figure(QStringLiteral("mbpoll.read_8_registers_process.%1").arg(baud), bench::Median(theirs), "ms",
+                  2);
+    met = bench::RepeatedRatioGoal(QStringLiteral("cli.vs_mbpoll_ratio.%1").arg(baud), ratios, PtyGoal,
+                                   QStringLiteral("of mbpoll's time")) &&
           met;
     return true;
 }

@@ -4,7 +4,8 @@
 // - memory: the resident size after 1,000,000 lines against the empty window, in the same process,
 //   against the same for Qt's own capped box (a QPlainTextEdit with a maximum block count of the
 //   monitor's cap, fed the same lines in a process of its own);
-// - CLR when the box is full, against clear() of Qt's box holding as many lines;
+// - CLR when the box is full (its content set to one space), against the same done to Qt's box
+//   holding as many lines;
 // - the session file: one line's cost on a box that writes it against one that does not.
 #include "BenchReport.h"
 #include "WindowRig.h"
@@ -148,7 +149,7 @@ int main(int argc, char* argv[]) {
             referenceBox.appendPlainText(Lines[i % 4]);
         QCoreApplication::processEvents();
         timer.start();
-        referenceBox.clear();
+        referenceBox.setPlainText(QStringLiteral(" "));
         QCoreApplication::processEvents();
         referenceClear << double(timer.nsecsElapsed()) / 1e6;
         clearRatios << clear.back() / referenceClear.back();
@@ -196,12 +197,11 @@ int main(int argc, char* argv[]) {
                      (fullMb - emptyMb) / referenceGrowthMb, 1.25,
                      QStringLiteral("of Qt's capped box's growth"));
     bench::Figure(QStringLiteral("monitor.clr_at_cap"), bench::Median(clear), "ms", 2);
-    bench::Figure(QStringLiteral("reference.capped_box.clear_at_cap"), bench::Median(referenceClear), "ms",
-                  2);
-    // CLR leaves the one space the box starts with (a layout of one line) where clear() leaves none:
-    // half as much again at most.
-    bench::RepeatedRatioGoal(QStringLiteral("monitor.clr_at_cap_vs_capped_box"), clearRatios, 1.5,
-                             QStringLiteral("of Qt's clear() of as many lines"));
+    bench::Figure(QStringLiteral("reference.capped_box.set_to_one_space_at_cap"),
+                  bench::Median(referenceClear), "ms", 2);
+    // The same operation: what the monitor adds to it (its hooks on the box), a quarter at most.
+    bench::RepeatedRatioGoal(QStringLiteral("monitor.clr_at_cap_vs_capped_box"), clearRatios, 1.25,
+                             QStringLiteral("of Qt's box set to one space from as many lines"));
     bench::Note(
         QStringLiteral("one line with the session file against without, median of 7 batches of 1,000"));
     bench::Figure(QStringLiteral("monitor.line_with_file"), bench::Median(on), "us", 1);
