@@ -47,6 +47,7 @@ struct Reference {
                process->event(QStringLiteral("first"), 10000).has_value();
     }
 };
+
 // Whether a line holding text reaches the tool's session log within ms.
 bool WaitForLoggedLine(const bench::ToolProcess& tool, const QString& text, int ms) {
     const QDeadlineTimer deadline(ms);
