@@ -37,6 +37,29 @@ inline bool Goal(const QString& name, double value, double atMost, const char* u
     return met;
 }
 
+// A ratio of ours to a reference measured in the same run (an outside peer, the toolkit's own
+// plain form) or to the figure the design fixes, which must stay at or below its goal.
+inline bool RatioGoal(const QString& name, double ratio, double atMost, const QString& against) {
+    const bool met = ratio <= atMost;
+    std::printf("%s: %.3f x %s (goal <= %.3f x: %s)\n", qPrintable(name), ratio, qPrintable(against), atMost,
+                met ? "met" : "MISSED");
+    std::fflush(stdout);
+    return met;
+}
+
+// A ratio at the noise floor, taken in several repeats: the goal is judged on their median, and the
+// spread (lowest to highest) says whether noise decides it.
+inline bool RepeatedRatioGoal(const QString& name, const QList<double>& ratios, double atMost,
+                              const QString& against) {
+    const double median = Median(ratios), low = Percentile(ratios, 0), high = Percentile(ratios, 100);
+    const bool met = median <= atMost;
+    std::printf("%s: %.3f x %s, median of %d repeats, spread %.3f to %.3f (goal <= %.3f x: %s%s)\n",
+                qPrintable(name), median, qPrintable(against), int(ratios.size()), low, high, atMost,
+                met ? "met" : "MISSED", low <= atMost && atMost <= high ? ", inside the spread" : "");
+    std::fflush(stdout);
+    return met;
+}
+
 inline void Note(const QString& text) {
     std::printf("# %s\n", qPrintable(text));
     std::fflush(stdout);

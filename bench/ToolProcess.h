@@ -1,5 +1,6 @@
-// The real krt6080e, started by a benchmark with the start-up probe loaded, offscreen, on a port map
-// and a settings folder of the benchmark's own. What the probe writes is read back as events.
+// The real krt6080e (or the reference program), started by a benchmark with the start-up probe
+// loaded, offscreen, on a port map and a settings folder of the benchmark's own. What the probe writes
+// is read back as events.
 #pragma once
 
 #include <QDeadlineTimer>
@@ -57,10 +58,11 @@ public:
         return QDir().mkpath(folder) && file.open(QIODevice::WriteOnly) && file.write(ini) == ini.size();
     }
 
-    // Starts the program; the start time is taken right before the process is created.
-    bool start() {
+    // Starts the program (krt6080e unless named); the start time is taken right before the process
+    // is created.
+    bool start(const QString& program = QStringLiteral(KRT_TOOL_PATH), const QStringList& args = {}) {
         startNs_ = SteadyNs();
-        process_.start(QStringLiteral(KRT_TOOL_PATH), {});
+        process_.start(program, args);
         return process_.waitForStarted(5000);
     }
     qint64 startNs() const { return startNs_; }

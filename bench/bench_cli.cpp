@@ -1,15 +1,17 @@
 // krt6080e-cli against the simulator over a pseudo-terminal, measured in one run:
 // - "read temps" as a whole process (start to exit) against mbpoll -1 reading the same eight
-//   registers, alternately, at 9600 and 115200 baud: the ratio of the medians;
+//   registers, alternately, at 9600 and 115200 baud: the ratio of the medians (goal: at most 0.55 x);
 // - the same on a paced line that splits every reply after 8 bytes by 16 ms (a common USB adapter's
 //   latency timer) at 9600 baud: how many runs of each read the eight values right, and the ratio of
-//   the medians;
-// - inside one process, 100 read-alls over the tool's link: the median per exchange above the wire
-//   time of its 29 bytes (a pseudo-terminal does not pace: the figure is all overhead, the
-//   simulator's 3.5-character wait before it answers included);
+//   the medians (goal: at most 1.0 x, every run right);
+// - inside one process, 100 read-alls back to back over the tool's link: the median per exchange
+//   against its floor on a pseudo-terminal, Modbus RTU's silence of 3.5 characters twice: the tool's
+//   before each request, the simulator's before it answers (a pseudo-terminal does not pace: there is
+//   no wire time); goal: within 5 ms of it;
 // - scan --stations 1-247 at one rate with one module present, against the sum of its designed waits
-//   (246 silent stations times the 50 ms time-out plus the request's wire time, which the tool waits
-//   out before its time-out starts).
+//   (246 silent stations, each the request's wire time, which the tool waits out before its time-out
+//   starts, and the 50 ms time-out; after each but the last, the quiet the line owes after a request
+//   that went unanswered, the time-out again, before the next request); goal: at most 1.1 x.
 #include "BenchReport.h"
 #include "SimProcess.h"
 #include "cli/RtuLink.h"
@@ -24,6 +26,8 @@
 #include <cmath>
 
 namespace {
+
+constexpr double PtyGoal = 0.55, SplitGoal = 1.0; // of mbpoll's time for the same read
 
 // Wall time of one run of a program to its exit, in ms, with what it printed; -1 when it failed.
 double TimedRunOutput(const QString& program, const QStringList& args, const QString& ports,
@@ -60,16 +64,27 @@ bool CompareWithMbpoll(int baud, bool& met) {
     const QString ports = QStringLiteral("1=") + sim.devicePath();
     const QStringList cli{"--port", "COM1", "--baud", QString::number(baud), "read", "temps"};
     const QStringList mbpoll = MbpollReadTemps(baud, sim.devicePath());
-    QList<double> ours, theirs;
-    for (int i = 0; i < 30; ++i) { // alternately, so that the machine's noise falls on both
-        ours.append(TimedRun(QStringLiteral(KRT_CLI_PATH), cli, ports));
-        theirs.append(TimedRun(QStringLiteral("mbpoll"), mbpoll, ports));
-        if (ours.back() < 0 || theirs.back() < 0) return false;
+    // Alternately, so that the machine's noise falls on both; a process's start moves with the
+    // machine's load, so the ratio is taken in repeats.
+    constexpr int Repeats = 5, RunsPerRepeat = 10;
+    QList<double> ours, theirs, ratios;
+    for (int r = 0; r < Repeats; ++r) {
+        QList<double> a, b;
+        for (int i = 0; i < RunsPerRepeat; ++i) {
+            a.append(TimedRun(QStringLiteral(KRT_CLI_PATH), cli, ports));
+            b.append(TimedRun(QStringLiteral("mbpoll"), mbpoll, ports));
+            if (a.back() < 0 || b.back() < 0) return false;
+        }
+        ratios << bench::Median(a) / bench::Median(b);
+        ours << a;
+        theirs << b;
     }
-    const double a = bench::Median(ours), b = bench::Median(theirs);
-    bench::Figure(QStringLiteral("cli.read_temps_process.%1").arg(baud), a, "ms", 2);
-    bench::Figure(QStringLiteral("mbpoll.read_8_registers_process.%1").arg(baud), b, "ms", 2);
-    met = bench::Goal(QStringLiteral("cli.vs_mbpoll_ratio.%1").arg(baud), a / b, 1.5, "x", 3) && met;
+    bench::Figure(QStringLiteral("cli.read_temps_process.%1").arg(baud), bench::Median(ours), "ms", 2);
+    bench::Figure(QStringLiteral("mbpoll.read_8_registers_process.%1").arg(baud), bench::Median(theirs), "ms",
+                  2);
+    met = bench::RepeatedRatioGoal(QStringLiteral("cli.vs_mbpoll_ratio.%1").arg(baud), ratios, PtyGoal,
+                                   QStringLiteral("of mbpoll's time")) &&
+          met;
     return true;
 }
 
@@ -148,7 +163,9 @@ bool CompareOnSplitLine(bool& met) {
     const double a = bench::Median(ours), b = bench::Median(theirs);
     bench::Figure(QStringLiteral("cli.split_8_16.read_temps_process"), a, "ms", 2);
     bench::Figure(QStringLiteral("mbpoll.split_8_16.read_8_registers_process"), b, "ms", 2);
-    met = bench::Goal(QStringLiteral("cli.split_8_16.vs_mbpoll_ratio"), a / b, 1.2, "x", 3) && met;
+    met = bench::RatioGoal(QStringLiteral("cli.split_8_16.vs_mbpoll_ratio"), a / b, SplitGoal,
+                           QStringLiteral("of mbpoll's time")) &&
+          met;
     return true;
 }
 
@@ -166,18 +183,17 @@ bool ReadAlls(int baud, bool& met) {
         if (!link.exchange(1, ReadPdu(ModuleReg::Temperature, ModuleChannels)).ok()) return false;
         times.append(double(clock.nsecsElapsed()) / 1e6);
     }
-    const double wire = link.wireMs(8 + 21), median = bench::Median(times);
+    const double median = bench::Median(times);
+    // A frame follows the one before after 3.5 characters of silence (at least 2 ms), on either side.
+    const double silence = std::max(2.0, std::ceil(3.5 * 10 * 1000 / baud)), floor = 2 * silence;
     bench::Figure(QStringLiteral("cli.read_all_exchange_median.%1").arg(baud), median, "ms", 3);
-    bench::Figure(QStringLiteral("cli.read_all_wire_time_29_bytes.%1").arg(baud), wire, "ms", 3);
     bench::Figure(QStringLiteral("cli.read_all_exchange_p95.%1").arg(baud), bench::Percentile(times, 95),
                   "ms", 3);
-    met =
-        bench::Goal(QStringLiteral("cli.read_all_above_wire.%1").arg(baud), median - wire, 5, "ms", 3) && met;
-    // The simulator answers once the request has been quiet for 3.5 characters (at least 2 ms): the
-    // peer's time, not the tool's.
-    const double answerWait = std::max(2.0, std::ceil(3.5 * 10 * 1000 / baud));
-    bench::Figure(QStringLiteral("cli.read_all_beyond_simulator_wait.%1").arg(baud), median - answerWait,
-                  "ms", 3);
+    bench::Figure(QStringLiteral("cli.read_all_floor.%1").arg(baud), floor, "ms", 0);
+    met = bench::RatioGoal(QStringLiteral("cli.read_all_vs_floor.%1").arg(baud), median / floor,
+                           (floor + 5) / floor,
+                           QStringLiteral("of the two silences (the goal is 5 ms above them)")) &&
+          met;
     return true;
 }
 
@@ -186,7 +202,7 @@ bool Scan(bool& met) {
     if (!sim.start()) return false;
     constexpr int TimeoutMs = 50;
     const double requestWireMs = std::ceil(8 * 10 * 1000.0 / 115200); // whole ms, as the tool waits it
-    const double designMs = 246.0 * (TimeoutMs + requestWireMs);
+    const double designMs = 246.0 * (TimeoutMs + requestWireMs) + 245.0 * TimeoutMs;
     const double ms = TimedRun(
         QStringLiteral(KRT_CLI_PATH),
         {"scan", "--bauds", "115200", "--stations", "1-247", "--timeout", QString::number(TimeoutMs)},
@@ -194,8 +210,8 @@ bool Scan(bool& met) {
     if (ms < 0) return false;
     bench::Figure(QStringLiteral("cli.scan_1_247.duration"), ms, "ms");
     bench::Figure(QStringLiteral("cli.scan_1_247.design_sum_of_waits"), designMs, "ms");
-    met = bench::Goal(QStringLiteral("cli.scan_1_247.deviation"), 100.0 * std::abs(ms - designMs) / designMs,
-                      10, "%", 2) &&
+    met = bench::RatioGoal(QStringLiteral("cli.scan_1_247.vs_design"), ms / designMs, 1.1,
+                           QStringLiteral("of the designed waits")) &&
           met;
     return true;
 }
@@ -228,5 +244,5 @@ int main(int argc, char* argv[]) {
         bench::Note(QStringLiteral("the scan failed"));
         return 1;
     }
-    return 0;
+    return bench::Taken(met);
 }

@@ -3,8 +3,9 @@
 // (a common USB adapter's latency timer). For each exchange, the time from the click to the decoded
 // box, and the floor that the design fixes for it: the wait until the poll that reads the reply's
 // last piece, then the quiet time (OnComm at the third poll after it, 150 ms) and Timer1's 300 ms.
-// The overhead is what the exchange took above that floor. Clicks come at a random point of the poll
-// period, as a person's do.
+// The overhead is what the exchange took above that floor; the goal, within 15 ms of the floor
+// (40 ms at the 95th percentile), is set as the ratio of click-to-decoded to the floor. Clicks come
+// at a random point of the poll period, as a person's do.
 #include "BenchReport.h"
 #include "LiveWindow.h"
 #include "SimProcess.h"
@@ -23,6 +24,20 @@ namespace {
 
 constexpr double QuietToOnComm = 150; // the third 50 ms poll after the one that read the reply
 constexpr double Timer1Ms = 300;
+constexpr double OverheadGoalMs = 15, OverheadP95GoalMs = 40;
+
+// The goals on click-to-decoded against the floor: within ms of the floor's median.
+bool FloorGoals(const QString& prefix, const QList<double>& ratios, const QList<double>& floors) {
+    const double floor = bench::Median(floors);
+    const QString against = QStringLiteral("of the floor (median %1 ms; the goal is %2 ms above it)");
+    const bool median =
+        bench::RatioGoal(prefix + QStringLiteral("vs_floor.median"), bench::Median(ratios),
+                         (floor + OverheadGoalMs) / floor, against.arg(floor, 0, 'f', 1).arg(OverheadGoalMs));
+    const bool p95 = bench::RatioGoal(prefix + QStringLiteral("vs_floor.p95"), bench::Percentile(ratios, 95),
+                                      (floor + OverheadP95GoalMs) / floor,
+                                      against.arg(floor, 0, 'f', 1).arg(OverheadP95GoalMs));
+    return median && p95;
+}
 
 struct Kind {
     const char* name;
@@ -56,7 +71,7 @@ void RunEventLoop(int ms, QEventLoop** quitter = nullptr) {
 
 // The exchanges of every kind on one line; figures named prefix + kind. False when one was not
 // decoded in time or a message box came up.
-bool MeasureLine(const QString& prefixOfLine, const QStringList& simArgs) {
+bool MeasureLine(const QString& prefixOfLine, const QStringList& simArgs, bool* goalsMet) {
     SimProcess sim(QStringList{QStringLiteral("--seed"), QStringLiteral("1")} + simArgs);
     if (!sim.start()) {
         bench::Note(
@@ -87,7 +102,8 @@ bool MeasureLine(const QString& prefixOfLine, const QStringList& simArgs) {
     });
 
     QRandomGenerator random(20240601);
-    QList<double> allTotal, allOverhead;
+    QList<double> allTotal, allOverhead, allRatios, allFloors;
+    bool met = true;
     bool complete = true;
     for (const Kind& kind : Kinds) {
         QLineEdit* box = w.form().*kind.box;
@@ -96,7 +112,7 @@ bool MeasureLine(const QString& prefixOfLine, const QStringList& simArgs) {
             now.decoded = double(sinceClick.nsecsElapsed()) / 1e6;
             if (waiting) waiting->quit();
         });
-        QList<double> total, floor, overhead, readToOnComm, onCommToDecode;
+        QList<double> total, floor, overhead, ratios, readToOnComm, onCommToDecode;
         for (int i = 0; i < kind.exchanges; ++i) {
             // A pause of 100 to 200 ms puts the click anywhere in the poll period.
             RunEventLoop(100 + int(random.bounded(100)));
@@ -115,12 +131,15 @@ bool MeasureLine(const QString& prefixOfLine, const QStringList& simArgs) {
             total << now.decoded;
             floor << floorMs;
             overhead << now.decoded - floorMs;
+            ratios << now.decoded / floorMs;
             readToOnComm << now.onComm - now.read;
             onCommToDecode << now.decoded - now.onComm;
         }
         QObject::disconnect(connection);
         allTotal << total;
         allOverhead << overhead;
+        allRatios << ratios;
+        allFloors << floor;
 
         const QString prefix = prefixOfLine + QStringLiteral("%1.").arg(QLatin1String(kind.name));
         bench::Note(QStringLiteral("%1%2: %3 of %4 exchanges decoded")
@@ -133,8 +152,9 @@ bool MeasureLine(const QString& prefixOfLine, const QStringList& simArgs) {
         bench::Figure(prefix + QStringLiteral("read_to_oncomm.median"), bench::Median(readToOnComm), "ms");
         bench::Figure(prefix + QStringLiteral("oncomm_to_decode.median"), bench::Median(onCommToDecode),
                       "ms");
-        bench::Goal(prefix + QStringLiteral("overhead.median"), bench::Median(overhead), 15, "ms");
-        bench::Goal(prefix + QStringLiteral("overhead.p95"), bench::Percentile(overhead, 95), 40, "ms");
+        bench::Figure(prefix + QStringLiteral("overhead.median"), bench::Median(overhead), "ms");
+        bench::Figure(prefix + QStringLiteral("overhead.p95"), bench::Percentile(overhead, 95), "ms");
+        met = FloorGoals(prefix, ratios, floor) && met;
     }
     QObject::disconnect(polled);
     // The least the design allows is 450 ms (a reply read just at a poll); above that the wait for the
@@ -142,12 +162,14 @@ bool MeasureLine(const QString& prefixOfLine, const QStringList& simArgs) {
     bench::Figure(prefixOfLine + QStringLiteral("all.click_to_decode.median"), bench::Median(allTotal), "ms");
     bench::Figure(prefixOfLine + QStringLiteral("all.click_to_decode.p95"), bench::Percentile(allTotal, 95),
                   "ms");
-    bench::Goal(prefixOfLine + QStringLiteral("all.overhead.median"), bench::Median(allOverhead), 15, "ms");
-    bench::Goal(prefixOfLine + QStringLiteral("all.overhead.p95"), bench::Percentile(allOverhead, 95), 40,
-                "ms");
+    bench::Figure(prefixOfLine + QStringLiteral("all.overhead.median"), bench::Median(allOverhead), "ms");
+    bench::Figure(prefixOfLine + QStringLiteral("all.overhead.p95"), bench::Percentile(allOverhead, 95),
+                  "ms");
+    met = FloorGoals(prefixOfLine + QStringLiteral("all."), allRatios, allFloors) && met;
     if (!messages.isEmpty()) bench::Note(QStringLiteral("message boxes: %1").arg(messages.join(u'|')));
     if (!complete) bench::Note(QStringLiteral("some exchanges were not decoded within 3 s"));
     w.form().cmdClosePort->click();
+    if (goalsMet) *goalsMet = *goalsMet && met;
     return complete && messages.isEmpty();
 }
 
@@ -157,9 +179,11 @@ int main(int argc, char* argv[]) {
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
-    const bool plain = MeasureLine(QStringLiteral("latency."), {});
+    bool met = true;
+    const bool plain = MeasureLine(QStringLiteral("latency."), {}, &met);
     const bool split =
         MeasureLine(QStringLiteral("latency.split_8_16."),
-                    {QStringLiteral("--wire-rate"), QStringLiteral("--split"), QStringLiteral("8:16")});
-    return bench::Taken(plain && split);
+                    {QStringLiteral("--wire-rate"), QStringLiteral("--split"), QStringLiteral("8:16")}, &met);
+    // An exchange not decoded, or a message box, is the tool's failure: a missed goal.
+    return bench::Taken(met && plain && split);
 }

@@ -1,8 +1,11 @@
 // The monitor over a long session, each line followed by the event loop's turn that repaints the box,
 // as in the running program:
 // - growth: a batch of 1,000 appends when the box holds 1,000 lines and when it is full;
-// - memory: the resident size after 1,000,000 lines against the empty window, in the same process;
-// - CLR when the box is full;
+// - memory: the resident size after 1,000,000 lines against the empty window, in the same process,
+//   against the same for Qt's own capped box (a QPlainTextEdit with a maximum block count of the
+//   monitor's cap, fed the same lines in a process of its own);
+// - CLR when the box is full (its content set to one space), against the same done to Qt's box
+//   holding as many lines;
 // - the session file: one line's cost on a box that writes it against one that does not.
 #include "BenchReport.h"
 #include "WindowRig.h"
@@ -14,7 +17,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <cstdio>
 
 namespace {
 
@@ -53,11 +58,50 @@ double ResidentMb() {
     return -1;
 }
 
+// Qt's own box, shaped like the window's monitor and capped at as many lines.
+void ShapeLikeMonitor(QPlainTextEdit& box, const frmMain& w) {
+    box.setFont(w.form().txtMonitor->font());
+    box.resize(w.form().txtMonitor->size());
+    box.setReadOnly(true);
+    box.setUndoRedoEnabled(false);
+    box.setMaximumBlockCount(MonitorBox::MaxLines);
+    box.show();
+}
+
+// Child mode: the resident growth of Qt's capped box over 1,000,000 lines, beside a window as the
+// parent has one, printed in MB on standard output.
+int ReferenceGrowth() {
+    WindowRig rig;
+    frmMain& w = rig.w();
+    w.show();
+    QPlainTextEdit box;
+    ShapeLikeMonitor(box, w);
+    QCoreApplication::processEvents();
+    const double emptyMb = ResidentMb();
+    for (int i = 0; i < 1000000; ++i) {
+        box.appendPlainText(Lines[i % 4]);
+        if (i % 100 == 99) QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+    std::printf("%f\n", ResidentMb() - emptyMb);
+    return 0;
+}
+
+double ReferenceGrowthMb() {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--reference-growth")});
+    if (!child.waitForFinished(600000) || child.exitCode() != 0) return -1;
+    bool ok = false;
+    const double mb = child.readAllStandardOutput().trimmed().toDouble(&ok);
+    return ok ? mb : -1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale::c());
+    if (app.arguments().contains(QStringLiteral("--reference-growth"))) return ReferenceGrowth();
     WindowRig rig;
     frmMain& w = rig.w();
     w.show();
@@ -74,8 +118,17 @@ int main(int argc, char* argv[]) {
     const double fullMb = ResidentMb();
     const int heldAfterMillion = LineCount(w);
 
-    QList<double> small, large, clear;
-    for (int round = 0; round < 3; ++round) {
+    const double referenceGrowthMb = ReferenceGrowthMb();
+    if (referenceGrowthMb < 0) {
+        bench::Note(QStringLiteral("the reference box's run failed"));
+        return 1;
+    }
+
+    QPlainTextEdit referenceBox;
+    ShapeLikeMonitor(referenceBox, w);
+    QList<double> small, large, clear, referenceClear;
+    QList<double> clearRatios;
+    for (int round = 0; round < 7; ++round) {
         Inside(w).Command23_Click(); // "CLR"
         FillTo(w, 1000);
         small << BatchMs(appendToWindow);
@@ -91,6 +144,15 @@ int main(int argc, char* argv[]) {
         Inside(w).Command23_Click();
         QCoreApplication::processEvents();
         clear << double(timer.nsecsElapsed()) / 1e6;
+
+        for (int i = referenceBox.blockCount(); i < MonitorBox::MaxLines; ++i)
+            referenceBox.appendPlainText(Lines[i % 4]);
+        QCoreApplication::processEvents();
+        timer.start();
+        referenceBox.setPlainText(QStringLiteral(" "));
+        QCoreApplication::processEvents();
+        referenceClear << double(timer.nsecsElapsed()) / 1e6;
+        clearRatios << clear.back() / referenceClear.back();
     }
 
     // Two boxes shaped like the window's, one writing a session file; batches taken in turn.
@@ -119,7 +181,7 @@ int main(int argc, char* argv[]) {
     }
 
     bench::Note(
-        QStringLiteral("txtMonitor, 1,000 appends each repainted, median of 3 rounds; full is %1 lines")
+        QStringLiteral("txtMonitor, 1,000 appends each repainted, median of 7 rounds; full is %1 lines")
             .arg(MonitorBox::MaxLines));
     bench::Figure(QStringLiteral("monitor.batch_at_1000_lines"), bench::Median(small), "ms");
     bench::Figure(QStringLiteral("monitor.batch_at_full_box"), bench::Median(large), "ms");
@@ -127,8 +189,19 @@ int main(int argc, char* argv[]) {
                 "x", 2);
     bench::Note(QStringLiteral("1,000,000 lines logged: the box holds %1").arg(heldAfterMillion));
     bench::Figure(QStringLiteral("monitor.resident_empty_window"), emptyMb, "MB");
-    bench::Goal(QStringLiteral("monitor.resident_growth_1000000_lines"), fullMb - emptyMb, 80, "MB");
-    bench::Goal(QStringLiteral("monitor.clr_at_cap"), bench::Median(clear), 50, "ms", 2);
+    bench::Figure(QStringLiteral("monitor.resident_growth_1000000_lines"), fullMb - emptyMb, "MB");
+    bench::Figure(QStringLiteral("reference.capped_box.resident_growth_1000000_lines"), referenceGrowthMb,
+                  "MB");
+    // The monitor keeps each line's time as well as its text: a quarter more than Qt's box at most.
+    bench::RatioGoal(QStringLiteral("monitor.resident_growth_vs_capped_box"),
+                     (fullMb - emptyMb) / referenceGrowthMb, 1.25,
+                     QStringLiteral("of Qt's capped box's growth"));
+    bench::Figure(QStringLiteral("monitor.clr_at_cap"), bench::Median(clear), "ms", 2);
+    bench::Figure(QStringLiteral("reference.capped_box.set_to_one_space_at_cap"),
+                  bench::Median(referenceClear), "ms", 2);
+    // The same operation: what the monitor adds to it (its hooks on the box), a quarter at most.
+    bench::RepeatedRatioGoal(QStringLiteral("monitor.clr_at_cap_vs_capped_box"), clearRatios, 1.25,
+                             QStringLiteral("of Qt's box set to one space from as many lines"));
     bench::Note(
         QStringLiteral("one line with the session file against without, median of 7 batches of 1,000"));
     bench::Figure(QStringLiteral("monitor.line_with_file"), bench::Median(on), "us", 1);

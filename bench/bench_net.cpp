@@ -7,6 +7,9 @@
 // Goal: not slower than the bridge, no failed read. The two are as fast as each other within the
 // noise, so the ratio is taken in ten repeats of 100 reads each and given as the median of the
 // repeats with their spread.
+// Then "commission" of one module (find, settings, restart, read back) through the raw TCP port
+// against the same through the socat bridge, in blocks the same way: goal at most 1.1 x, median of
+// the repeats with their spread, no failed run.
 #include "BenchReport.h"
 #include "Ser2netServer.h"
 #include "SimProcess.h"
@@ -82,6 +85,55 @@ struct Series {
     }
 };
 
+constexpr int CommissionRepeats = 5, CommissionBlock = 3;
+
+// Commissions of the simulated module, alternately through the bridge and through tcp://, in blocks:
+// a new serial number and station each run, so that every run writes, restarts and reads back.
+bool CommissionThroughServer(const Ser2netServer& server, const QString& link) {
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("bench.sqlite"));
+    int run = 0;
+    const auto commission = [&](const QString& port) {
+        ++run;
+        return TimedRun(QStringLiteral(KRT_CLI_PATH),
+                        {"--port", port, "commission", "--serial", QStringLiteral("NET-%1").arg(run),
+                         "--station", QString::number(2 + run % 200), "--baud", "9600", "--db", db});
+    };
+    Series tcp{"cli.commission.tcp"}, bridged{"cli.commission.socat_bridge"};
+    tcp.repeats = bridged.repeats = QList<QList<double>>(CommissionRepeats);
+    for (int repeat = 0; repeat < CommissionRepeats; ++repeat) {
+        {
+            Bridge bridge(link, server.rawUrl());
+            if (!bridge.ready()) return false;
+            for (int i = 0; i < CommissionBlock; ++i)
+                bridged.add(commission(link), repeat);
+        }
+        QThread::msleep(HandoverMs);
+        for (int i = 0; i < CommissionBlock; ++i)
+            tcp.add(commission(server.rawUrl()), repeat);
+        QThread::msleep(HandoverMs);
+    }
+    bench::Note(QStringLiteral("commission of one module, %1 runs of each kind, alternated in blocks of %2")
+                    .arg(CommissionRepeats * CommissionBlock)
+                    .arg(CommissionBlock));
+    bool met = true;
+    for (Series* s : {&tcp, &bridged}) {
+        bench::Figure(s->name + QStringLiteral(".median"), bench::Median(s->ms), "ms", 1);
+        met = bench::Goal(s->name + QStringLiteral(".failed"), s->failed, 0, "runs", 0) && met;
+    }
+    QList<double> ratios;
+    for (int r = 0; r < CommissionRepeats; ++r)
+        if (!tcp.repeats[r].isEmpty() && !bridged.repeats[r].isEmpty())
+            ratios << bench::Median(tcp.repeats[r]) / bench::Median(bridged.repeats[r]);
+    if (ratios.isEmpty()) {
+        bench::Note(QStringLiteral("no commission went through: no ratio (goal MISSED)"));
+        return false;
+    }
+    return bench::RepeatedRatioGoal(QStringLiteral("cli.commission.tcp_vs_socat_bridge"), ratios, 1.1,
+                                    QStringLiteral("of the time through the socat bridge")) &&
+           met;
+}
+
 // The ratio of the medians in each repeat.
 QList<double> RepeatRatios(const Series& a, const Series& b) {
     QList<double> ratios;
@@ -147,15 +199,10 @@ int main(int argc, char* argv[]) {
     }
     const QList<double> ratios = RepeatRatios(tcp, bridged);
     const double low = bench::Percentile(ratios, 0), high = bench::Percentile(ratios, 100);
-    met =
-        bench::Goal("cli.tcp_vs_socat_bridge_ratio.median_of_repeats", bench::Median(ratios), 1.0, "x", 3) &&
-        met;
-    bench::Figure("cli.tcp_vs_socat_bridge_ratio.spread_low", low, "x", 3);
-    bench::Figure("cli.tcp_vs_socat_bridge_ratio.spread_high", high, "x", 3);
-    bench::Note(QStringLiteral("%1 repeats of %2 reads: the goal of 1.000 x is %3")
-                    .arg(ratios.size())
-                    .arg(Reads / Repeats)
-                    .arg(low <= 1.0 && 1.0 <= high ? QStringLiteral("inside the spread, decided by noise")
-                                                   : QStringLiteral("outside the spread")));
+    met = bench::RepeatedRatioGoal(QStringLiteral("cli.tcp_vs_socat_bridge_ratio"), ratios, 1.0,
+                                   QStringLiteral("of read temps through the socat bridge")) &&
+          met;
+    if (low <= 1.0 && 1.0 <= high) bench::Note(QStringLiteral("the goal of 1.000 x is decided by noise"));
+    met = CommissionThroughServer(server, link) && met;
     return bench::Taken(met);
 }

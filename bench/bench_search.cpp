@@ -74,10 +74,10 @@ int main(int argc, char* argv[]) {
                     .arg(answered));
     bench::Figure(QStringLiteral("search.duration"), durationMs, "ms");
     bench::Figure(QStringLiteral("search.design_sum_of_waits"), designMs, "ms");
-    bench::Figure(QStringLiteral("search.ratio"), durationMs / designMs, "x", 4);
-    bench::Goal(QStringLiteral("search.deviation"), 100.0 * std::abs(durationMs - designMs) / designMs, 10,
-                "%", 2);
+    const bool met = bench::RatioGoal(QStringLiteral("search.vs_design"), durationMs / designMs, 1.1,
+                                      QStringLiteral("of the designed waits"));
     if (tries != Ports * 9 || answered != 0 || !messages.isEmpty())
-        bench::Note(QStringLiteral("the scan did not go as designed (%1 messages)").arg(messages.size()));
-    return 0;
+        bench::Note(QStringLiteral("the scan did not go as designed (%1 messages): goal MISSED")
+                        .arg(messages.size()));
+    return bench::Taken(met && tries == Ports * 9 && answered == 0 && messages.isEmpty());
 }

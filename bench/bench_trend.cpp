@@ -1,11 +1,15 @@
 // The trend plot with a long run: the cost of one redraw (thinning, series update, painting) with
 // eight hours of samples at 1 s against ten minutes of them, both shown whole; and the heap that
-// eight hours of samples add to an empty plot. The two redraw cases alternate, medians of 40 each.
+// eight hours of samples add to an empty plot, against the heap of Qt Charts' plain form of the same
+// plot (a QChartView with eight QLineSeries holding every sample, at the same size). The two redraw
+// cases alternate, medians of 40 each.
 #include "BenchReport.h"
 #include "ui/trend/TrendChart.h"
 
 #include <QApplication>
+#include <QChartView>
 #include <QElapsedTimer>
+#include <QLineSeries>
 #include <cmath>
 #include <malloc.h>
 
@@ -37,6 +41,28 @@ double RedrawMs(TrendChart& chart) {
 qint64 HeapBytes() {
     const struct mallinfo2 info = mallinfo2();
     return qint64(info.uordblks + info.hblkhd);
+}
+
+// The heap Qt Charts' plain plot of the store's samples adds to the same view empty.
+double PlainChartHeapMb(const TrendStore& store) {
+    QChartView view;
+    view.resize(1000, 560);
+    view.show();
+    QCoreApplication::processEvents();
+    view.grab();
+    const qint64 empty = HeapBytes();
+    for (int c = 0; c < TrendChannels; ++c) {
+        QList<QPointF> points;
+        points.reserve(store.size());
+        for (qsizetype i = 0; i < store.size(); ++i)
+            points.append(QPointF(double(store.at(i).timeMs), double(store.at(i).value[size_t(c)])));
+        auto* series = new QLineSeries;
+        series->replace(points);
+        view.chart()->addSeries(series);
+    }
+    view.chart()->createDefaultAxes();
+    view.grab();
+    return double(HeapBytes() - empty) / 1048576;
 }
 
 } // namespace
@@ -82,8 +108,12 @@ int main(int argc, char* argv[]) {
         chart.grab();
         const qint64 full = HeapBytes();
         bench::Figure(QStringLiteral("trend.heap_empty_plot"), double(empty - before) / 1048576, "MB", 2);
-        const bool small = bench::Goal(QStringLiteral("trend.heap_8h_over_empty"),
-                                       double(full - empty) / 1048576, 30, "MB", 2);
+        const double oursMb = double(full - empty) / 1048576, plainMb = PlainChartHeapMb(store);
+        bench::Figure(QStringLiteral("trend.heap_8h_over_empty"), oursMb, "MB", 2);
+        bench::Figure(QStringLiteral("reference.plain_chart.heap_8h_over_empty"), plainMb, "MB", 2);
+        // The store and a thinned series against every sample in Qt's series: no more than it.
+        const bool small = bench::RatioGoal(QStringLiteral("trend.heap_8h_vs_plain_chart"), oursMb / plainMb,
+                                            1.0, QStringLiteral("of Qt Charts' plain plot of the samples"));
         return bench::Taken(quick && small);
     }
 }

@@ -1,6 +1,7 @@
 // Idle cost of a stopped trend window: two copies of the real program, each with COM1 open to a
-// simulator of its own, one with the trend window open (not sampling), idle side by side for 20 s.
-// The difference of their CPU time per second of wall time, in percent of one core.
+// simulator of its own, one with the trend window open (not sampling), idle side by side. The ratio
+// of their CPU time over the same seconds, in repeats (idle CPU is at the noise floor): median and
+// spread. A stopped window should cost next to nothing: goal at most 1.25 x of the program alone.
 #include "BenchReport.h"
 #include "ProcessStats.h"
 #include "SimProcess.h"
@@ -9,6 +10,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -51,33 +53,38 @@ struct Instance {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    constexpr int IdleSeconds = 20;
+    constexpr int Repeats = 5, RepeatSeconds = 4;
 
     Instance alone, withTrend;
     if (!alone.start(false) || !withTrend.start(true)) return 1;
     QThread::msleep(2500); // past the splash's close
-    const qint64 aloneBefore = bench::CpuNs(alone.tool->pid()),
-                 trendBefore = bench::CpuNs(withTrend.tool->pid());
-    QElapsedTimer wall;
-    wall.start();
-    QThread::sleep(IdleSeconds);
-    const qint64 aloneAfter = bench::CpuNs(alone.tool->pid()),
-                 trendAfter = bench::CpuNs(withTrend.tool->pid());
-    const double wallNs = double(wall.nsecsElapsed());
-    if (!alone.tool->running() || !withTrend.tool->running()) {
-        bench::Note(QStringLiteral("krt6080e ended during the idle time"));
-        return 1;
+    QList<double> aloneCost, trendCost, ratios;
+    for (int repeat = 0; repeat < Repeats; ++repeat) {
+        const qint64 aloneBefore = bench::CpuNs(alone.tool->pid()),
+                     trendBefore = bench::CpuNs(withTrend.tool->pid());
+        QElapsedTimer wall;
+        wall.start();
+        QThread::sleep(RepeatSeconds);
+        const qint64 aloneNs = bench::CpuNs(alone.tool->pid()) - aloneBefore,
+                     trendNs = bench::CpuNs(withTrend.tool->pid()) - trendBefore;
+        const double wallNs = double(wall.nsecsElapsed());
+        if (!alone.tool->running() || !withTrend.tool->running()) {
+            bench::Note(QStringLiteral("krt6080e ended during the idle time"));
+            return 1;
+        }
+        aloneCost << 100.0 * double(aloneNs) / wallNs;
+        trendCost << 100.0 * double(trendNs) / wallNs;
+        ratios << double(trendNs) / double(std::max<qint64>(1, aloneNs));
     }
 
-    const double aloneCost = 100.0 * double(aloneAfter - aloneBefore) / wallNs;
-    const double trendCost = 100.0 * double(trendAfter - trendBefore) / wallNs;
-    bench::Note(
-        QStringLiteral("krt6080e idle for %1 s, COM1 open to a simulator; alone and with a stopped trend "
-                       "window, side by side")
-            .arg(IdleSeconds));
-    bench::Figure(QStringLiteral("trend_idle.main_alone"), aloneCost, "% of one core", 3);
-    bench::Figure(QStringLiteral("trend_idle.with_trend_window"), trendCost, "% of one core", 3);
-    return bench::Goal(QStringLiteral("trend_idle.extra"), trendCost - aloneCost, 0.2, "% of one core", 3)
-               ? 0
-               : 1;
+    bench::Note(QStringLiteral("krt6080e idle, COM1 open to a simulator; alone and with a stopped trend "
+                               "window, side by side, %1 repeats of %2 s")
+                    .arg(Repeats)
+                    .arg(RepeatSeconds));
+    bench::Figure(QStringLiteral("trend_idle.main_alone.median"), bench::Median(aloneCost), "% of one core",
+                  3);
+    bench::Figure(QStringLiteral("trend_idle.with_trend_window.median"), bench::Median(trendCost),
+                  "% of one core", 3);
+    return bench::Taken(bench::RepeatedRatioGoal(QStringLiteral("trend_idle.with_trend_vs_alone"), ratios,
+                                                 1.25, QStringLiteral("of the program alone")));
 }

@@ -45,9 +45,9 @@ void Watch(Session& s, Output& out) {
             if (failure.code != ExitNoAnswer) throw;
             PrintError(failure.message);
         }
-        const QDateTime now = QDateTime::currentDateTime();
-        const QString time = now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODateWithMs);
-        TrendSample sample = TrendSample::Gap(now.toMSecsSinceEpoch());
+        // One time for the line, the JSON and the CSV row, in one form.
+        TrendSample sample = TrendSample::Gap(QDateTime::currentMSecsSinceEpoch());
+        const QString time = TrendCsv::TimeText(sample.timeMs);
         sample.decimals = o.hundredths ? 2 : 1;
         QJsonObject row{{"time", time}};
         ++samples;

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QStringList>
 #include <cerrno>
+#include <cstdlib>
 
 Result<> TrendCsv::open(const QString& path, bool append) {
     file_.close();
@@ -38,10 +39,15 @@ QByteArray TrendCsv::Header() {
     return fields.join(u',').toUtf8() + "\r\n";
 }
 
+QString TrendCsv::TimeText(qint64 msSinceEpoch) {
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(msSinceEpoch);
+    const int offset = local.offsetFromUtc(), minutes = std::abs(offset) / 60;
+    return local.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz")) +
+           QString::asprintf("%c%02d:%02d", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
+}
+
 QByteArray TrendCsv::Row(const TrendSample& sample) {
-    // Local time without an offset: what a spreadsheet program reads as a time of day.
-    QStringList fields{
-        QDateTime::fromMSecsSinceEpoch(sample.timeMs).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz"))};
+    QStringList fields{TimeText(sample.timeMs)};
     QStringList faults;
     for (int c = 0; c < TrendChannels; ++c) {
         // A point as the decimal separator whatever the locale: the comma separates the fields.

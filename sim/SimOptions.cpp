@@ -1,5 +1,6 @@
 #include "sim/SimOptions.h"
 
+#include "BuildSettings.h"
 #include "serial/NetSerial.h"
 
 #include <algorithm>
@@ -18,7 +19,8 @@ std::optional<qint64> Number(const QString& text, qint64 low, qint64 high) {
 
 QString SimUsage() {
     return QStringLiteral(
-        "usage: krt6080e-sim [--link PATH | --tcp HOST:PORT] [--station N[,N...]]... [--baud RATE] [--fault "
+        "usage: krt6080e-sim [--help | --version]\n"
+        "       krt6080e-sim [--link PATH | --tcp HOST:PORT] [--station N[,N...]]... [--baud RATE] [--fault "
         "CH]...\n"
         "                    [--seed N] [--verbose]\n"
         "                    [--delay MS[-MS]] [--split N:MS] [--byte-gap MS] [--wire-rate] [--drop PCT]\n"
@@ -36,6 +38,7 @@ QString SimUsage() {
         "  --fault CH    channel CH (1 to 8) has an open sensor; may be given more than once\n"
         "  --seed N      seed of the drift and of the hardware random number (default: new each run)\n"
         "  --verbose     log every frame on standard error\n"
+        "  --version     print the version and exit\n"
         "The line can misbehave as real lines do (a pseudo-terminal delivers every reply at once):\n"
         "  --delay MS[-MS]  answer MS milliseconds after the request, or a random time in the range\n"
         "  --split N:MS     a gap of MS milliseconds after every N bytes of a reply (8:16 is a USB\n"
@@ -48,6 +51,10 @@ QString SimUsage() {
         "  --noise MS       one byte of noise (55) every MS milliseconds, for ever: a line never quiet\n"
         "  Random choices follow --seed.\n"
         "Serves until SIGINT or SIGTERM.\n");
+}
+
+QString SimVersion() {
+    return QStringLiteral("krt6080e-sim %1\n").arg(QString::fromLatin1(BuildSettings::Version));
 }
 
 std::optional<SimOptions> ParseSimOptions(const QStringList& args, QString* error) {
@@ -68,6 +75,10 @@ std::optional<SimOptions> ParseSimOptions(const QStringList& args, QString* erro
         }
         if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
             options.help = true;
+            continue;
+        }
+        if (name == QLatin1String("--version")) {
+            options.version = true;
             continue;
         }
         const qsizetype equals = name.startsWith(QLatin1String("--")) ? name.indexOf(QLatin1Char('=')) : -1;

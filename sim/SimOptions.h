@@ -20,8 +20,11 @@ struct SimOptions {
     LineFaults line;             // how the line misbehaves
     bool verbose = false;        // log every frame on standard error
     bool help = false;
+    bool version = false;
 };
 
 // The arguments after the program name. Empty, with the reason in error, when one is not understood.
 std::optional<SimOptions> ParseSimOptions(const QStringList& args, QString* error);
 QString SimUsage();
+// "krt6080e-sim 1.0": the version text the tool and the command-line tool print as well.
+QString SimVersion();

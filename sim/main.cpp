@@ -31,8 +31,8 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "krt6080e-sim: %s\n%s", qPrintable(error), qPrintable(SimUsage()));
         return 2;
     }
-    if (options->help) {
-        std::fputs(qPrintable(SimUsage()), stdout);
+    if (options->help || options->version) {
+        std::fputs(qPrintable(options->help ? SimUsage() : SimVersion()), stdout);
         return 0;
     }
 

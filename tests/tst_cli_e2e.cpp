@@ -616,22 +616,30 @@ void tst_cli_e2e::watchWritesCsv() {
     const CliRun run =
         CliRun::run(Com1({"watch", "--count", "3", "--interval", "0.05", "--csv", csv}), line.ports());
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out.split(u'\n', Qt::SkipEmptyParts).size(), 3);
+    const QStringList shown = run.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(shown.size(), 3);
     QFile file(csv);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    // The trend window's format: a UTF-8 mark, CRLF lines, local time to the millisecond, an empty
-    // cell for a channel without a value and the fault column naming it.
+    // The trend window's format: a UTF-8 mark, CRLF lines, local time to the millisecond with its
+    // offset from UTC (the time the line on stdout shows), an empty cell for a channel without a value
+    // and the fault column naming it.
     const QByteArray bytes = file.readAll();
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
     const QStringList rows =
         QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(rows.size(), 4);
     QCOMPARE(rows[0], QStringLiteral("时间,CH1,CH2,CH3,CH4,CH5,CH6,CH7,CH8,故障"));
-    for (const QString& row : rows.mid(1)) {
-        const QStringList cells = row.split(u',');
+    static const QRegularExpression localWithOffset(
+        QStringLiteral(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d$)"));
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        const QStringList cells = rows[i].split(u',');
         QCOMPARE(cells.size(), 10);
-        QVERIFY2(QDateTime::fromString(cells[0], QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz")).isValid(),
-                 qPrintable(cells[0]));
+        QVERIFY2(localWithOffset.match(cells[0]).hasMatch(), qPrintable(cells[0]));
+        QCOMPARE(cells[0], shown[i - 1].section(u'\t', 0, 0));
+        const QDateTime time = QDateTime::fromString(cells[0], Qt::ISODateWithMs);
+        QVERIFY(time.isValid());
+        QCOMPARE(time.offsetFromUtc(),
+                 QDateTime::fromMSecsSinceEpoch(time.toMSecsSinceEpoch()).offsetFromUtc());
         QCOMPARE(cells[1], QString::number(qint16(line.word(0x28)) / 10.0, 'f', 1));
         QCOMPARE(cells[6], QString());
         QCOMPARE(cells[9], QStringLiteral("CH6"));

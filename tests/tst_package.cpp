@@ -151,6 +151,7 @@ void tst_package::programsAnswer_data() {
     QTest::newRow("cli --help, English built in")
         << "krt6080e-cli" << QStringList{"--lang", "en", "--help"} << "usage: krt6080e-cli [options]";
     QTest::newRow("cli --help, Chinese") << "krt6080e-cli" << QStringList{"--help"} << "用法: krt6080e-cli";
+    QTest::newRow("sim --version") << "krt6080e-sim" << QStringList{"--version"} << "krt6080e-sim 1.0\n";
     QTest::newRow("sim --help") << "krt6080e-sim" << QStringList{"--help"} << "usage: krt6080e-sim";
 }
 

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <ctime>
 
 namespace {
 
@@ -51,12 +52,13 @@ private slots:
     void rows_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("0.1 degC") << 0
-                                  << "2026-12-31T08:40:01.023,25.3,-0.5,0.0,3276.7,-3276.8,25.0,21.9,100.0,";
+        QTest::newRow("0.1 degC")
+            << 0 << "2026-12-31T08:40:01.023+08:00,25.3,-0.5,0.0,3276.7,-3276.8,25.0,21.9,100.0,";
         QTest::newRow("0.01 degC")
-            << 1 << "2026-12-31T23:59:59.999,24.95,25.05,-0.05,9.99,1.00,0.00,25.00,-327.68,";
-        QTest::newRow("faults") << 2 << "2026-12-31T00:00:00.000,25.3,,25.3,25.3,25.3,25.3,25.3,,CH2 CH8";
-        QTest::newRow("no answer") << 3 << "2026-12-31T12:00:00.500,,,,,,,,,无应答";
+            << 1 << "2026-12-31T23:59:59.999+08:00,24.95,25.05,-0.05,9.99,1.00,0.00,25.00,-327.68,";
+        QTest::newRow("faults") << 2
+                                << "2026-12-31T00:00:00.000+08:00,25.3,,25.3,25.3,25.3,25.3,25.3,,CH2 CH8";
+        QTest::newRow("no answer") << 3 << "2026-12-31T12:00:00.500+08:00,,,,,,,,,无应答";
     }
     void rows() {
         QFETCH(int, kind);
@@ -83,6 +85,38 @@ private slots:
             s.noAnswer = true;
         }
         QCOMPARE(QString::fromUtf8(TrendCsv::Row(s)), expected + QStringLiteral("\r\n"));
+    }
+
+    // The local time of the zone the program runs in, with that zone's offset at that moment.
+    void timeTextCarriesTheOffset_data() {
+        QTest::addColumn<QByteArray>("zone"); // POSIX TZ rules: no time zone database needed
+        QTest::addColumn<QString>("utc");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("UTC: an offset, not Z") << QByteArray("UTC0") << "2026-03-01T08:00:00.000"
+                                               << "2026-03-01T08:00:00.000+00:00";
+        QTest::newRow("east") << QByteArray("CST-8") << "2026-03-01T00:00:00.000"
+                              << "2026-03-01T08:00:00.000+08:00";
+        QTest::newRow("west, half hours, day before") << QByteArray("NST3:30") << "2026-03-01T01:15:00.250"
+                                                      << "2026-02-28T21:45:00.250-03:30";
+        QTest::newRow("summer time") << QByteArray("CET-1CEST,M3.5.0,M10.5.0/3") << "2026-07-01T12:00:00.000"
+                                     << "2026-07-01T14:00:00.000+02:00";
+        QTest::newRow("winter time") << QByteArray("CET-1CEST,M3.5.0,M10.5.0/3") << "2026-12-01T12:00:00.000"
+                                     << "2026-12-01T13:00:00.000+01:00";
+    }
+    void timeTextCarriesTheOffset() {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, utc);
+        QFETCH(QString, expected);
+        const QByteArray before = qgetenv("TZ");
+        qputenv("TZ", zone);
+        tzset();
+        const qint64 ms = QDateTime::fromString(utc + u'Z', Qt::ISODateWithMs).toMSecsSinceEpoch();
+        const QString text = TrendCsv::TimeText(ms);
+        qputenv("TZ", before);
+        tzset();
+        QCOMPARE(text, expected);
+        // A reader of ISO 8601 gets the moment back.
+        QCOMPARE(QDateTime::fromString(text, Qt::ISODateWithMs).toMSecsSinceEpoch(), ms);
     }
 
     void fileHasMarkHeaderAndRows() {
@@ -153,6 +187,9 @@ private slots:
 };
 
 int main(int argc, char* argv[]) {
+    // Rows in a zone of the test's own, whatever the machine's.
+    qputenv("TZ", "CST-8");
+    tzset();
     if (qEnvironmentVariableIsSet("TRENDCSV_CHILD")) return RunChild(qEnvironmentVariable("TRENDCSV_CHILD"));
     QCoreApplication app(argc, argv);
     TestTrendCsv test;

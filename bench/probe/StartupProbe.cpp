@@ -1,6 +1,8 @@
 // Loaded into the real krt6080e by QT_QPA_GENERIC_PLUGINS=krtprobe (a Qt generic plugin) so that the
 // start-up and idle benchmarks measure the program itself. It writes, to the file named by
 // KRT_PROBE_OUT, one line per event with the steady clock in nanoseconds:
+//   first <ns>            the first exposure of any top-level window has been painted (in any program,
+//                         the reference program's included)
 //   splash <ns>           the splash window's first exposure has been painted
 //   main <ns>             the same for the main window
 //   opened <ns> <0|1>     with KRT_PROBE_OPEN=1: the port panel's open button was clicked; 1 when it opened
@@ -41,11 +43,16 @@ protected:
         QWidget* widget = WidgetOf(window);
         if (!widget) return false;
         const bool splash = widget->inherits("frmSplash"), main = widget->inherits("frmMain");
-        if ((!splash || splashSeen_) && (!main || mainSeen_)) return false;
+        if (firstSeen_ && (!splash || splashSeen_) && (!main || mainSeen_)) return false;
         // Deliver the exposure here, so the time is taken once it has been painted and flushed.
         static_cast<QObject*>(window)->event(e);
         if (!window->isExposed()) return true;
-        Write(QStringLiteral("%1 %2").arg(splash ? "splash" : "main").arg(SteadyNs()));
+        const qint64 now = SteadyNs();
+        if (!firstSeen_) Write(QStringLiteral("first %1").arg(now));
+        firstSeen_ = true;
+        if (!splash && !main) return true;
+        if ((splash ? splashSeen_ : mainSeen_)) return true;
+        Write(QStringLiteral("%1 %2").arg(splash ? "splash" : "main").arg(now));
         (splash ? splashSeen_ : mainSeen_) = true;
         if (main) AfterMainShown(widget);
         return true;
@@ -91,7 +98,7 @@ private:
     void Write(const QString& line) { out_.write((line + u'\n').toUtf8()); }
 
     QFile out_;
-    bool splashSeen_ = false, mainSeen_ = false;
+    bool firstSeen_ = false, splashSeen_ = false, mainSeen_ = false;
 };
 
 } // namespace
