@@ -20,11 +20,11 @@ void AppendWord(QByteArray& bytes, quint16 word) {
 
 // Beyond the 3.5 characters Modbus asks for, the line must be quiet after a reply for as long as it
 // may hold bytes back before the next request goes out (SerialLine::holdMs): a copy of the reply
-// sent again may still be on its way. A line whose holding back cannot be told: a serial server packing bytes
-// into segments, or a line that brought bytes after a whole reply.
+// sent again may still be on its way. UnknownHoldMs is for a line whose holding back cannot be
+// told: one that brought bytes after a whole reply.
 constexpr int UnknownHoldMs = 20;
 constexpr qint64 DrainChunkBytes = 64 * 1024;
-constexpr int LongestLearnedMs = 100; // a gap inside a reply longer than that is a slow module
+constexpr int LongestGapLearnedMs = 100; // a gap inside a reply longer than that is a slow module
 
 } // namespace
 
@@ -62,7 +62,6 @@ RtuLink::~RtuLink() = default;
 std::optional<PortProblem> RtuLink::open(const QString& device, const LineSettings& line) {
     port_.close();
     longestGapMs_ = 0;
-    lastByteMs_.reset();
     line_ = line;
     // What a run before this one left on this port: a request whose reply may still be on its way.
     memory_.emplace(device);
@@ -132,20 +131,18 @@ QString Exchange::problemText() const {
 Exchange RtuLink::exchange(quint8 station, const QByteArray& pdu) {
     const auto frame = BuildFrame(GetHEXString(char(station) + pdu));
     Exchange result;
+    QStringList problems;
     for (int attempt = 0; frame && attempt <= retries_; ++attempt) {
-        const int tries = result.tries + 1;
-        QStringList problems = result.problems;
         if (!waitQuiet()) {
             result.outcome = Exchange::Outcome::NoAnswer;
             result.problem = CliText::tr("线路上一直有数据，请求未发送");
-            result.problems.append(result.problem);
-            result.tries = tries - 1;
+            problems.append(result.problem);
             break;
         }
+        const int tries = result.tries + 1;
         result = once(*frame);
         result.tries = tries;
         if (!result.problem.isEmpty()) problems.append(result.problem);
-        result.problems = problems;
         if (result.outcome == Exchange::Outcome::Reply || result.outcome == Exchange::Outcome::Exception) {
             guard_.answered();
             if (facts_.unansweredAtMs) {
@@ -157,6 +154,7 @@ Exchange RtuLink::exchange(quint8 station, const QByteArray& pdu) {
         }
         if (lost()) break; // a serial server that closed: no try can be answered
     }
+    result.problems = problems;
     return result;
 }
 
@@ -181,7 +179,6 @@ bool RtuLink::drain() {
         dropped += io().read(DrainChunkBytes - dropped.size());
     if (dropped.isEmpty()) return false;
     bool learned = false;
-    lastByteMs_ = now();
     guard_.bytes(now());
     if (lateFrom_) {
         // The first bytes after a try without an answer: its reply, late. The wait grows to cover it.
@@ -245,12 +242,11 @@ Exchange RtuLink::once(const QByteArray& frame) {
             bytes = line.readAll();
             if (!bytes.isEmpty()) {
                 // A gap inside a reply shows what the line holds back: its copy could hide in one.
-                if (!reply.reply().isEmpty() && lastByteMs_) {
+                if (const auto last = guard_.lastByteMs(); !reply.reply().isEmpty() && last) {
                     longestGapMs_ = int(std::max<qint64>(
-                        longestGapMs_, std::min<qint64>(now() - *lastByteMs_, LongestLearnedMs)));
+                        longestGapMs_, std::min<qint64>(now() - *last, LongestGapLearnedMs)));
                     updateHold();
                 }
-                lastByteMs_ = now();
                 guard_.bytes(now());
             }
             reply.feed(bytes, now());

@@ -98,8 +98,7 @@ private:
     LineSettings line_;
     LineGuard guard_;
     int retries_ = 2;
-    std::optional<qint64> lastByteMs_; // the last byte the line brought, taken or dropped
-    std::optional<qint64> lateFrom_;   // when the request of a try without an answer left the wire
+    std::optional<qint64> lateFrom_; // when the request of a try without an answer left the wire
     std::optional<LineMemory> memory_;
     LineFacts facts_; // what memory_ holds
     std::FILE* notices_ = stderr;

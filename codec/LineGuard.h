@@ -18,27 +18,25 @@ public:
 
     // Back to the given timing, nothing owed and nothing learned (a port opened anew).
     void reset(RtuTiming timing);
-    const RtuTiming& timing() const { return timing_; }
     void setResponseMs(int ms) { timing_.responseMs = ms; }
     void setByteMs(int ms) { timing_.byteMs = ms; }
     // The timing an exchange is given: the response time in force.
     RtuTiming exchangeTiming() const { return RtuTiming{responseMs(), timing_.byteMs}; }
     // The wait for a reply's first byte in force: the base, or what the module has shown it needs.
     int responseMs() const { return std::max(timing_.responseMs, learnedMs_); }
-    int learnedMs() const { return learnedMs_; }
     // The quiet every request needs after the last byte seen (3.5 characters, what an adapter or a
     // server may hold back).
     void setHoldMs(int ms) { holdMs_ = ms; }
-    int holdMs() const { return holdMs_; }
 
     // An exchange failed at nowMs: its reply may still be on its way, so the line must be quiet for
     // the response time (or quietMs, when the wait it was given was longer) before the next request.
     void failed(qint64 nowMs, int quietMs = 0);
     // Bytes came at nowMs, taken or dropped.
     void bytes(qint64 nowMs);
+    // The last byte seen, if any.
+    std::optional<qint64> lastByteMs() const { return lastByteMs_; }
     // A reply was taken whole: the line owes no quiet beyond the hold.
     void answered() { owedSince_.reset(); }
-    bool owesQuiet() const { return owedSince_.has_value(); }
     // The earliest time the next request may go out.
     qint64 readyAtMs() const;
 

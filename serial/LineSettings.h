@@ -17,7 +17,6 @@ struct LineSettings {
 
     bool hasParity() const { return parity != Parity::None; }
     int stopBitCount() const { return int(stopBits); }
-    friend bool operator==(const LineSettings&, const LineSettings&) = default;
 };
 
 // The command line's names and the module's register codes: none 0, odd 1, even 2.
@@ -68,11 +67,6 @@ inline constexpr int ParityEven = 0x18;
 inline constexpr int ParityMask = 0x18;
 } // namespace SioMode
 
-inline int SioParity(Parity parity) {
-    return parity == Parity::Odd    ? SioMode::ParityOdd
-           : parity == Parity::Even ? SioMode::ParityEven
-                                    : SioMode::ParityNone;
-}
 inline std::optional<Parity> ParityOfSio(int mode) {
     switch (mode & SioMode::ParityMask) {
     case SioMode::ParityNone:
@@ -84,9 +78,6 @@ inline std::optional<Parity> ParityOfSio(int mode) {
     default:
         return std::nullopt;
     }
-}
-inline int SioStopBits(StopBits stopBits) {
-    return stopBits == StopBits::Two ? SioMode::Stop2 : SioMode::Stop1;
 }
 inline StopBits StopBitsOfSio(int mode) {
     return (mode & SioMode::Stop2) ? StopBits::Two : StopBits::One;

@@ -6,8 +6,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QHostAddress>
-#include <QRegularExpression>
 #include <QTcpSocket>
 #include <algorithm>
 #include <utility>

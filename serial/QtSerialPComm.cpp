@@ -18,9 +18,9 @@ QtSerialPComm::Port* QtSerialPComm::Find(int port) {
     return it == ports_.end() ? nullptr : &it->second;
 }
 
-SerialLine* QtSerialPComm::Usable(int port) {
+QtSerialPComm::Port* QtSerialPComm::Usable(int port) {
     Port* p = Find(port);
-    return p && p->line->isConnected() ? p->line.get() : nullptr;
+    return p && p->line->isConnected() ? p : nullptr;
 }
 
 QString QtSerialPComm::Device(int port) {
@@ -81,15 +81,15 @@ int QtSerialPComm::sio_ioctl(int port, int baud, int mode) {
 }
 
 int QtSerialPComm::sio_flowctrl(int port, int mode) {
-    SerialLine* line = Usable(port);
-    if (!line) return BadPort;
+    Port* p = Usable(port);
+    if (!p) return BadPort;
     if (mode != 0 && mode != 3 && mode != 12) return BadParam;
-    return line->setFlowControl(mode) ? Ok : (line->isNetwork() ? BadParam : Failed);
+    return p->line->setFlowControl(mode) ? Ok : (p->line->isNetwork() ? BadParam : Failed);
 }
 
 int QtSerialPComm::SetModemLine(int port, bool Port::*which, int mode) {
-    Port* p = Find(port);
-    if (!p || !p->line->isConnected()) return BadPort;
+    Port* p = Usable(port);
+    if (!p) return BadPort;
     p->*which = mode != 0;
     return p->line->setModemLines(p->dtr, p->rts) ? Ok : Failed;
 }
@@ -103,8 +103,8 @@ int QtSerialPComm::sio_RTS(int port, int mode) {
 }
 
 int QtSerialPComm::sio_getbaud(int port) {
-    SerialLine* line = Usable(port);
-    return line ? line->line().baud : BadPort;
+    Port* p = Usable(port);
+    return p ? p->line->line().baud : BadPort;
 }
 
 int QtSerialPComm::sio_GetWriteTimeouts(int port, int& ms) {
@@ -122,17 +122,17 @@ int QtSerialPComm::sio_SetWriteTimeouts(int port, int ms) {
 }
 
 int QtSerialPComm::sio_write(int port, const char* buf, int len) {
-    Port* p = Find(port);
-    SerialLine* line = Usable(port);
-    if (!line) return BadPort;
-    if (line->writeAll(QByteArray(buf, len), p->writeTimeout)) return len;
-    return line->io() && line->io()->bytesToWrite() > 0 && !line->lost() ? WriteTimeout : Failed;
+    Port* p = Usable(port);
+    if (!p) return BadPort;
+    SerialLine& line = *p->line;
+    if (line.writeAll(QByteArray(buf, len), p->writeTimeout)) return len;
+    return line.io()->bytesToWrite() > 0 && !line.lost() ? WriteTimeout : Failed;
 }
 
 int QtSerialPComm::sio_read(int port, char* buf, int len) {
-    SerialLine* line = Usable(port);
-    if (!line) return BadPort;
-    const qint64 n = line->io()->read(buf, len);
+    Port* p = Usable(port);
+    if (!p) return BadPort;
+    const qint64 n = p->line->io()->read(buf, len);
     return n < 0 ? Failed : int(n);
 }
 

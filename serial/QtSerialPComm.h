@@ -51,8 +51,8 @@ private:
         int writeTimeout = 500;
     };
     Port* Find(int port);
-    // The open port's line while its bytes can be read and written.
-    SerialLine* Usable(int port);
+    // The open port while its line's bytes can be read and written.
+    Port* Usable(int port);
     QString Device(int port);
     int Refuse(int port, PortProblem problem, int code);
     int SetModemLine(int port, bool Port::*line, int mode);

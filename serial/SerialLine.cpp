@@ -41,7 +41,6 @@ std::optional<PortProblem> SerialLine::open(const QString& device) {
         const auto address = NetAddressOf(device, &problem);
         if (!address) return problem;
         net_ = std::make_unique<NetSerialDevice>(*address);
-        open_ = true;
         return std::nullopt;
     }
     if (auto problem = ProblemBeforeOpen(device, roots_)) return problem;
@@ -64,7 +63,6 @@ std::optional<PortProblem> SerialLine::open(const QString& device) {
         raw->close();
     });
     serial_ = std::move(serial);
-    open_ = true;
     return std::nullopt;
 }
 
@@ -154,6 +152,6 @@ template <typename Device> void Release(std::unique_ptr<Device>& device) {
 void SerialLine::close() {
     if (serial_) Release(serial_);
     if (net_) Release(net_);
-    open_ = connected_ = failed_ = pseudoTerminal_ = false;
+    connected_ = failed_ = pseudoTerminal_ = false;
     holdMs_ = 0;
 }

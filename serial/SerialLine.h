@@ -48,7 +48,6 @@ public:
     std::optional<PortProblem> lost();
     void close();
 
-    bool isOpen() const { return open_; }
     // Open, set up and not gone away: its bytes can be read and written.
     bool isConnected() const { return io() != nullptr && !failed_; }
     bool isNetwork() const { return net_ != nullptr; }
@@ -62,7 +61,6 @@ public:
 private:
     SystemRoots roots_;
     QString device_;
-    bool open_ = false;
     bool pseudoTerminal_ = false;
     bool failed_ = false; // a local device closed after a read or resource error
     int connectTimeoutMs_;

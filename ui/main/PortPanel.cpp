@@ -116,11 +116,7 @@ void frmMain::oComm_OnLost() {
 }
 
 void frmMain::LineFlooded() {
-    oComm->CloseComm();
-    if (!Searching()) {
-        SetButtonState();
-        ui->Command1->setEnabled(true);
-    }
+    cmdClosePort_Click();
     AppendMonitor(tr("线路上一直有数据，已关闭串口 COM%1").arg(oComm->lineSettings().Port));
 }
 

@@ -2,7 +2,7 @@
 
 #include "codec/Codec.h"
 #include "codec/ReplyFeedback.h"
-#include "serial/Global.h"
+#include "serial/PComm.h"
 #include "serial/cComm.h"
 #include "ui/main/CommandIds.h"
 
@@ -90,10 +90,10 @@ void RequestCycle::Transmit(const Request& request) {
     LastRequestBroadcast = request.frame.at(0) == 0;
     Log(CycleText::tr("发送: \r\n") + GetHEXString(request.frame));
     // From when the request has left the wire: the wait for the first byte plus the longest reply.
-    const auto& line = port_->lineSettings();
-    const int rate = BaudRateOfCode(line.BaudCode);
-    const double bits = CharacterBits(ParityOfSio(line.ParityCode) != Parity::None,
-                                      StopBitsOfSio(line.StopBitsCode) == StopBits::Two ? 2 : 1);
+    const auto& open = port_->lineSettings();
+    const LineSettings line = LineOfSio(open.BaudCode, open.ModeByte()).value_or(LineSettings{.baud = 0});
+    const int rate = line.baud;
+    const double bits = CharacterBits(line.hasParity(), line.stopBitCount());
     const int requestWireMs = int(std::ceil(WireMs(request.frame.size(), rate, bits)));
     LeftWireMs = Now() + requestWireMs;
     ReplyTimeout->setInterval(
@@ -112,9 +112,13 @@ void RequestCycle::ExchangeDone(bool decoded, bool answered) {
     if (answered)
         guard_.answered();
     else
-        guard_.failed(Now(), ReplyTimeout->interval());
+        OweQuiet();
     if (sayUnanswered && Sent) emit Unanswered(Sent->id);
     SendNext();
+}
+
+void RequestCycle::OweQuiet() {
+    guard_.failed(Now(), ReplyTimeout->interval());
 }
 
 bool RequestCycle::Taking() const {
@@ -230,8 +234,7 @@ void RequestCycle::ReplyTimeout_Timer() {
     if (PendingCmd != CommandId::NoReplyAwaited) Log(NoReplyLine(ReplyTimeout->interval()));
     Awaiting = false;
     Late = true; // its reply may still come: it is taken under its own id until the line is free
-    const qint64 now = Now();
-    guard_.failed(now, ReplyTimeout->interval());
+    OweQuiet();
     if (Sent) emit Unanswered(Sent->id);
     WaitForLine(); // once it has been quiet for the time-out, nothing more is owed to the late request
 }
@@ -252,7 +255,7 @@ void RequestCycle::ProcessReply() {
         if (awaited) {
             ExchangeDone(false, false);
         } else {
-            guard_.failed(Now(), ReplyTimeout->interval());
+            OweQuiet();
             SendNext();
         }
         return;
@@ -278,6 +281,6 @@ void RequestCycle::ProcessReply() {
         ExchangeDone(decoded, problem.isEmpty());
         return;
     }
-    if (!problem.isEmpty()) guard_.failed(Now(), ReplyTimeout->interval());
+    if (!problem.isEmpty()) OweQuiet();
     SendNext();
 }

@@ -85,6 +85,8 @@ private:
     void SendNext();
     bool Taking() const;
     void WaitForLine(); // arms LineFree for when the line owes no more quiet
+    // The exchange failed: its reply may still come, so the line owes the time-out's quiet.
+    void OweQuiet();
     void LineFreed();
     void OnReceive();
     void OnComm();

@@ -17,8 +17,6 @@
 #include "ui/trend/TrendSource.h"
 
 #include <QByteArray>
-#include <QHash>
-#include <QList>
 #include <QMessageBox>
 #include <QWidget>
 #include <functional>
