@@ -53,6 +53,8 @@ public:
     // Opens the device (a serial device, or tcp://HOST:PORT or rfc2217://HOST:PORT of a serial
     // server) with 8 data bits and the settings; why not, as the window tells it, when it will not.
     std::optional<PortProblem> open(const QString& device, const LineSettings& line);
+    // Open and set up, and not gone away.
+    bool isOpen() const { return port_.isConnected(); }
     // A new speed on the open port (a scan over rates).
     bool setBaud(int baud);
     // How long a network port may take to connect, and its server to answer.

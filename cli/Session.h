@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <array>
 #include <cstdio>
+#include <utility>
 
 namespace cli {
 
@@ -56,26 +57,26 @@ public:
     const CliOptions& options() const { return o_; }
     RtuLink& link() { return *link_; }
     // Closes the port (its lock and exclusive mode released); connect() opens it again.
-    void close() {
-        link_.emplace(trace());
-        open_ = false;
-    }
-    bool isOpen() const { return open_; }
+    void close() { link_.emplace(trace()); }
+    bool isOpen() const { return link_->isOpen(); }
     // The station the reads and writes go to: --station, or the one a command found.
     int station() const { return station_; }
     void setStation(int station) { station_ = station; }
 
     // The device of a port name: a COMn of the map, or the name itself (a device path, a server's
-    // address). The map's own problems (a duplicate in KRT6080E_PORTS, a line of ports.conf) are said.
+    // address). The map's own problems (a duplicate in KRT6080E_PORTS, a line of ports.conf) are said,
+    // once a run.
     static QString DeviceOf(const QString& port) {
         if (!port.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)) return port;
         bool ok = false;
         const int number = port.mid(3).toInt(&ok);
-        const QString why = PortsFileMessage(ScanPorts());
-        const QString device = ok ? DeviceForPort(number) : QString();
+        const PortScan scan = ScanPorts();
+        const QString why = PortsFileMessage(scan);
+        const QString device = ok ? DeviceForPort(number, scan) : QString();
         if (device.isEmpty())
             Fail(ExitPort, NotInMapMessage(port) + (why.isEmpty() ? QString() : u'\n' + why));
-        if (!why.isEmpty()) PrintError(why);
+        static bool said = false;
+        if (!why.isEmpty() && !std::exchange(said, true)) PrintError(why);
         return device;
     }
     static QString NotInMapMessage(const QString& port) {
@@ -99,10 +100,8 @@ public:
         CheckInterrupt();
         const QString device = DeviceOf(o_.port);
         if (o_.connectTimeoutMs) link_->setConnectTimeoutMs(*o_.connectTimeoutMs);
-        open_ = false;
         if (const auto problem = link_->open(device, line))
             Fail(ExitPort, OpenProblemText(o_.port, *problem));
-        open_ = true;
         useTiming();
     }
     // The command's time-out and retries, or those given; retries: another count for a while (a search).
@@ -196,7 +195,6 @@ private:
     const CliOptions& o_;
     int station_;
     std::optional<RtuLink> link_;
-    bool open_ = false;
 };
 
 // Output: lines on stdout, or one JSON document at the end (a failure goes into that document). A

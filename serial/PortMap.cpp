@@ -264,11 +264,19 @@ QMap<int, QString> PortMap(const SystemRoots& roots) {
     return ScanPorts(roots).ports;
 }
 
-QString DeviceForPort(int port, const SystemRoots& roots) {
+QString DeviceForPort(int port, const PortScan& scan) {
 #ifdef Q_OS_WIN
-    Q_UNUSED(roots);
+    Q_UNUSED(scan);
     return port >= 1 ? QStringLiteral("COM%1").arg(port) : QString();
 #else
-    return PortMap(roots).value(port);
+    return scan.ports.value(port);
+#endif
+}
+
+QString DeviceForPort(int port, const SystemRoots& roots) {
+#ifdef Q_OS_WIN
+    return DeviceForPort(port, PortScan{});
+#else
+    return DeviceForPort(port, ScanPorts(roots));
 #endif
 }

@@ -76,3 +76,5 @@ bool IsPresentSerialNode(const QString& name, const SystemRoots& roots = {});
 
 // The device that port number port names, empty when there is none.
 QString DeviceForPort(int port, const SystemRoots& roots = {});
+// The same from a scan already made.
+QString DeviceForPort(int port, const PortScan& scan);
