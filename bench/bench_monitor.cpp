@@ -8,6 +8,7 @@
 //   holding as many lines;
 // - the session file: one line's cost on a box that writes it against one that does not.
 #include "BenchReport.h"
+#include "ProcessStats.h"
 #include "WindowRig.h"
 #include "frmMainProbe.h"
 #include "ui/main/MonitorBox.h"
@@ -51,11 +52,8 @@ template <typename Append> double BatchMs(Append append, bool repaint = true) {
 }
 
 double ResidentMb() {
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : file.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
+    const qint64 kb = bench::StatusKb(QCoreApplication::applicationPid(), "VmRSS");
+    return kb < 0 ? -1 : double(kb) / 1024.0;
 }
 
 // Qt's own box, shaped like the window's monitor and capped at as many lines.

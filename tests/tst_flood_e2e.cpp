@@ -1,10 +1,10 @@
 // A flood in real time: a mebibyte at full speed on the pseudo-terminal while a reply is awaited,
 // then the valid reply a second after the flood: it is decoded, and the process has not grown.
 #include "LiveWindow.h"
+#include "ProcessStats.h"
 #include "PtyPair.h"
 #include "ui_frmMain.h"
 
-#include <QFile>
 #include <QtTest>
 #include <atomic>
 #include <poll.h>
@@ -16,9 +16,7 @@ const QByteArray Request = QByteArray::fromHex("0103002800010402"); // 读取CH1
 const QByteArray Reply = QByteArray::fromHex("01030200FA3807");     // CH1 reads 25
 
 qint64 ResidentBytes() {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly)) return -1;
-    return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+    return bench::StatusKb(QCoreApplication::applicationPid(), "VmRSS") * 1024;
 }
 
 // Writes all of data to fd as fast as the other side takes it.

@@ -4,6 +4,7 @@
 // shown is the module's answer to its own request, nothing freezes, and memory stays flat.
 #include "CliRun.h"
 #include "LiveWindow.h"
+#include "ProcessStats.h"
 #include "ReferenceCrc.h"
 #include "ScriptedServer.h"
 #include "ui_frmMain.h"
@@ -31,14 +32,6 @@ const QByteArray TempsReply = Framed("010310"
                                      "00FF"
                                      "0100"
                                      "0101"); // 25.0 .. 25.7
-
-qint64 ResidentKiB(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
 
 // Garbage, 64 KiB of it a piece.
 QByteArray Garbage() {
@@ -81,7 +74,7 @@ MeasuredRun RunCli(const QStringList& arguments, int timeoutMs = 60000) {
     process.start(CliRun::program(), arguments);
     if (!process.waitForStarted(5000)) return run;
     while (!process.waitForFinished(20) && clock.elapsed() < timeoutMs)
-        run.peakKiB = std::max(run.peakKiB, ResidentKiB(process.processId()));
+        run.peakKiB = std::max(run.peakKiB, bench::StatusKb(process.processId(), "VmRSS"));
     if (process.state() != QProcess::NotRunning) {
         process.kill();
         process.waitForFinished(5000);
@@ -95,7 +88,7 @@ MeasuredRun RunCli(const QStringList& arguments, int timeoutMs = 60000) {
 }
 
 qint64 OwnResidentKiB() {
-    return ResidentKiB(QCoreApplication::applicationPid());
+    return bench::StatusKb(QCoreApplication::applicationPid(), "VmRSS");
 }
 
 } // namespace

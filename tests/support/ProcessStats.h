@@ -1,4 +1,5 @@
-// What the kernel accounts for another process: the CPU time of its threads and its memory.
+// What the kernel accounts for a process: the CPU time of its threads and its memory, for the
+// benchmarks and the tests that measure them.
 #pragma once
 
 #include <QByteArray>
